@@ -1,0 +1,54 @@
+# Shared build helpers: one library per layer, GoogleTest and Qt Test executables.
+
+set(DALVESTO_FIXTURES "${PROJECT_SOURCE_DIR}/../shared/fixtures" CACHE PATH
+    "Folder of the table files written by the original runtime, read by the tests")
+set(DALVESTO_WARNINGS -Wall -Wextra -Wpedantic)
+
+function(dalvesto_add_children dir)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# dalvesto_library(NAME DEPS dep...): every .cpp of the calling folder (recursively).
+function(dalvesto_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${DALVESTO_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+endfunction()
+
+# dalvesto_gtest(NAME SOURCES src... DEPS dep...): one GoogleTest executable, registered with CTest.
+function(dalvesto_gtest name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${DALVESTO_WARNINGS})
+  target_compile_definitions(${name} PRIVATE
+    DALVESTO_FIXTURES="${DALVESTO_FIXTURES}"
+    DALVESTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    DALVESTO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# dalvesto_qtest(NAME SOURCES src... DEPS dep...): one Qt Test executable on the offscreen platform.
+function(dalvesto_qtest name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${DALVESTO_WARNINGS})
+  target_compile_definitions(${name} PRIVATE
+    DALVESTO_FIXTURES="${DALVESTO_FIXTURES}"
+    DALVESTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    DALVESTO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE ${A_DEPS} Qt6::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

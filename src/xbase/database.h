@@ -1,0 +1,49 @@
+#pragma once
+// A database container (.dbc with its .dct memo and .dcx index) grouping the tables of a folder.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xbase/env.h"
+#include "xbase/status.h"
+#include "xbase/table.h"
+
+namespace xbase {
+
+class database {
+ public:
+  ~database();
+  database(const database&) = delete;
+  database& operator=(const database&) = delete;
+
+  static status create(const fs::path& dbc_path, env& e = env::posix());
+  static result<std::unique_ptr<database>> open(const fs::path& dbc_path, bool shared,
+                                                env& e = env::posix());
+  // Deletes the three files of a container and clears the backlinks of its members, which
+  // stay as free tables. Fails with `busy` while another process holds the container or a
+  // member.
+  static status remove(const fs::path& dbc_path, env& e = env::posix());
+  status close();
+
+  const fs::path& path() const;
+  std::string name() const;  // file stem, lower case
+  bool shared() const;
+
+  // Adds a free table of the container's folder as a member: backlink written, Table, Field
+  // and Index rows added. REQUIRES: exclusive use of the container.
+  status add_table(const fs::path& dbf_path);
+  // Removes a member by name: rows deleted, backlink cleared.
+  status remove_table(const std::string& name);
+  // Member names in the order they were added, lower case.
+  result<std::vector<std::string>> members() const;
+  // The file of a member, resolved against the container's folder.
+  result<fs::path> member_path(const std::string& name) const;
+
+ private:
+  struct impl;
+  explicit database(std::unique_ptr<impl> p);
+  std::unique_ptr<impl> p_;
+};
+
+}  // namespace xbase

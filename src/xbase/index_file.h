@@ -1,0 +1,72 @@
+#pragma once
+// Internal: the structural compound index (.cdx) of one table. The table calls the hooks
+// on every change so that all tags stay current, and navigates through a cursor in the
+// order of one tag. Records are passed as their stored bytes (delete flag first).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/env.h"
+#include "xbase/record_layout.h"
+#include "xbase/status.h"
+#include "xbase/table.h"
+
+namespace xbase {
+
+// Hands the index code every record of the table, in record order, for tag builds.
+// Returns false from the callback to stop early.
+using record_walker = std::function<status(const std::function<bool(std::uint32_t recno, std::string_view record)>&)>;
+
+class index_file {
+ public:
+  ~index_file();
+  // Opens the .cdx beside a table; validates its header and tag directory.
+  static result<std::unique_ptr<index_file>> open(env& e, const fs::path& cdx_path,
+                                                  const detail::record_layout& layout, bool read_only);
+  // Creates an empty .cdx (tag directory only).
+  static result<std::unique_ptr<index_file>> create(env& e, const fs::path& cdx_path,
+                                                    const detail::record_layout& layout);
+
+  std::vector<tag_info> tags() const;
+  bool has_tag(std::string_view name) const;
+  status create_tag(std::string_view name, std::string_view key_expr, std::string_view for_expr, bool unique,
+                    const record_walker& walk);
+  status delete_tag(std::string_view name);
+  status rebuild(const record_walker& walk);  // every tag anew from the records
+
+  // Maintenance hooks.
+  status record_added(std::uint32_t recno, std::string_view record);
+  status record_changed(std::uint32_t recno, std::string_view old_record, std::string_view new_record);
+  status records_cleared();  // zap
+
+  // Navigation in the order of one tag. Positions are record numbers; 0 means none
+  // (before the first or after the last). Records the FOR condition excludes are absent.
+  result<std::uint32_t> first(std::string_view tag);
+  result<std::uint32_t> last(std::string_view tag);
+  // The neighbour of `recno` whose stored record is `record` (so its key can be computed).
+  result<std::uint32_t> next(std::string_view tag, std::uint32_t recno, std::string_view record);
+  result<std::uint32_t> prev(std::string_view tag, std::uint32_t recno, std::string_view record);
+  struct seek_result {
+    bool found = false;
+    std::uint32_t recno = 0;  // the equal key, else the next greater key, 0 at the end
+  };
+  // `key` is evaluated against the tag's key type: text (UTF-8, converted to the table's
+  // code page), number, date. Character keys shorter than the tag's key length match as a
+  // prefix unless `exact`.
+  result<seek_result> seek(std::string_view tag, const value& key, bool exact);
+
+  status flush();
+  const fs::path& path() const;
+
+ private:
+  struct impl;
+  explicit index_file(std::unique_ptr<impl> p);
+  std::unique_ptr<impl> p_;
+};
+
+}  // namespace xbase

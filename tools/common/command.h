@@ -1,6 +1,7 @@
 #pragma once
-// Subcommands of dalvesto-tool. Each lives in its own file of this folder and registers
-// itself with a static `command_registrar`; the tool itself holds no logic.
+// Subcommands of the support tools (xbase-tool, dalvesto-tool). Each subcommand lives in its
+// own file of the tool's folder and registers itself with a static `command_registrar`; the
+// tools themselves hold no logic.
 
 #include <iosfwd>
 #include <string>
@@ -21,5 +22,8 @@ struct command_registrar {
 };
 
 const std::vector<command>& commands();
+
+// Dispatches argv[1] to its subcommand; prints the usage for none or an unknown one.
+int run_tool(const char* program, int argc, char** argv);
 
 }  // namespace tool

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xbase {
 class session;
@@ -27,5 +28,8 @@ std::string sorkizar(xbase::session& s, std::string_view mem, bool vnyom, std::s
                      int lapsz = 80);
 // The same without a session: screen mode only.
 std::string sorkizar_screen(std::string_view mem, int lapsz = 80);
+// The laid-out lines themselves, without line ends (empty for an empty or blank text).
+// Print mode writes exactly these lines as rows; screen mode ends each with "\r\n".
+std::vector<std::string> sorkizar_lines(std::string_view mem, int lapsz = 80);
 
 }  // namespace chapters

@@ -40,6 +40,8 @@ struct create_options {
   std::uint8_t version = 0x30;
   std::string backlink;  // relative file name of the container for a member table, else empty
   bool overwrite = true;  // files are overwritten without asking
+  bool container = false;  // header flag 0x04: the table is a database container (.dbc)
+  std::uint16_t memo_block_size = 64;
 };
 
 struct tag_info {
@@ -78,6 +80,12 @@ class table {
   static result<std::unique_ptr<table>> open(const fs::path& path, const open_options& options = {},
                                              const settings& s = {}, env& e = env::posix());
   status close();
+  // Deletes a table's files (.dbf, memo, structural index). Fails with `busy` while any
+  // process has the table open.
+  static status remove(const fs::path& path, env& e = env::posix());
+  // Rewrites the container backlink of a table's header (empty: a free table). The table
+  // must not be open elsewhere; it is opened exclusively for the change.
+  static status write_backlink(const fs::path& path, std::string_view backlink, env& e = env::posix());
 
   // --- facts ---
   const fs::path& path() const;
@@ -142,7 +150,11 @@ class table {
   status add_field(const field_def& field);
   // Widen or retype a column keeping its data (converted as append_from does).
   status alter_field(std::string_view name, const field_def& field);
+  // Writes buffered records and memo blocks to the files (exclusive use buffers appends and
+  // changes; shared use writes through). close() flushes too.
   status flush();
+  // The backlink of this open table (exclusive use).
+  status set_backlink(std::string_view backlink);
 
   // --- structural compound index ---
   std::vector<tag_info> tags() const;

@@ -1,0 +1,329 @@
+#include "store/createab.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "store/layouts.h"
+#include "xbase/codepage.h"
+#include "xbase/database.h"
+#include "xbase/env.h"
+
+namespace store {
+
+namespace {
+
+using xbase::error_kind;
+using xbase::status;
+
+#define STORE_TRY(expr)                   \
+  do {                                    \
+    if (status st_ = (expr); !st_) return st_; \
+  } while (false)
+
+std::string folder_label(const fs::path& p) { return p.filename().string(); }
+
+bool is_digits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// The sample tables, opened shared and read-only on first use.
+class sample_source {
+ public:
+  explicit sample_source(fs::path folder) : folder_(std::move(folder)) {}
+  ~sample_source() {
+    for (auto& [name, t] : open_) (void)t->close();
+  }
+
+  // The text of `ref`; nullopt when the table holds no row with that key.
+  xbase::result<std::optional<std::string>> text(const sample_ref& ref) {
+    auto t = table(ref.table);
+    if (!t) return t.get_status();
+    xbase::table& tb = *t.value();
+    try {
+      if (tb.order() == "KOD" || tb.order() == "kod" || tb.set_order("kod").is_ok()) {
+        auto hit = tb.seek(xbase::value(ref.key));
+        if (hit.is_ok()) {
+          if (!hit.value()) return std::optional<std::string>();
+          return std::optional<std::string>(tb.str(ref.variant));
+        }
+      }
+      // Without a usable tag the rows are read in record order.
+      STORE_TRY(tb.set_order(""));
+      STORE_TRY(tb.go_top());
+      while (!tb.eof()) {
+        if (xbase::rtrim(tb.str("kod")) == ref.key) return std::optional<std::string>(tb.str(ref.variant));
+        STORE_TRY(tb.skip(1));
+      }
+      return std::optional<std::string>();
+    } catch (const xbase::error& e) {
+      return e.get_status();
+    }
+  }
+
+  // The table that failed to open, for the message.
+  const std::string& failed() const { return failed_; }
+
+ private:
+  xbase::result<xbase::table*> table(const std::string& name) {
+    if (auto it = open_.find(name); it != open_.end()) return it->second.get();
+    fs::path path = xbase::find_case_insensitive(xbase::env::posix(), folder_, name + ".dbf");
+    xbase::open_options o;
+    o.mode = xbase::share_mode::shared;
+    o.read_only = true;
+    auto t = xbase::table::open(path, o);
+    if (!t) {
+      failed_ = name;
+      return t.get_status();
+    }
+    xbase::table* raw = t.value().get();
+    open_.emplace(name, std::move(t.value()));
+    return raw;
+  }
+
+  fs::path folder_;
+  std::map<std::string, std::unique_ptr<xbase::table>> open_;
+  std::string failed_;
+};
+
+status fill_row(xbase::table& t, const table_layout& layout, const create_context& c, sample_source& samples,
+                std::vector<std::string>& missing) {
+  // Every logical starts false and every number 0, so that no field of a new row is left
+  // unset; the listed values follow.
+  for (const auto& f : layout.fields) {
+    if (f.type == xbase::field_type::logical) STORE_TRY(t.replace(f.name, false));
+    if (f.type == xbase::field_type::numeric || f.type == xbase::field_type::floating)
+      STORE_TRY(t.replace(f.name, 0.0));
+  }
+  for (const auto& v : layout.start) {
+    switch (v.from) {
+      case start_value::source::constant:
+        STORE_TRY(t.replace(v.field, v.constant));
+        break;
+      case start_value::source::data_version:
+        STORE_TRY(t.replace(v.field, c.pcver));
+        break;
+      case start_value::source::program_year:
+        STORE_TRY(t.replace(v.field, c.pverzio.substr(0, 4)));
+        break;
+      case start_value::source::today:
+        STORE_TRY(t.replace(v.field, c.today.value_or(xbase::date::today())));
+        break;
+      case start_value::source::sample: {
+        auto text = samples.text(v.sample);
+        if (!text) return text.get_status();
+        if (!text.value()) {
+          missing.push_back(v.sample.table + " " + v.sample.key + " " + v.sample.variant);
+          break;
+        }
+        STORE_TRY(t.replace(v.field, *text.value()));
+        break;
+      }
+    }
+  }
+  return status::ok();
+}
+
+status build_table(const fs::path& folder, const table_layout& layout, const create_context& c,
+                   sample_source& samples, std::vector<std::string>& missing) {
+  const fs::path path = folder / (layout.name + ".dbf");
+  STORE_TRY(xbase::table::create(path, layout.fields));
+  xbase::open_options o;
+  o.mode = xbase::share_mode::exclusive;
+  auto opened = xbase::table::open(path, o);
+  if (!opened) return opened.get_status();
+  xbase::table& t = *opened.value();
+  if (layout.name == "kesz") STORE_TRY(tolkesz(t));
+  for (int i = 0; i < layout.new_rows; ++i) {
+    STORE_TRY(t.append_blank());
+    STORE_TRY(fill_row(t, layout, c, samples, missing));
+  }
+  for (const auto& tag : layout.tags) STORE_TRY(t.create_tag(tag.name, tag.key));
+  return t.close();
+}
+
+status build_data_set(const fs::path& folder, const create_context& c, sample_source& samples,
+                      std::vector<std::string>& missing) {
+  const fs::path dbc = folder / "penzab.dbc";
+  STORE_TRY(xbase::database::create(dbc));
+  auto db = xbase::database::open(dbc, false);
+  if (!db) return db.get_status();
+  for (const auto& layout : data_set_tables()) {
+    STORE_TRY(build_table(folder, layout, c, samples, missing));
+    if (layout.container_member) STORE_TRY(db.value()->add_table(folder / (layout.name + ".dbf")));
+  }
+  return db.value()->close();
+}
+
+// A fresh, empty folder beside `target` that nobody else uses.
+xbase::result<fs::path> make_work_folder(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path p = target.parent_path() / ("." + target.filename().string() + ".uj-" + std::to_string(::getpid()) +
+                                         "-" + std::to_string(counter++));
+    std::error_code ec;
+    if (fs::create_directory(p, ec)) return p;
+    if (ec) return status::error(error_kind::io, p.string() + ": " + ec.message());
+  }
+  return status::error(error_kind::io, target.string() + ": no temporary folder could be made beside it");
+}
+
+// Moves the finished data set into `target`. When the folder is missing or empty, one rename
+// does it; otherwise the files go one by one, `kerd.dbf` last, since its presence is what
+// marks the folder as holding data. On failure the files already moved are removed again.
+status move_into_place(const fs::path& work, const fs::path& target) {
+  std::error_code ec;
+  if (!fs::exists(target, ec)) {
+    fs::rename(work, target, ec);
+    if (ec) return status::error(error_kind::io, target.string() + ": " + ec.message());
+    return status::ok();
+  }
+  if (fs::is_empty(target, ec)) {
+    fs::rename(work, target, ec);  // replaces an empty folder
+    if (!ec) return status::ok();
+  }
+  if (!data_set_files_present(target).empty())
+    return status::error(error_kind::invalid, target.string() + ": holds data-set files already");
+
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(work, ec)) files.push_back(entry.path().filename());
+  if (ec) return status::error(error_kind::io, work.string() + ": " + ec.message());
+  std::stable_partition(files.begin(), files.end(), [](const fs::path& p) { return p != "kerd.dbf"; });
+  std::vector<fs::path> moved;
+  for (const auto& name : files) {
+    fs::rename(work / name, target / name, ec);
+    if (ec) {
+      status st = status::error(error_kind::io, (target / name).string() + ": " + ec.message());
+      std::error_code ignore;
+      for (const auto& m : moved) fs::remove(target / m, ignore);
+      return st;
+    }
+    moved.push_back(name);
+  }
+  fs::remove_all(work, ec);
+  return status::ok();
+}
+
+// The user's second line for a failed creation.
+std::string reason_line(const status& st, const std::string& failed_sample) {
+  if (!failed_sample.empty()) {
+    switch (st.kind()) {
+      case error_kind::busy:
+      case error_kind::locked:
+        return "Jelenleg másik felhasználó is használja a mintaszövegeket (" + failed_sample + ")!";
+      case error_kind::missing:
+        return "Hiányzik a mintaszövegeket tartalmazó tábla: MINTA15\\" + failed_sample;
+      case error_kind::damaged:
+        return "Sérült a mintaszövegeket tartalmazó tábla: MINTA15\\" + failed_sample;
+      default:
+        return "A mintaszövegek (" + failed_sample + ") nem olvashatók: " + st.message();
+    }
+  }
+  return "Hiba: " + st.to_string();
+}
+
+}  // namespace
+
+status tolkesz(xbase::table& kesz) {
+  for (const auto& code : kesz_page_codes()) {
+    STORE_TRY(kesz.append_blank());
+    STORE_TRY(kesz.replace("lap", code));
+    STORE_TRY(kesz.replace("lkesz", false));
+  }
+  return status::ok();
+}
+
+xbase::result<fs::path> client_year_folder(const fs::path& program, std::string_view code, int year) {
+  if (code.size() != 3 || !is_digits(code))
+    return status::error(error_kind::invalid, "the client code must be exactly three digits");
+  if (year < 1000 || year > 9999) return status::error(error_kind::invalid, "the year must have four digits");
+  const std::string y = std::to_string(year);
+  return program / (std::string(code) + y.substr(2, 2));
+}
+
+bool has_data(const fs::path& client_year) {
+  std::error_code ec;
+  return fs::exists(xbase::find_case_insensitive(xbase::env::posix(), client_year, "kerd.dbf"), ec);
+}
+
+std::vector<std::string> data_set_files_present(const fs::path& folder) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return found;
+  const auto names = data_set_file_names();
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(names.begin(), names.end(), xbase::lower(name)) != names.end()) found.push_back(name);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+create_report createab(const create_context& c) {
+  create_report r;
+  fs::path target = c.client_year;
+  if (target.filename().empty()) target = target.parent_path();
+  const std::string label = folder_label(target);
+  std::error_code ec;
+
+  const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  if (label.empty() || !fs::is_directory(parent, ec)) {
+    r.st = status::error(error_kind::invalid, target.string() + ": the folder above it does not exist");
+    r.line1 = "Az adatállományok létrehozása nem sikerült!";
+    r.line2 = "Nem létező mappa: " + parent.string();
+    return r;
+  }
+  if (fs::exists(target, ec) && !fs::is_directory(target, ec)) {
+    r.st = status::error(error_kind::invalid, target.string() + ": not a folder");
+    r.line1 = "Az adatállományok létrehozása nem sikerült!";
+    r.line2 = "A(z) " + label + " nem mappa.";
+    return r;
+  }
+
+  // A folder with a data set, whole or in part, is never written over.
+  if (const auto present = data_set_files_present(target); !present.empty()) {
+    r.line1 = "A(z) " + label + " mappában már vannak adatállományok, új adatállomány nem készült.";
+    if (has_data(target)) {
+      r.st = status::error(error_kind::invalid, target.string() + ": holds a data set already");
+    } else {
+      r.st = status::error(error_kind::invalid,
+                           target.string() + ": holds data-set files (" + present.front() + ", …) but no kerd.dbf");
+      r.line2 = "Hiányzik belőle a kerd.dbf (megvan például: " + present.front() +
+                "); az állományokat helyre kell állítani, a program nem írja felül őket.";
+    }
+    return r;
+  }
+
+  auto work = make_work_folder(target);
+  if (!work) {
+    r.st = work.get_status();
+    r.line1 = "Az adatállományok létrehozása nem sikerült!";
+    r.line2 = "Átmeneti mappa nem hozható létre: " + parent.string();
+    return r;
+  }
+
+  status st;
+  std::string failed_sample;
+  {
+    sample_source samples(c.samples);
+    st = build_data_set(work.value(), c, samples, r.missing_samples);
+    failed_sample = samples.failed();
+  }
+  if (st) st = move_into_place(work.value(), target);
+  if (!st) {
+    fs::remove_all(work.value(), ec);
+    r.st = st;
+    r.line1 = "Az adatállományok létrehozása nem sikerült, a(z) " + label + " mappa nem változott.";
+    r.line2 = reason_line(st, failed_sample);
+    r.missing_samples.clear();
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+}  // namespace store

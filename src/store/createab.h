@@ -1,0 +1,63 @@
+#pragma once
+// Creation of a client-year data set (`createab`, with `tolkesz` for the page codes).
+//
+// The creation is all or nothing: the data set is built in a temporary folder beside the
+// client-year folder and moved into place only when every table, row, sample text and tag
+// is there, so a failure leaves the folder as it was. The sample tables of `MINTA15` are
+// only read, and are opened shared, so users working in a chapter form do not stop it.
+// A folder that already holds data-set files (even without `kerd.dbf`) is never written.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/status.h"
+#include "xbase/table.h"
+#include "xbase/value.h"
+
+namespace store {
+
+namespace fs = std::filesystem;
+
+struct create_context {
+  fs::path client_year;  // the folder to hold the data set; created when missing, its parent must exist
+  fs::path samples;      // the sample folder MINTA15 (pmkonyv)
+  std::string pcver = "214";                      // current data version
+  std::string pverzio = "2015.05  (2022.05.31)";  // version text; its first four characters are the program year
+  std::optional<xbase::date> today;               // date of the creation; the system date when not given
+};
+
+struct create_report {
+  bool ok = false;
+  xbase::status st;   // why not, for support: names the file and the engine's reason
+  std::string line1;  // the user's message when not ok (Hungarian), for a two-line dialog
+  std::string line2;
+  // Sample texts that were missing from their sample table; their memos stay empty.
+  std::vector<std::string> missing_samples;
+};
+
+// Creates the whole data set: the container `penzab` with its 29 members in the order of
+// creation, the free header `cegall`, the default rows and values, the sample texts and the
+// 57 page codes of `kesz`, and the tags of `kesz`, `csopfej` and `nyom`. On return every
+// table and the container are closed; the caller opens the database.
+// Refuses, writing nothing, when the folder holds `kerd.dbf` or any other file of a data set.
+create_report createab(const create_context& c);
+
+// Appends the 57 page-code rows to `kesz`, each with `lkesz` false, in ascending order.
+// REQUIRES: `kesz` open for exclusive use; the caller builds the tag `lap` afterwards.
+xbase::status tolkesz(xbase::table& kesz);
+
+// The client-year folder of a client code and a year: the program folder, the code and the
+// last two digits of the year ("001", 2015 → PROGRAM/00115). Kind `invalid` unless the code is
+// exactly three digits and the year has four digits; no other text reaches the path.
+xbase::result<fs::path> client_year_folder(const fs::path& program, std::string_view code, int year);
+
+// Whether a client-year folder holds data for its year: it contains `kerd.dbf` (any case).
+bool has_data(const fs::path& client_year);
+
+// The files of a data set that a folder holds already (as named in the folder).
+std::vector<std::string> data_set_files_present(const fs::path& folder);
+
+}  // namespace store

@@ -1,0 +1,87 @@
+#pragma once
+// Entering a client-year ("Belép" of the entry screen) and what the menu does around it:
+// the tests of an existing folder in their fixed order, creation, upgrade and rebuild, the
+// entry counter, the chapter marks, the exit's counter and "nobody else inside" test, and
+// the repair of a damaged data set. Plain logic: the screen supplies the dialogs.
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "store/rebuild.h"
+#include "xbase/session.h"
+
+namespace store {
+
+// The dialogs the entry asks through; the entry screen shows them with the program's own
+// message and question dialogs, tests answer them.
+class entry_dialogs {
+ public:
+  virtual ~entry_dialogs() = default;
+  virtual void message(const std::string& line1, const std::string& line2) = 0;   // two lines, "OK"
+  virtual bool ask2(const std::string& line1, const std::string& line2) = 0;      // "Igen"/"Nem"
+  virtual bool ask3(const std::string& line1, const std::string& line2, const std::string& line3) = 0;
+  // The progress window of a rebuild and the upgrade form; nothing to show by default.
+  virtual void rebuild_begin(const std::string& /*title*/) {}
+  virtual void rebuild_progress(int /*percent*/) {}
+  virtual void rebuild_end() {}
+  virtual void upgrade_begin() {}
+  virtual void upgrade_end() {}
+};
+
+struct entry_request {
+  fs::path program;  // pakonyv
+  fs::path samples;  // pmkonyv
+  std::string code;  // vckod, three digits
+  int year = 0;      // vev
+  std::string pverzio = "2015.05  (2022.05.31)";
+  std::string pcver = "214";
+};
+
+enum class entry_outcome {
+  entered,                 // the client-year is open; the menu may unlock
+  entered_without_register,  // entered, but the register could not be reopened: no caption, counter or marks
+  refused,                 // the entry stopped; the register must be reopened (`cegny`), focus to the code box
+  not_created,             // the creation was declined; focus to the code box
+  unknown_client,          // the code is not in the register
+};
+
+struct entry_result {
+  entry_outcome outcome = entry_outcome::refused;
+  fs::path folder;          // the client-year folder (pkonyv), once chosen
+  bool created = false;     // this entry created the data set
+  bool exclusive = false;   // the database stays open exclusively (after an upgrade)
+  bool counter_raised = false;
+  std::string caption;      // the main window's caption after a complete entry
+  std::array<bool, 6> marks{};  // chapter marks for the menu
+};
+
+// Captions and texts of the entry.
+inline constexpr const char* program_title = "Dalvesto";
+std::string entry_caption(const std::string& pverzio, const std::string& code, const std::string& name, int year);
+
+// "Belép". REQUIRES: the register is open in `s` under alias "ceg" (shared, order vkod).
+// On return the session's current folder is the client-year folder after an entry, the
+// program folder otherwise; the register stays open only after a refusal (reopened).
+entry_result belep(xbase::session& s, const entry_request& r, entry_dialogs& ui);
+
+// `menuall`: the chapter-done flags of pages 1100, 1200, 1300, 2100, 3100, 4100. A missing
+// row takes the flag of the next page code in order, none at the end. `kesz` is opened
+// shared, so another user's chapter form does not break the marks.
+std::array<bool, 6> chapter_marks(xbase::session& s, const fs::path& client_year);
+
+// Exit step 1: lowers `belep` of the header under a record lock, never below 0. Silent.
+void lower_entry_counter(xbase::session& s, const fs::path& client_year);
+// Whether nobody else is inside the client-year: its database opens exclusively (closed again).
+bool nobody_else_inside(xbase::session& s, const fs::path& client_year);
+
+// The repair of a damaged data set ("Sérült állomány helyreállítása"), after the screen's
+// two questions. Takes exclusive use of the data set first and refuses otherwise; then
+// removes the members from the container, deletes the index and container files and rebuilds.
+struct repair_result {
+  bool ok = false;
+  std::string line1, line2;  // the message to show when not ok
+};
+repair_result repair_data_set(xbase::session& s, const data_folders& f, entry_dialogs& ui);
+
+}  // namespace store

@@ -1,0 +1,9 @@
+#pragma once
+// Messages of the data-set logic that the forms show in the program's own dialogs.
+
+namespace store {
+
+// The open-error message: every failed open of shared data shows it, with an empty second line.
+inline constexpr const char* open_error_message = "Jelenleg másik felhasználó is használja az ügyfél adatait!";
+
+}  // namespace store

@@ -1,0 +1,70 @@
+#pragma once
+// The rebuild of a client-year data set: re-creates the index tags of the data set, of the
+// client register and of the sample tables, and gathers the 29 member tables into a new
+// container `penzab`. It changes no row.
+//
+// Unlike a plain "delete the container, then rebuild", `rebuild_data_set` first makes sure
+// that every table of the data set can be taken for exclusive use; when one is held by
+// another user the old container stays in place, so the folder is never left without one.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "xbase/session.h"
+#include "xbase/status.h"
+
+namespace store {
+
+namespace fs = std::filesystem;
+
+struct data_folders {
+  fs::path program;      // the program folder (beall, ceg)
+  fs::path samples;      // MINTA15
+  fs::path client_year;  // the client-year folder being worked on
+};
+
+// Progress values as the progress window shows them: 0 … 100, twelve calls in a complete run.
+using progress_fn = std::function<void(int percent)>;
+
+// The default title of the progress window, and the titles the callers pass.
+inline constexpr const char* rebuild_default_title = "Á L L O M Á N Y O K   R E N D E Z É S E";
+inline constexpr const char* rebuild_title_new = "HIBA!";
+inline constexpr const char* rebuild_title_entry = "Állományok rendezése!";
+inline constexpr const char* rebuild_title_upgrade = "Programmódosítás miatt az állományok rendezése!";
+// The two lines shown when the container cannot be deleted because another user is inside.
+inline constexpr const char* hiba1_line1 = "Az állományokat más felhasználó használja!";
+inline constexpr const char* hiba1_line2 = "Az adatok rendezése nem történt meg.";
+
+enum class rebuild_outcome {
+  done,            // tags re-created, new container open in the session
+  container_busy,  // the old container could not be deleted: another user is inside (hiba1)
+  table_busy,      // a table of the data set could not be taken for exclusive use; old container kept
+  failed,          // the new container could not be made (see status)
+};
+
+struct rebuild_report {
+  rebuild_outcome outcome = rebuild_outcome::failed;
+  xbase::status st;                     // why, when not done
+  std::string failed_table;             // the table that stopped it, when table_busy
+  std::vector<std::string> passed_over;  // register or sample tables whose tags could not be rebuilt
+};
+
+// The 30 tables of a data set in the order the rebuild tests them (the header first).
+const std::vector<std::string>& rebuild_test_order();
+
+// The whole rebuild: closes every table and the database of `s`, test-opens the 30 tables
+// (re-creating the tags of kesz, csopfej and nyom), deletes the old container, re-tags the
+// register and the sample tables, and builds the new container, which is left open in `s`.
+rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, const progress_fn& progress = {});
+
+// The deletion pattern alone: closes everything and deletes the container when it exists.
+// Kind `busy` when another user holds the container or a member.
+xbase::status delete_container(xbase::session& s, const fs::path& client_year);
+
+// The files whose absence at entry calls for a rebuild: the container's three files and the
+// data set's index files in the client-year folder, `ceg.cdx` in the program folder.
+std::vector<fs::path> missing_rebuild_files(const data_folders& f);
+
+}  // namespace store

@@ -1,0 +1,374 @@
+#include "store/upgrade.h"
+
+#include <memory>
+#include <optional>
+
+#include "store/cegadat.h"
+#include "store/createab.h"
+#include "store/layouts.h"
+#include "store/messages.h"
+#include "store/policy_sentences.h"
+#include "xbase/table.h"
+
+namespace store {
+
+namespace {
+
+using xbase::status;
+using table_ptr = std::unique_ptr<xbase::table>;
+
+const xbase::field_def& catalogue_field(const std::string& table, const std::string& field) {
+  const table_layout* layout = find_layout(table);
+  if (layout) {
+    for (const auto& f : layout->fields) {
+      if (xbase::upper(f.name) == xbase::upper(field)) return f;
+    }
+  }
+  throw xbase::error(status::error(xbase::error_kind::invalid, "no field " + field + " in the layout of " + table));
+}
+
+class upgrader {
+ public:
+  upgrader(xbase::session& s, const upgrade_context& c, const message_fn& message, upgrade_report& r)
+      : s_(s), c_(c), message_(message), r_(r) {}
+
+  // --- opening ---
+  fs::path file_in(const fs::path& folder, const std::string& name) {
+    return xbase::find_case_insensitive(s_.environment(), folder, name + ".dbf");
+  }
+  xbase::result<table_ptr> open(const fs::path& path, xbase::share_mode mode) {
+    xbase::open_options o;
+    o.mode = mode;
+    return xbase::table::open(path, o, s_.settings(), s_.environment());
+  }
+  // A table of the data set, for exclusive use. A failure stops this change and the stamp.
+  table_ptr data_table(const std::string& name) {
+    auto t = open(file_in(c_.folders.client_year, name), xbase::share_mode::exclusive);
+    if (!t) {
+      fail(name, t.get_status());
+      return nullptr;
+    }
+    return std::move(t).value();
+  }
+  // Tables outside the data set are opened under the open-error pattern: a failure shows the
+  // open-error message and skips what depends on them.
+  table_ptr guarded(const fs::path& folder, const std::string& name, xbase::share_mode mode) {
+    auto t = open(file_in(folder, name), mode);
+    if (!t) {
+      if (message_) message_(open_error_message, "");
+      return nullptr;
+    }
+    return std::move(t).value();
+  }
+  table_ptr sample(const std::string& name, bool by_tag = true) {
+    table_ptr t = guarded(c_.folders.samples, name, by_tag ? xbase::share_mode::shared : xbase::share_mode::exclusive);
+    if (t && by_tag && !t->set_order("kod")) t->set_order("").is_ok();
+    return t;
+  }
+  // The text of one variant of a sample key; nullopt when the key is missing.
+  static std::optional<std::string> sample_text(xbase::table& t, const std::string& kod, const std::string& variant) {
+    if (!t.order().empty()) {
+      auto found = t.seek(xbase::value(kod));
+      if (found && *found) return t.str(variant);
+      return std::nullopt;
+    }
+    for (status st = t.go_top(); st && !t.eof(); st = t.skip()) {
+      if (xbase::rtrim(t.str("kod")) == kod) return t.str(variant);
+    }
+    return std::nullopt;
+  }
+
+  void fail(const std::string& what, const status& st) { r_.failures.push_back(what + ": " + st.to_string()); }
+  void check(const std::string& what, const status& st) {
+    if (!st) fail(what, st);
+  }
+
+  // --- changes ---
+  // Adds the listed columns with their catalogue layouts when `test` is missing; returns
+  // whether they were added (and so whether the values that go with them should be set).
+  bool add_group(xbase::table& t, const std::string& table, const std::string& test,
+                 const std::vector<std::string>& columns) {
+    if (t.has_field(test)) return false;
+    for (const auto& col : columns) {
+      if (t.has_field(col)) continue;
+      if (status st = t.add_field(catalogue_field(table, col)); !st) {
+        fail(table + "." + col, st);
+        return false;
+      }
+    }
+    return true;
+  }
+  void set(xbase::table& t, const std::string& field, const xbase::value& v) {
+    status st = t.go_top();
+    if (st && t.eof()) return;  // a one-row table without its row: nothing to set
+    if (st) st = t.replace(field, v);
+    check(t.name() + "." + field, st);
+  }
+  void widen(xbase::table& t, const std::string& field, int width) {
+    int i = t.field_index(field);
+    if (i < 0 || t.fields()[static_cast<std::size_t>(i)].width >= width) return;
+    xbase::field_def def = t.fields()[static_cast<std::size_t>(i)];
+    def.width = width;
+    check(t.name() + "." + field, t.alter_field(field, def));
+  }
+  void close(table_ptr& t) {
+    if (t) check(t->name(), t->close());
+    t.reset();
+  }
+  void create_missing(const std::string& name) {
+    fs::path p = file_in(c_.folders.client_year, name);
+    if (s_.environment().exists(p)) return;
+    check(name, xbase::table::create(c_.folders.client_year / (name + ".dbf"), find_layout(name)->fields,
+                                     xbase::create_options{}, s_.environment()));
+  }
+
+  // --- the steps ---
+  void below_102() {
+    if (auto t = data_table("pszab")) {
+      if (add_group(*t, "pszab", "kf1", {"kf1", "kf2", "kf3", "kf4"})) {
+        for (const char* f : {"kf1", "kf2", "kf3", "kf4"}) set(*t, f, true);
+      }
+      add_group(*t, "pszab", "zaro4", {"zaro4"});
+      close(t);
+    }
+    create_missing("bkartya");
+  }
+
+  void below_107() {
+    if (auto t = data_table("pszab")) {
+      if (add_group(*t, "pszab", "pth", {"pth", "pte", "ptu"})) {
+        for (const char* f : {"pth", "pte", "ptu"}) set(*t, f, true);
+      }
+      if (add_group(*t, "pszab", "pmos", {"pmos", "pmosm"})) set(*t, "pmos", 1.0);
+      close(t);
+    }
+    if (auto t = data_table("bankok2")) {
+      add_group(*t, "bankok2", "alair", {"alair", "elektro"});  // new logical columns are false
+      close(t);
+    }
+    if (auto t = data_table("pszab")) {
+      if (add_group(*t, "pszab", "pn4", {"pn4"})) {
+        if (auto p03 = sample("p03sz")) {
+          if (auto text = sample_text(*p03, "08", "sz2")) set(*t, "pn3", *text);
+          if (auto text = sample_text(*p03, "09", "sz1")) set(*t, "pn4", *text);
+          close(p03);
+        }
+      }
+      if (add_group(*t, "pszab", "pker3", {"pker1", "pker2", "pker3"})) {
+        set(*t, "pker2", 1.0);
+        if (auto kerd = data_table("kerd")) {
+          status st = kerd->go_top();
+          bool bizonylat2 = st && !kerd->eof() && kerd->num("bizonylat") == 2;
+          if (auto p03 = sample("p03sz")) {
+            if (auto text = sample_text(*p03, "18", "sz1")) set(*t, "pker1", *text);
+            if (auto text = sample_text(*p03, "19", bizonylat2 ? "sz1" : "sz2")) set(*t, "pker3", *text);
+            close(p03);
+          }
+          close(kerd);
+        }
+      }
+      close(t);
+    }
+  }
+
+  void below_200() {
+    if (auto t = data_table("bevezet")) {
+      if (add_group(*t, "bevezet", "hatdat", {"hatdat", "moddat"})) set(*t, "hatdat", xbase::date{2007, 2, 15});
+      close(t);
+    }
+    if (auto t = data_table("pszab")) {
+      if (add_group(*t, "pszab", "pm1", {"pm1"})) set(*t, "pm1", 1.0);
+      if (add_group(*t, "pszab", "zaro11", {"zaro11"})) {
+        set(*t, "zaro11", 1.0);
+        if (auto p04 = sample("p04sz")) {
+          if (auto text = sample_text(*p04, "13", "sz1")) set(*t, "zaro1", *text);
+          close(p04);
+        }
+      }
+      close(t);
+    }
+  }
+
+  void below_201() {
+    auto t = data_table("bevezet");
+    if (!t) return;
+    if (t->go_top() && !t->eof() && !xbase::alltrim(t->str("bev")).empty()) {
+      if (auto p01 = sample("p01sz")) {
+        auto hatdat = t->has_field("hatdat") ? t->dat("hatdat") : std::nullopt;
+        auto moddat = t->has_field("moddat") ? t->dat("moddat") : std::nullopt;
+        std::string bev;
+        if (hatdat) bev += effective_date_sentence(*hatdat);
+        if (moddat) bev += amendment_sentence(*moddat);
+        if (hatdat || moddat) bev += "\n\r";
+        if (auto text = sample_text(*p01, "01", "sz1")) {
+          bev += *text;
+          set(*t, "bev", bev);
+        }
+        close(p01);
+      }
+    }
+    close(t);
+  }
+
+  void below_204() {
+    if (auto t = data_table("pszab")) {
+      if (add_group(*t, "pszab", "zaro0", {"zaro0"})) set(*t, "zaro0", 2.0);
+      if (add_group(*t, "pszab", "korlat", {"korlat", "korlatm"})) set(*t, "korlat", 1.0);
+      close(t);
+    }
+    if (auto t = data_table("kesz")) {
+      bool has_1211 = false;
+      for (status st = t->go_top(); st && !t->eof(); st = t->skip()) {
+        if (xbase::rtrim(t->str("lap")) == "1211") has_1211 = true;
+      }
+      if (!has_1211) {
+        status st = t->append_blank();
+        if (st) st = t->replace("lap", "1211");
+        if (st) st = t->replace("lkesz", false);
+        check("kesz", st);
+      }
+      close(t);
+    }
+  }
+
+  void below_210(xbase::table& cegall) {
+    if (add_group(cegall, "cegall", "cev", {"cev", "rverzio"})) set(cegall, "rverzio", r_.from_version);
+    if (add_group(cegall, "cegall", "atkod", client_fields())) {
+      if (auto ceg = guarded(c_.folders.program, "ceg", xbase::share_mode::shared)) {
+        for (status st = ceg->go_top(); st && !ceg->eof(); st = ceg->skip()) {
+          if (xbase::rtrim(ceg->str("vkod")) == c_.pvkod) {
+            cegall.go_top().is_ok();
+            if (auto copied = cegadat(true, *ceg, cegall); !copied) fail("cegall", copied.get_status());
+            break;
+          }
+        }
+        close(ceg);
+      }
+    }
+    if (auto beall = guarded(c_.folders.program, "beall", xbase::share_mode::exclusive)) {
+      if (!beall->has_field("novel")) {
+        check("beall.novel", beall->add_field(find_field(beall_layout(), "novel")));
+        set(*beall, "novel", 1.0);
+      }
+      widen(*beall, "mentm", 150);
+      if (beall->go_top() && !beall->eof() && beall->num("mentpr") == 4) set(*beall, "mentpr", 1.0);
+      close(beall);
+    }
+    create_missing("bankkulf");
+    if (auto t = data_table("pszab")) {
+      add_group(*t, "pszab", "illetek", {"illetek", "bizonylat", "ertekpapir"});
+      add_group(*t, "pszab", "hatfok1", {"hatfok1", "hatfok2", "racsvan", "racsnincs", "riaszto", "feszit"});
+      if (add_group(*t, "pszab", "art17", {"art17"})) {
+        if (auto p02 = sample("p02sz", false)) {
+          if (auto text = sample_text(*p02, "13", "sz1")) set(*t, "art17", *text);
+          close(p02);
+        }
+      }
+      close(t);
+    }
+    if (auto t = data_table("bankforg")) {
+      add_group(*t, "bankforg", "f4", {"f4"});
+      close(t);
+    }
+  }
+
+  void below_212() {
+    if (auto t = data_table("pszab")) {
+      if (add_group(*t, "pszab", "ertek2", {"ertek2"})) {
+        if (t->go_top() && !t->eof()) set(*t, "ertek2", t->num("ertek"));
+      }
+      close(t);
+    }
+  }
+
+  void below_213() {
+    if (auto ceg = guarded(c_.folders.program, "ceg", xbase::share_mode::exclusive)) {
+      widen(*ceg, "varos", 40);
+      widen(*ceg, "cim", 50);
+      close(ceg);
+    }
+  }
+
+  static const xbase::field_def& find_field(const table_layout& layout, const std::string& name) {
+    for (const auto& f : layout.fields) {
+      if (xbase::upper(f.name) == xbase::upper(name)) return f;
+    }
+    throw xbase::error(status::error(xbase::error_kind::invalid, "no field " + name + " in " + layout.name));
+  }
+
+ private:
+  xbase::session& s_;
+  const upgrade_context& c_;
+  const message_fn& message_;
+  upgrade_report& r_;
+};
+
+}  // namespace
+
+const std::vector<std::string>& upgrade_thresholds() {
+  static const std::vector<std::string> t{"102", "107", "200", "201", "204", "210", "212", "213"};
+  return t;
+}
+
+upgrade_report konvert(xbase::session& s, const upgrade_context& c, const message_fn& message,
+                       const progress_fn& progress) {
+  upgrade_report r;
+  upgrader u(s, c, message, r);
+
+  if (!s.used("cegall")) {
+    s.set_current_folder(c.folders.client_year);
+    if (status st = s.use("cegall", xbase::share_mode::exclusive); !st) {
+      r.failures.push_back("cegall: " + st.to_string());
+      return r;
+    }
+  }
+  xbase::table& cegall = s.area("cegall");
+  if (status st = cegall.go_top(); !st || cegall.eof()) {
+    r.failures.push_back("cegall: " + (st ? std::string("no header row") : st.to_string()));
+    s.close_all(false);
+    return r;
+  }
+  r.from_version = xbase::rtrim(cegall.str("cverzio"));
+
+  auto below = [&](const std::string& threshold) {
+    if (r.from_version < threshold) {
+      r.steps_run.push_back(threshold);
+      return true;
+    }
+    return false;
+  };
+  if (below("102")) u.below_102();
+  if (below("107")) u.below_107();
+  if (below("200")) u.below_200();
+  if (below("201")) u.below_201();
+  if (below("204")) u.below_204();
+  if (below("210")) u.below_210(cegall);
+  if (below("212")) u.below_212();
+  if (below("213")) u.below_213();
+
+  if (!r.failures.empty()) {
+    // Nothing is stamped: the next entry runs the missing steps again.
+    s.close_all(false);
+    return r;
+  }
+
+  cegall.go_top().is_ok();
+  status st = cegall.replace("cverzio", c.pcver);
+  if (st) st = cegall.replace("cev", c.pverzio.substr(0, 4));
+  if (!st) {
+    r.failures.push_back("cegall: " + st.to_string());
+    s.close_all(false);
+    return r;
+  }
+  s.close_all(false);
+
+  r.rebuild = rebuild_data_set(s, c.folders, progress);
+  if (r.rebuild.outcome != rebuild_outcome::done && message) {
+    message(hiba1_line1, hiba1_line2);
+  }
+  s.close_all(true);
+  r.ok = true;
+  return r;
+}
+
+}  // namespace store

@@ -1,0 +1,110 @@
+#include "store/rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include "old_data_sets.h"
+#include "store/layouts.h"
+#include "test_folder.h"
+#include "xbase/database.h"
+#include "xbase/table.h"
+
+namespace {
+
+using namespace testing_old;
+
+struct rebuild_fixture : ::testing::Test {
+  temp_folder tmp;
+  store::data_folders f{tmp.path(), tmp.path() / "MINTA15", tmp.path() / "00115"};
+  xbase::session s{tmp.path() / "00115"};
+
+  void SetUp() override {
+    make_program_folder(f.program);
+    make_old_data_set(f.client_year, "214");
+    s.settings().lock_retry_ms = 200;
+  }
+
+  std::vector<std::string> members() {
+    auto db = xbase::database::open(f.client_year / "penzab.dbc", true);
+    EXPECT_TRUE(db.is_ok()) << db.get_status().to_string();
+    if (!db) return {};
+    auto m = (*db)->members();
+    return m ? *m : std::vector<std::string>{};
+  }
+
+  std::unique_ptr<xbase::table> hold(const fs::path& p) {
+    xbase::open_options o;
+    o.mode = xbase::share_mode::shared;
+    auto t = xbase::table::open(p, o);
+    EXPECT_TRUE(t.is_ok()) << t.get_status().to_string();
+    return std::move(t).value();
+  }
+};
+
+TEST_F(rebuild_fixture, complete_rebuild_gathers_the_29_members_in_order_and_reports_twelve_steps) {
+  std::vector<int> shown;
+  auto r = store::rebuild_data_set(s, f, [&](int p) { shown.push_back(p); });
+  ASSERT_EQ(r.outcome, store::rebuild_outcome::done) << r.st.to_string();
+  EXPECT_EQ(shown, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100}));
+  EXPECT_EQ(members(), store::container_members());
+  ASSERT_EQ(store::container_members().size(), 29u);
+  EXPECT_EQ(store::container_members().front(), "kerd");
+  EXPECT_EQ(store::container_members().back(), "kpfel");
+  EXPECT_TRUE(r.passed_over.empty());
+  EXPECT_NE(s.db(), nullptr);
+}
+
+TEST_F(rebuild_fixture, missing_index_and_container_files_come_back) {
+  ASSERT_EQ(store::rebuild_data_set(s, f).outcome, store::rebuild_outcome::done);
+  s.close_all(false);
+  for (const char* name : {"kesz.cdx", "penzab.dbc", "penzab.dct", "penzab.dcx"}) {
+    std::filesystem::remove(f.client_year / name);
+  }
+  // The member tables still name the deleted container; the rebuild must cope with that.
+  EXPECT_FALSE(store::missing_rebuild_files(f).empty());
+  auto r = store::rebuild_data_set(s, f);
+  ASSERT_EQ(r.outcome, store::rebuild_outcome::done) << r.st.to_string();
+  s.close_all(false);
+  EXPECT_TRUE(store::missing_rebuild_files(f).empty());
+  auto kesz = hold(f.client_year / "kesz.dbf");
+  ASSERT_TRUE(kesz->set_order("lap"));
+  auto found = kesz->seek(xbase::value(std::string("1211")));
+  ASSERT_TRUE(found.is_ok());
+  EXPECT_TRUE(*found);
+}
+
+TEST_F(rebuild_fixture, a_held_table_keeps_the_old_container_and_names_the_table) {
+  ASSERT_EQ(store::rebuild_data_set(s, f).outcome, store::rebuild_outcome::done);
+  s.close_all(false);
+  auto held = hold(f.client_year / "pszab.dbf");
+  auto r = store::rebuild_data_set(s, f);
+  EXPECT_EQ(r.outcome, store::rebuild_outcome::table_busy);
+  EXPECT_EQ(r.failed_table, "pszab");
+  EXPECT_TRUE(std::filesystem::exists(f.client_year / "penzab.dbc"));
+  held.reset();
+  EXPECT_EQ(members(), store::container_members());
+}
+
+TEST_F(rebuild_fixture, a_held_register_only_keeps_its_own_tags) {
+  auto held = hold(f.program / "ceg.dbf");
+  auto r = store::rebuild_data_set(s, f);
+  ASSERT_EQ(r.outcome, store::rebuild_outcome::done) << r.st.to_string();
+  EXPECT_EQ(r.passed_over, std::vector<std::string>{"ceg"});
+}
+
+TEST_F(rebuild_fixture, a_held_container_is_reported_busy_and_kept) {
+  ASSERT_EQ(store::rebuild_data_set(s, f).outcome, store::rebuild_outcome::done);
+  s.close_all(false);
+  auto other = xbase::database::open(f.client_year / "penzab.dbc", true);
+  ASSERT_TRUE(other.is_ok());
+  auto r = store::rebuild_data_set(s, f);
+  EXPECT_EQ(r.outcome, store::rebuild_outcome::container_busy);
+  EXPECT_TRUE(std::filesystem::exists(f.client_year / "penzab.dbc"));
+}
+
+TEST(rebuild_titles, default_title_is_letter_spaced) {
+  EXPECT_STREQ(store::rebuild_default_title, "Á L L O M Á N Y O K   R E N D E Z É S E");
+  EXPECT_EQ(store::rebuild_test_order().front(), "cegall");
+  EXPECT_EQ(store::rebuild_test_order().size(), 30u);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// dalvesto-tool rebuild / upgrade: the program's own rebuild and upgrade of a client-year's
+// data set, for support staff repairing a client's folder without the windows.
+
+#include <iostream>
+
+#include "command.h"
+#include "store/createab.h"
+#include "store/rebuild.h"
+#include "store/upgrade.h"
+#include "xbase/session.h"
+
+namespace {
+
+struct target {
+  store::data_folders folders;
+  std::string code;
+};
+
+bool parse_target(const std::vector<std::string>& args, target& t, std::ostream& err) {
+  if (args.size() != 3) {
+    err << "Három argumentum kell: PROGRAMMAPPA KÓD ÉV\n";
+    return false;
+  }
+  int year = args[2].size() == 4 && args[2].find_first_not_of("0123456789") == std::string::npos
+                 ? std::stoi(args[2])
+                 : 0;
+  auto folder = store::client_year_folder(args[0], args[1], year);
+  if (!folder) {
+    err << "Hibás ügyfélkód vagy év: a kód három számjegy, az év négy (például 001 2015).\n";
+    return false;
+  }
+  if (!store::has_data(*folder)) {
+    err << "A " << args[1] << " kódú ügyfélnek nincsenek adatai a " << args[2] << " évben: " << folder->string()
+        << "\n";
+    return false;
+  }
+  t.folders = {args[0], std::filesystem::path(args[0]) / "MINTA15", *folder};
+  t.code = args[1];
+  return true;
+}
+
+void print_progress(std::ostream& out, int percent) { out << percent << "%\n"; }
+
+int report_rebuild(const store::rebuild_report& r, std::ostream& out, std::ostream& err) {
+  for (const auto& name : r.passed_over) out << "A(z) " << name << " indexei nem készültek el újra: a tábla foglalt.\n";
+  switch (r.outcome) {
+    case store::rebuild_outcome::done:
+      out << "Az állományok rendezése befejeződött.\n";
+      return 0;
+    case store::rebuild_outcome::container_busy:
+      err << store::hiba1_line1 << "\n" << store::hiba1_line2 << "\n";
+      return 1;
+    case store::rebuild_outcome::table_busy:
+      err << "A(z) " << r.failed_table << " tábla nem nyitható meg kizárólagosan: " << r.st.message() << "\n"
+          << store::hiba1_line2 << " A régi adatbázis megmaradt.\n";
+      return 1;
+    case store::rebuild_outcome::failed:
+      err << "Az adatbázis nem készült el: " << r.st.to_string() << "\n";
+      return 1;
+  }
+  return 1;
+}
+
+int run_rebuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  target t;
+  if (!parse_target(args, t, err)) return 2;
+  xbase::session s(t.folders.client_year);
+  out << store::rebuild_default_title << "\n";
+  auto r = store::rebuild_data_set(s, t.folders, [&](int p) { print_progress(out, p); });
+  s.close_all(false);
+  return report_rebuild(r, out, err);
+}
+
+int run_upgrade(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  target t;
+  if (!parse_target(args, t, err)) return 2;
+  xbase::session s(t.folders.client_year);
+  store::upgrade_context c;
+  c.folders = t.folders;
+  c.pvkod = t.code;
+  out << store::upgrade_line << "\n";
+  auto r = store::konvert(
+      s, c, [&](const std::string& a, const std::string& b) { err << a << (b.empty() ? "" : "\n" + b) << "\n"; },
+      [&](int p) { print_progress(out, p); });
+  s.close_all(false);
+  out << "Adatverzió a konvertálás előtt: " << r.from_version << "\n";
+  for (const auto& step : r.steps_run) out << "Lépés: " << step << " alatti változások\n";
+  if (!r.ok) {
+    for (const auto& f : r.failures) err << f << "\n";
+    err << store::upgrade_failed_message << "\n";
+    return 1;
+  }
+  return report_rebuild(r.rebuild, out, err);
+}
+
+const tool::command_registrar rebuild_cmd({"rebuild", "rebuild PROGRAMMAPPA KÓD ÉV",
+                                           "Egy ügyfél-év állományainak rendezése (indexek és adatbázis újra).",
+                                           &run_rebuild});
+const tool::command_registrar upgrade_cmd({"upgrade", "upgrade PROGRAMMAPPA KÓD ÉV",
+                                           "Egy régebbi ügyfél-év állományainak aktualizálása a mostani változatra.",
+                                           &run_upgrade});
+
+}  // namespace

@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "chapters/text_util.h"
-#include "xbase/session.h"
-#include "xbase/status.h"
-#include "xbase/table.h"
 
 namespace chapters {
 
@@ -146,9 +143,8 @@ std::string deci(double mit, int mhossz) {
     negative = mit < 0 && n != 0;  // a value that rounds to zero carries no sign
   }
   std::string grouped;
-  std::size_t lead = digits.size() % 3;
   for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (i - lead) % 3 == 0) grouped += '.';
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += '.';
     grouped += digits[i];
   }
   if (negative) grouped.insert(grouped.begin(), '-');
@@ -173,33 +169,6 @@ std::string sorkizar_screen(std::string_view mem, int lapsz) {
     out += line;
     out += text::crlf;
   }
-  return out;
-}
-
-std::string sorkizar(xbase::session& s, std::string_view mem, bool vnyom, std::string_view vcskod, int lapsz) {
-  if (!vnyom) return sorkizar_screen(mem, lapsz);
-  std::vector<std::string> lines = sorkizar_lines(mem, lapsz);
-  std::string out;
-  if (lines.empty()) return out;
-  const std::string remembered = s.selected_alias();
-  xbase::table* nyom = s.find("nyom");
-  if (nyom == nullptr) {
-    throw xbase::error(
-        xbase::status::error(xbase::error_kind::missing, "nyom: the print-line table is not open"));
-  }
-  auto check = [](const xbase::status& st) {
-    if (!st.is_ok()) throw xbase::error(st);
-  };
-  int sor = 1;
-  for (const auto& line : lines) {
-    check(nyom->append_blank());
-    check(nyom->replace("cskod", vcskod));
-    check(nyom->replace("sor", sor));
-    check(nyom->replace("szov1", std::string_view(line)));
-    ++sor;
-    out += line;
-  }
-  if (!remembered.empty() && s.selected_alias() != remembered) check(s.select(remembered));
   return out;
 }
 

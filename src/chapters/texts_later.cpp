@@ -9,7 +9,8 @@ const std::string_view carriers_heading_1 =
 const std::string_view carriers_heading_2 = "e l s z á m o l t a t á s a";
 const std::string_view closing_heading = "HÁZIPÉNZTÁRI ZÁRÓÁLLOMÁNY MÉRTÉKE";
 const std::string_view desk_at_seat = "A társaság házipénztára a székhelyén működik.";
-const std::string_view desk_at_seat_and_site = "A társaság székhelyén és telephelyén is házipénztár működik.";
+const std::string_view desk_at_seat_and_site =
+    "A társaság székhelyén és telephelyén egyaránt azonos jogkörű házipénztár működik.";
 const std::string_view desk_at_site = "A társaság házipénztára a telephelyén működik.";
 const std::string_view main_seat_sub_site = "A társaság székhelyén főpénztár, telephelyén alpénztár működik.";
 const std::string_view main_site_sub_seat = "A társaság telephelyén főpénztár, székhelyén alpénztár működik.";

@@ -182,7 +182,7 @@ class layout_parser {
 
   bool parse_expr(const QString& text, expression& out, const char* what) {
     auto r = expression::parse(text.toStdString());
-    if (!r) return error(QStringLiteral("hibás %1: %2").arg(QLatin1String(what), QString::fromStdString(r.get_status().message())));
+    if (!r) return error(QStringLiteral("hibás %1: %2").arg(QString::fromUtf8(what), QString::fromStdString(r.get_status().message())));
     out = r.value();
     return true;
   }

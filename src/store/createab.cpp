@@ -105,10 +105,10 @@ status fill_row(xbase::table& t, const table_layout& layout, const create_contex
         STORE_TRY(t.replace(v.field, v.constant));
         break;
       case start_value::source::data_version:
-        STORE_TRY(t.replace(v.field, c.pcver));
+        STORE_TRY(t.replace(v.field, xbase::value(c.pcver)));
         break;
       case start_value::source::program_year:
-        STORE_TRY(t.replace(v.field, c.pverzio.substr(0, 4)));
+        STORE_TRY(t.replace(v.field, xbase::value(c.pverzio.substr(0, 4))));
         break;
       case start_value::source::today:
         STORE_TRY(t.replace(v.field, c.today.value_or(xbase::date::today())));
@@ -120,7 +120,7 @@ status fill_row(xbase::table& t, const table_layout& layout, const create_contex
           missing.push_back(v.sample.table + " " + v.sample.key + " " + v.sample.variant);
           break;
         }
-        STORE_TRY(t.replace(v.field, *text.value()));
+        STORE_TRY(t.replace(v.field, xbase::value(*text.value())));
         break;
       }
     }
@@ -231,7 +231,7 @@ std::string reason_line(const status& st, const std::string& failed_sample) {
 status tolkesz(xbase::table& kesz) {
   for (const auto& code : kesz_page_codes()) {
     STORE_TRY(kesz.append_blank());
-    STORE_TRY(kesz.replace("lap", code));
+    STORE_TRY(kesz.replace("lap", xbase::value(code)));
     STORE_TRY(kesz.replace("lkesz", false));
   }
   return status::ok();

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace ui {

@@ -125,6 +125,7 @@ class table {
   status replace(std::string_view field, const value& v);
   status replace(std::string_view field, std::string_view text) { return replace(field, value(std::string(text))); }
   status replace(std::string_view field, const char* text) { return replace(field, value(std::string(text))); }
+  status replace(std::string_view field, const std::string& text) { return replace(field, value(text)); }
   status replace(std::string_view field, double number) { return replace(field, value(number)); }
   status replace(std::string_view field, int number) { return replace(field, value(static_cast<double>(number))); }
   status replace(std::string_view field, bool flag) { return replace(field, value(flag)); }
@@ -175,7 +176,9 @@ class table {
  private:
   struct impl;
   explicit table(std::unique_ptr<impl> p);
+  status restructure_(const std::vector<field_def>& new_fields, const std::vector<int>& source_of, bool drop_deleted);
   std::unique_ptr<impl> p_;
+  friend struct table_access;
   friend class index_file;
   friend class database;
 };

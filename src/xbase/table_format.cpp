@@ -321,7 +321,7 @@ std::optional<std::string> format_number(double v, int width, int decimals) {
   const double scaled = v * p;
   if (std::fabs(scaled) < 9e15) {
     // Round half away from zero in decimal, as a user expects of 2.675 at two places.
-    const double nudge = std::fabs(scaled) * 1e-12 + 1e-9;
+    const double nudge = std::fabs(scaled) * 2e-15 + 1e-9;
     const long long r = static_cast<long long>(std::floor(std::fabs(scaled) + 0.5 + nudge));
     const bool neg = v < 0 && r != 0;
     const long long ip = r / static_cast<long long>(p);

@@ -1,0 +1,39 @@
+// Dalvesto: the program starts in its program folder (the current folder), makes sure the
+// settings table and the client register are there, and runs its one event loop.
+
+#include <QApplication>
+#include <QFont>
+#include <QLocale>
+#include <QStyleFactory>
+#include <filesystem>
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "maintenance/services.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Dalvesto"));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  // Dates, decimal comma and thousands point of the program's environment.
+  QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+  QFont font(QStringLiteral("Liberation Sans"), 9);
+  font.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(font);
+
+  app::reset_main_session(std::filesystem::current_path());
+  app::install_shell_hooks();
+
+  app::main_window window;
+  // The update check and the change notes come with the maintenance services.
+  maintenance::idle_services services;
+  if (app::foprog_start(app::main_session(), std::filesystem::current_path(), window, app::messages(), services) ==
+      app::startup_result::stop)
+    return 0;
+
+  // The entry screen opens here once it exists; until then the main window waits with its
+  // menu bar locked.
+  return QApplication::exec();
+}

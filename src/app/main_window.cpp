@@ -1,0 +1,140 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "ui/shell.h"
+
+namespace app {
+
+namespace {
+
+main_window*& current() {
+  static main_window* w = nullptr;
+  return w;
+}
+
+main_window::menu_builder& builder() {
+  static main_window::menu_builder b;
+  return b;
+}
+
+// The editing commands act on the control that has the focus, whatever kind of text
+// control it is.
+void edit_focused(const char* slot) {
+  QWidget* w = QApplication::focusWidget();
+  if (w == nullptr) return;
+  if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QPlainTextEdit*>(w) != nullptr ||
+      qobject_cast<QTextEdit*>(w) != nullptr)
+    QMetaObject::invokeMethod(w, slot);
+}
+
+void clear_focused() {
+  QWidget* w = QApplication::focusWidget();
+  if (auto* line = qobject_cast<QLineEdit*>(w)) {
+    line->del();
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    plain->textCursor().removeSelectedText();
+  } else if (auto* text = qobject_cast<QTextEdit*>(w)) {
+    text->textCursor().removeSelectedText();
+  }
+}
+
+}  // namespace
+
+const char* const pad_captions[9] = {"&Ugyfelek",  "&Előkészítés", "&Fejezetek",    "&Mellékletek", "&Nyomtatás",
+                                     "&Szerkesztés", "&Beállítások", "&Karbantartás", "&Kilépés"};
+
+void placeholder_menu(main_window& window, QMenuBar& bar) {
+  (void)window;
+  for (int i = 0; i < 9; ++i) {
+    const QString caption = QString::fromUtf8(pad_captions[i]);
+    if (i == 8) {
+      // "Kilépés" has no popup: choosing it runs the exit.
+      QAction* exit = bar.addAction(caption);
+      exit->setObjectName(QStringLiteral("pad_kilepes"));
+      exit->setEnabled(false);
+      continue;
+    }
+    QMenu* pad = bar.addMenu(caption);
+    pad->menuAction()->setObjectName(QStringLiteral("pad_%1").arg(i + 1));
+    if (i != 5) {
+      pad->menuAction()->setEnabled(false);
+      continue;
+    }
+    pad->setObjectName(QStringLiteral("szerkesztes"));
+    auto add = [pad](const char* text, const QKeySequence& keys, std::function<void()> act) {
+      QAction* a = pad->addAction(QString::fromUtf8(text));
+      if (!keys.isEmpty()) a->setShortcut(keys);
+      QObject::connect(a, &QAction::triggered, pad, std::move(act));
+      return a;
+    };
+    add("&Visszavonás", QKeySequence(QStringLiteral("Ctrl+Z")), [] { edit_focused("undo"); });
+    add("Visszaá&llítás", QKeySequence(QStringLiteral("Ctrl+Y")), [] { edit_focused("redo"); });
+    pad->addSeparator();
+    add("&Kivágás", QKeySequence(QStringLiteral("Ctrl+X")), [] { edit_focused("cut"); });
+    add("&Másolás", QKeySequence(QStringLiteral("Ctrl+C")), [] { edit_focused("copy"); });
+    add("&Beillesztés", QKeySequence(QStringLiteral("Ctrl+V")), [] { edit_focused("paste"); });
+    add("&Törlés", QKeySequence(), [] { clear_focused(); });
+    pad->addSeparator();
+    add("Mindent ki&jelöl", QKeySequence(), [] { edit_focused("selectAll"); });
+    pad->addSeparator();
+    add("K&eresés", QKeySequence(), [] {})->setEnabled(false);
+    add("&Csere", QKeySequence(), [] {})->setEnabled(false);
+  }
+}
+
+main_window::main_window(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("main_window"));
+  // No close box: the program is left only through its own exits.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+  setWindowIcon(ui::picture(QStringLiteral("key")));
+  setWindowTitle(QString::fromUtf8(ui::program_title));
+  screen_ = new QMdiArea(this);
+  screen_->setObjectName(QStringLiteral("screen"));
+  screen_->setBackground(QColor(0x4a, 0x6f, 0x8f));
+  screen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  screen_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(screen_);
+  menuBar()->setObjectName(QStringLiteral("menu_bar"));
+  current() = this;
+}
+
+main_window::~main_window() {
+  if (current() == this) current() = nullptr;
+}
+
+main_window* main_window::instance() { return current(); }
+
+void main_window::set_menu_builder(menu_builder b) { builder() = std::move(b); }
+
+void main_window::rebuild_menu() {
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  // The popups of the old bar go with it.
+  for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
+  if (builder())
+    builder()(*this, *bar);
+  else
+    placeholder_menu(*this, *bar);
+}
+
+void main_window::prepare_main_window() { showMaximized(); }
+
+void main_window::set_caption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+void main_window::closeEvent(QCloseEvent* event) {
+  if (closing_allowed_)
+    event->accept();
+  else
+    event->ignore();
+}
+
+}  // namespace app

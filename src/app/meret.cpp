@@ -1,0 +1,239 @@
+#include "app/meret.h"
+
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/globals.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/shell.h"
+#include "ui/zoom.h"
+#include "xbase/session.h"
+
+namespace app {
+
+namespace {
+
+constexpr double zoom_min = 0.80, zoom_max = 2.00;
+
+// The arrows move between 0.80 and 2.00; typing may go beyond, and leaving the spinner then
+// refuses the value.
+class zoom_spinner : public QDoubleSpinBox {
+ public:
+  explicit zoom_spinner(QWidget* parent) : QDoubleSpinBox(parent) {
+    setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    setDecimals(2);
+    setRange(0.0, 9.99);
+    setSingleStep(0.10);
+    setAccelerated(false);
+    setKeyboardTracking(true);
+  }
+  void stepBy(int steps) override {
+    const double v = std::clamp(std::round((value() + steps * singleStep()) * 100) / 100, zoom_min, zoom_max);
+    setValue(v);
+    selectAll();
+  }
+
+ protected:
+  StepEnabled stepEnabled() const override {
+    StepEnabled e = StepNone;
+    if (value() < zoom_max - 0.001) e |= StepUpEnabled;
+    if (value() > zoom_min + 0.001) e |= StepDownEnabled;
+    return e;
+  }
+};
+
+QString factor_text(double f) { return QLocale(QLocale::Hungarian, QLocale::Hungary).toString(f, 'f', 2); }
+
+}  // namespace
+
+meret::meret(QWidget* parent, xbase::session* tables)
+    : ui::kep1(parent, nullptr), tables_(tables != nullptr ? *tables : main_session()) {
+  setObjectName(QStringLiteral("meret"));
+  setWindowTitle(QStringLiteral("Méretezés"));
+  // The form shares the menu's tables, so the load step applies the settings there.
+  setall(tables_);
+
+  auto* heading = new ui::bkoszt::slabel(QStringLiteral("Ablakok méretének módosítása"), this);
+  QFont hf = heading->font();
+  hf.setPointSize(11);
+  heading->setFont(hf);
+  heading->setGeometry(20, 14, 430, 24);
+
+  Label1 = new ui::bkoszt::slabel(QStringLiteral("Nagyítás (0.80 és 2.00 közötti szám) :"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(20, 58, 270, 22);
+  Spinner1 = new zoom_spinner(this);
+  Spinner1->setObjectName(QStringLiteral("Spinner1"));
+  Spinner1->setGeometry(300, 56, 80, 26);
+  Spinner1->installEventFilter(this);
+
+  Label2 = new ui::bkoszt::slabel(QStringLiteral("Ablak jelenlegi mérete:"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setGeometry(20, 92, 270, 22);
+  Text1 = new ui::bkoszt::ttext(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setGeometry(300, 90, 80, 26);
+  Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  Shape1 = new QFrame(this);
+  Shape1->setObjectName(QStringLiteral("Shape1"));
+  Shape1->setFrameShape(QFrame::StyledPanel);
+  Shape1->setFrameShadow(QFrame::Sunken);
+  Shape1->setGeometry(16, 132, 226, 46);
+
+  auto button = [this](const QString& caption, const char* name, QRect geometry, bool in_tab_order) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    if (!in_tab_order) b->setFocusPolicy(Qt::ClickFocus);
+    return b;
+  };
+  Command2 = button(QStringLiteral("Alapértelmezés visszaállítása"), "Command2", QRect(22, 138, 214, 34), false);
+  Command3 = button(QStringLiteral("Megtekintés"), "Command3", QRect(262, 138, 188, 34), false);
+  Command4 = button(QStringLiteral("Nézet visszaállítása"), "Command4", QRect(262, 138, 188, 34), false);
+  Command4->hide();
+  Command1 = button(QStringLiteral("Nagyítás értékének mentése"), "Command1", QRect(20, 200, 220, 36), true);
+  Command1->setIcon(ui::picture(QStringLiteral("save")));
+  Command5 = button(QStringLiteral("Kilépés"), "Command5", QRect(330, 200, 120, 36), true);
+  Command5->setIcon(ui::picture(QStringLiteral("close")));
+  setTabOrder(Spinner1, Command1);
+  setTabOrder(Command1, Command5);
+
+  connect(Command1, &QPushButton::clicked, this, [this] { save(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { restore_default(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { preview(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { restore_view(); });
+  connect(Command5, &QPushButton::clicked, this, [this] { close(); });
+  setFixedSize(470, 256);
+
+  // Opening: the settings table, shared, for the stored factor.
+  if (tables_.used("beall")) (void)tables_.close("beall");
+  vnovel2 = 1;
+  const std::filesystem::path file = xbase::find_case_insensitive(tables_.environment(), g().pakonyv, "beall.dbf");
+  if (nyithiba([&] { return use_waiting(tables_, file, xbase::share_mode::shared, "beall"); })) {
+    xbase::table& b = tables_.area("beall");
+    (void)b.go_top();
+    if (!b.eof() && b.has_field("novel")) vnovel = b.num("novel");
+  }
+  Spinner1->setValue(vnovel);
+  show_factor();
+  // Always at design size: the preview is the form's own zoom.
+  finish_design(false);
+  Spinner1->setFocus();
+}
+
+meret::~meret() {
+  if (tables_.used("beall")) (void)tables_.close("beall");
+}
+
+xbase::table* meret::settings_table() {
+  if (!tables_.used("beall")) {
+    // A menu action closed the tables meanwhile: open them again for the write.
+    const std::filesystem::path file =
+        xbase::find_case_insensitive(tables_.environment(), g().pakonyv, "beall.dbf");
+    if (!nyithiba([&] { return use_waiting(tables_, file, xbase::share_mode::shared, "beall"); })) return nullptr;
+  }
+  return tables_.find("beall");
+}
+
+bool meret::store_factor(double factor) {
+  xbase::table* b = settings_table();
+  if (b == nullptr) return false;
+  (void)b->go_top();
+  if (b->eof() || !b->lock_record()) {
+    uzen1("Az állomány foglalt!");
+    return false;
+  }
+  const xbase::status st = b->replace("novel", factor);
+  (void)b->unlock_record();
+  if (!st) {
+    uzen12("A nagyítás mentése nem sikerült!", st.message());
+    return false;
+  }
+  g().nagyitas = factor;
+  return true;
+}
+
+bool meret::spinner_valid() const {
+  const double v = Spinner1->value();
+  return v >= zoom_min - 0.0001 && v <= zoom_max + 0.0001;
+}
+
+void meret::show_factor() { Text1->setText(factor_text(vnovel2)); }
+
+void meret::save() {
+  if (!spinner_valid()) {
+    ui::hibas_adat(this, QStringLiteral("A nagyítás (kicsinyítés) mértéke 0.8 és 2 között lehet!"));
+    Spinner1->setFocus();
+    return;
+  }
+  vnovel = Spinner1->value();
+  if (store_factor(vnovel)) close();
+}
+
+void meret::restore_default() {
+  vnovel = 1.0;
+  Spinner1->setValue(vnovel);
+  store_factor(1.0);
+  show_factor();
+}
+
+void meret::smeretez(double f) {
+  ui::meretez(this, f);
+  ui::centre(this);
+}
+
+void meret::preview() {
+  if (!spinner_valid()) return;
+  vnovel = Spinner1->value();
+  vnagys = vnovel;
+  smeretez(vnagys);
+  vnovel2 = vnovel;
+  show_factor();
+  Command3->hide();
+  Command4->show();
+  Command2->hide();
+  Shape1->hide();
+  Spinner1->setEnabled(false);
+  previewing_ = true;
+}
+
+void meret::restore_view() {
+  vnagys = 1.0 / vnovel;
+  smeretez(vnagys);
+  vnovel2 = 1;
+  show_factor();
+  Command4->hide();
+  Command3->show();
+  Command2->show();
+  Shape1->show();
+  Spinner1->setEnabled(true);
+  previewing_ = false;
+}
+
+bool meret::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Spinner1 && event->type() == QEvent::FocusOut && !checking_ && Spinner1->isEnabled()) {
+    Spinner1->interpretText();
+    if (!spinner_valid()) {
+      checking_ = true;
+      ui::hibas_adat(this, QStringLiteral("A nagyítás (kicsinyítés) mértéke 0.8 és 2 között lehet!"));
+      Spinner1->setFocus();
+      checking_ = false;
+    } else {
+      vnovel = Spinner1->value();
+    }
+  }
+  return ui::kep1::eventFilter(watched, event);
+}
+
+}  // namespace app

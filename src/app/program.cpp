@@ -1,0 +1,84 @@
+#include "app/program.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <memory>
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "ui/shell.h"
+
+namespace app {
+
+namespace {
+
+std::unique_ptr<xbase::session>& session_holder() {
+  static std::unique_ptr<xbase::session> s;
+  return s;
+}
+
+}  // namespace
+
+xbase::session& main_session() {
+  auto& s = session_holder();
+  if (!s) s = std::make_unique<xbase::session>(std::filesystem::current_path());
+  return *s;
+}
+
+void reset_main_session(const std::filesystem::path& current_folder) {
+  auto& s = session_holder();
+  s.reset();
+  s = std::make_unique<xbase::session>(current_folder);
+}
+
+bool answer_messenger::uzen22i(const std::string& a, const std::string& b) {
+  return g().pvissza = inner_.uzen22i(a, b);
+}
+bool answer_messenger::uzen22h(const std::string& a, const std::string& b) {
+  return g().pvissza = inner_.uzen22h(a, b);
+}
+bool answer_messenger::uzen23h(const std::string& a, const std::string& b, const std::string& c) {
+  return g().pvissza = inner_.uzen23h(a, b, c);
+}
+bool answer_messenger::uzen3(const std::string& a) { return g().vissza = inner_.uzen3(a); }
+
+ui::messenger& messages() {
+  static answer_messenger m(ui::dialogs());
+  return m;
+}
+
+void uzen1(const std::string& a) { messages().uzen1(a); }
+void uzen12(const std::string& a, const std::string& b) { messages().uzen12(a, b); }
+void uzen13(const std::string& a, const std::string& b, const std::string& c) { messages().uzen13(a, b, c); }
+bool uzen22i(const std::string& a, const std::string& b) { return messages().uzen22i(a, b); }
+bool uzen22h(const std::string& a, const std::string& b) { return messages().uzen22h(a, b); }
+bool uzen23h(const std::string& a, const std::string& b, const std::string& c) {
+  return messages().uzen23h(a, b, c);
+}
+bool uzen3(const std::string& a) { return messages().uzen3(a); }
+
+bool nyithiba(const std::function<xbase::status()>& open) { return ui::nyithiba(open, messages()); }
+
+void install_shell_hooks() {
+  ui::shell_hooks& h = ui::shell();
+  h.zoom_factor = [] { return g().nagyitas; };
+  h.apply_settings = [](xbase::session& s) { setall(s); };
+  h.rebuild_menu = [] {
+    if (main_window* w = main_window::instance()) w->rebuild_menu();
+  };
+  h.screen = []() -> QMdiArea* {
+    main_window* w = main_window::instance();
+    return w != nullptr ? w->screen() : nullptr;
+  };
+}
+
+void quit_program() {
+  // Queued, so that the handler that asked for the end finishes first.
+  QTimer::singleShot(0, qApp, [] {
+    if (main_window* w = main_window::instance()) w->allow_close();
+    QCoreApplication::quit();
+  });
+}
+
+}  // namespace app

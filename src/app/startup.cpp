@@ -1,0 +1,300 @@
+#include "app/startup.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/globals.h"
+#include "store/layouts.h"
+#include "xbase/table.h"
+
+namespace app {
+
+namespace {
+
+using xbase::share_mode;
+using xbase::status;
+
+const char* const beall_file = "beall.dbf";
+const char* const ceg_file = "ceg.dbf";
+const char* const ceg_index_file = "ceg.cdx";
+
+fs::path in_folder(xbase::env& e, const fs::path& folder, const std::string& name) {
+  return xbase::find_case_insensitive(e, folder, name);
+}
+
+// The register's two tags: the upper-case name and the code.
+status tag_register(xbase::table& t) {
+  if (status st = t.create_tag("nagynev", "UPPER(VNEV)"); !st) return st;
+  return t.create_tag("vkod", "VKOD");
+}
+
+const xbase::field_def* layout_field(const store::table_layout& layout, std::string_view name) {
+  for (const auto& f : layout.fields)
+    if (xbase::upper(f.name) == xbase::upper(std::string(name))) return &f;
+  return nullptr;
+}
+
+// A field written under the record lock; the lock is released whatever happens.
+template <class Write>
+status write_locked(xbase::table& t, Write write) {
+  if (t.eof()) return status::error(xbase::error_kind::missing, t.name() + ": the settings record is missing");
+  const bool had_lock = t.record_locked();
+  if (!had_lock)
+    if (status st = t.lock_record(); !st) return st;
+  status st = write();
+  if (!had_lock) (void)t.unlock_record();
+  return st;
+}
+
+// The zoom factors the forms accept; anything else (a blank or damaged field) means no zoom.
+double valid_zoom(double f) { return f >= 0.795 && f <= 2.005 ? f : 1.0; }
+
+}  // namespace
+
+std::string program_caption() { return "Dalvesto    " + g().pverzio; }
+
+void setall(xbase::session& s) {
+  xbase::settings& set = s.settings();
+  set.exact = true;
+  set.deleted_hidden = true;
+  set.near = true;
+  set.lock_retry_ms = 5000;
+  set.exclusive = true;
+  set.memo_width = 80;
+  s.apply_settings();
+}
+
+void pvalt(xbase::session& s, const fs::path& program_folder) {
+  globals& v = g();
+  v.nagyitas = 1;
+  const xbase::date today = xbase::date::today();
+  v.pev = today.year;
+  v.bmargo = 10;
+  v.lapsz = 80;
+  v.ffejlec = 2;
+  v.fmargo = 8;
+  v.oldal = 0;
+  v.nydat = today;
+  v.pakonyv = program_folder;
+  v.pkonyv = v.pakonyv;
+  s.set_current_folder(v.pakonyv);
+  // Data made on Windows may spell the folder in another case.
+  v.pmkonyv = in_folder(s.environment(), v.pakonyv, "MINTA15");
+  s.set_search_path({in_folder(s.environment(), v.pakonyv, "reports"), v.pakonyv, v.pmkonyv});
+  setall(s);
+  v.menutilt = true;
+  v.pverzio = "2015.05  (2022.05.31)";
+  v.pcver = "214";
+  v.pvege = false;
+  v.patvalt = false;
+}
+
+status use_waiting(xbase::session& s, const fs::path& file, share_mode mode, const std::string& alias) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + std::chrono::milliseconds(s.settings().lock_retry_ms);
+  for (;;) {
+    status st = s.use(file.string(), mode, alias);
+    const bool passing = st.kind() == xbase::error_kind::busy || st.kind() == xbase::error_kind::locked;
+    if (st || !passing || clock::now() >= deadline) return st;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+}
+
+status createbe(const fs::path& program_folder, xbase::env& e) {
+  xbase::create_options keep;
+  keep.overwrite = false;  // another user's start may have made it a moment ago
+
+  const fs::path ceg = in_folder(e, program_folder, ceg_file);
+  if (!e.exists(ceg)) {
+    status st = xbase::table::create(ceg, store::ceg_layout().fields, keep, e);
+    if (st) {
+      xbase::open_options excl;
+      excl.mode = share_mode::exclusive;
+      auto t = xbase::table::open(ceg, excl, {}, e);
+      if (!t) return t.get_status();
+      st = tag_register(**t);
+      (void)(*t)->close();
+      if (!st) return st;
+    } else if (!e.exists(ceg)) {
+      return st;
+    }
+  }
+
+  const fs::path beall = in_folder(e, program_folder, beall_file);
+  if (!e.exists(beall)) {
+    status st = xbase::table::create(beall, store::beall_layout().fields, keep, e);
+    if (!st) return e.exists(beall) ? status::ok() : st;
+    xbase::open_options excl;
+    excl.mode = share_mode::exclusive;
+    auto t = xbase::table::open(beall, excl, {}, e);
+    if (!t) return t.get_status();
+    xbase::table& b = **t;
+    st = b.append_blank();
+    if (st) st = b.replace("meghajt", "A:");
+    if (st) st = b.replace("verzio", std::string_view(g().pcver));
+    if (st) st = b.replace("modkell", true);
+    if (st) st = b.replace("mentm", "C:\\MENTPENZ");
+    if (st) st = b.replace("mentpr", 1);
+    if (st) st = b.replace("cegkod", "");
+    if (st) st = b.replace("szerzod", false);
+    if (st) st = b.replace("novel", 1);
+    status closed = b.close();
+    if (!st) return st;
+    return closed;
+  }
+  return status::ok();
+}
+
+bool beall(xbase::session& s, startup_view& view, ui::messenger& m) {
+  globals& v = g();
+  xbase::env& e = s.environment();
+  view.set_caption(program_caption());
+
+  if (status st = createbe(v.pakonyv, e); !st) {
+    // A table that cannot be made shows up below: the settings table ends the start, a
+    // missing register is reported by the entry screen.
+    (void)st;
+  }
+
+  // Read shared: reading the client code needs nobody else to stay out.
+  const fs::path beall_path = in_folder(e, v.pakonyv, beall_file);
+  const bool open = ui::nyithiba([&] { return use_waiting(s, beall_path, share_mode::shared, "beall"); }, m);
+  if (!open) {
+    v.pvege = true;
+    return true;
+  }
+  {
+    xbase::table& b = s.area("beall");
+    (void)b.go_top();
+    v.pvkod = b.eof() ? std::string("   ") : b.str("cegkod");
+  }
+  (void)s.close("beall");
+
+  if (!e.exists(in_folder(e, v.pakonyv, ceg_index_file))) {
+    const fs::path ceg = in_folder(e, v.pakonyv, ceg_file);
+    if (ui::nyithiba([&] { return use_waiting(s, ceg, share_mode::exclusive, "ceg"); }, m)) {
+      status st = tag_register(s.area("ceg"));
+      (void)s.close("ceg");
+      if (!st) m.uzen12("Az ügyfelek indexállománya nem készíthető el!", st.message());
+    }
+  }
+  return false;
+}
+
+upgrade_report settings_upgrade(xbase::session& s, ui::messenger& m, maintenance::services& services) {
+  upgrade_report r;
+  globals& v = g();
+  xbase::env& e = s.environment();
+  const fs::path beall_path = in_folder(e, v.pakonyv, beall_file);
+
+  if (!ui::nyithiba([&] { return use_waiting(s, beall_path, share_mode::shared, "beall"); }, m)) return r;
+  r.ran = true;
+
+  bool modkell = false;
+  {
+    xbase::table& b = s.area("beall");
+    (void)b.go_top();
+    r.previous = b.eof() ? std::string() : b.str("verzio");
+    modkell = !b.eof() && b.logical("modkell");
+    if (!xbase::text_equal(r.previous, v.pcver, true)) {
+      status st = write_locked(b, [&] {
+        status w = b.replace("verzio", std::string_view(v.pcver));
+        if (w) w = b.replace("modkell", true);
+        return w;
+      });
+      r.stamped = st.is_ok();
+      // The change notes belong to the new version even when another user's write held the
+      // record just now; the next start stamps it.
+      modkell = true;
+    }
+  }
+
+  // Columns of later versions. Adding them needs the table for a moment to ourselves.
+  const bool lacks_novel = !s.area("beall").has_field("novel");
+  const bool lacks_figyel = !s.area("beall").has_field("figyel");
+  if (lacks_novel || lacks_figyel) {
+    (void)s.close("beall");
+    if (use_waiting(s, beall_path, share_mode::exclusive, "beall")) {
+      xbase::table& b = s.area("beall");
+      if (lacks_novel) {
+        const xbase::field_def* novel = layout_field(store::beall_layout(), "novel");
+        xbase::field_def def = novel != nullptr ? *novel : xbase::N("novel", 4, 2);
+        if (b.add_field(def)) {
+          r.added_novel = true;
+          for (status st = b.go_top(); st && !b.eof(); st = b.skip()) (void)b.replace("novel", 1);
+        }
+      }
+      if (lacks_figyel) {
+        if (b.add_field(xbase::L("figyel"))) {
+          r.added_figyel = true;
+          for (status st = b.go_top(); st && !b.eof(); st = b.skip()) (void)b.replace("figyel", true);
+        }
+      }
+    }
+    (void)s.close("beall");
+    if (!ui::nyithiba([&] { return use_waiting(s, beall_path, share_mode::shared, "beall"); }, m)) {
+      s.close_all();
+      return r;
+    }
+  }
+
+  // Registers of data versions before 213 have narrower town and street columns.
+  if (xbase::rtrim(r.previous) < std::string("213")) {
+    const fs::path ceg = in_folder(e, v.pakonyv, ceg_file);
+    status st = s.use(ceg.string(), share_mode::exclusive, "ceg");
+    if (st) {
+      xbase::table& c = s.area("ceg");
+      for (const char* name : {"varos", "cim"}) {
+        const xbase::field_def* want = layout_field(store::ceg_layout(), name);
+        const int have = c.field_index(name);
+        if (want == nullptr || have < 0) continue;
+        if (c.fields()[static_cast<std::size_t>(have)].width < want->width && st) st = c.alter_field(name, *want);
+      }
+      (void)s.close("ceg");
+      r.widened = st.is_ok();
+      if (!st) m.uzen12("Az ügyfelek állományának bővítése nem sikerült!", st.message());
+    }
+    if (!st) {
+      // Held by another user (or not widened): try again at the next start.
+      xbase::table& b = s.area("beall");
+      if (write_locked(b, [&] { return b.replace("verzio", std::string_view(r.previous)); })) r.version_put_back = true;
+    }
+  }
+
+  xbase::table& b = s.area("beall");
+  (void)b.go_top();
+  v.nagyitas = b.has_field("novel") && !b.eof() ? valid_zoom(b.num("novel")) : 1.0;
+  // A column that could not be added yet counts with the value it would have been given.
+  const bool figyel = b.has_field("figyel") ? (!b.eof() && b.logical("figyel")) : true;
+  (void)s.close("beall");
+
+  if (figyel) {
+    r.update_check = true;
+    services.httpletolt();
+  }
+  if (modkell) {
+    r.change_notes = true;
+    services.modos();
+  }
+  s.close_all();
+  return r;
+}
+
+startup_result foprog_start(xbase::session& s, const fs::path& program_folder, startup_view& view,
+                            ui::messenger& m, maintenance::services& services) {
+  pvalt(s, program_folder);
+  view.prepare_main_window();
+  std::error_code ec;
+  if (!fs::is_directory(g().pmkonyv, ec)) {
+    m.uzen1(missing_samples_text);
+    return startup_result::stop;
+  }
+  g().hasznk.clear();
+  g().hasznv.clear();
+  if (beall(s, view, m)) return startup_result::stop;
+  view.build_menu();
+  settings_upgrade(s, m, services);
+  return startup_result::run;
+}
+
+}  // namespace app

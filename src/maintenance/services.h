@@ -1,0 +1,23 @@
+#pragma once
+// The program services that the start-up calls: the update check and the change notes.
+// The start-up holds them through this interface so that tests can see when each would run.
+
+namespace maintenance {
+
+class services {
+ public:
+  virtual ~services() = default;
+  // The update check: asks the maker's server for a newer version; returns in every case.
+  virtual void httpletolt() = 0;
+  // The change notes, modal; returns when closed.
+  virtual void modos() = 0;
+};
+
+// Services that do nothing yet: the update check and the change notes come later.
+class idle_services final : public services {
+ public:
+  void httpletolt() override {}
+  void modos() override {}
+};
+
+}  // namespace maintenance

@@ -1,0 +1,456 @@
+#include "store/client_register.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include "store/cegadat.h"
+#include "store/messages.h"
+#include "xbase/table.h"
+
+namespace store {
+
+namespace {
+
+using xbase::status;
+
+const char* const busy_message = "Az adatokat más felhasználó használja!";
+
+bool all_digits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+xbase::result<std::unique_ptr<xbase::table>> open_table(const fs::path& p, xbase::share_mode mode,
+                                                        const xbase::settings& st = {}) {
+  xbase::open_options o;
+  o.mode = mode;
+  return xbase::table::open(p, o, st);
+}
+
+// Whether every table of a folder (the container among them) can be taken for exclusive
+// use, so nobody works in it. On Linux a file that another program holds open can still be
+// deleted, so this test is what keeps a working user's data from vanishing under them.
+bool folder_free(const fs::path& folder) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    std::string name = xbase::lower(entry.path().filename().string());
+    if (!name.ends_with(".dbf") && !name.ends_with(".dbc")) continue;
+    auto t = open_table(entry.path(), xbase::share_mode::exclusive);
+    if (!t && t.get_status().kind() == xbase::error_kind::busy) return false;
+  }
+  return !ec;
+}
+
+bool same_folder(const fs::path& a, const fs::path& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+// Deletes a folder with everything in it; reports the first failure.
+bool remove_folder(const fs::path& folder, std::string& why) {
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (ec) why = folder.filename().string() + ": " + ec.message();
+  return !ec;
+}
+
+std::string text(xbase::table& t, const char* field) { return t.has_field(field) ? xbase::rtrim(t.str(field)) : ""; }
+
+}  // namespace
+
+std::string pad_code(const std::string& code) {
+  std::string c = xbase::alltrim(code);
+  if (c.size() >= 1 && c.size() <= 2 && all_digits(c)) return std::string(3 - c.size(), '0') + c;
+  return c;
+}
+
+std::string with_final_backslash(const std::string& folder) {
+  std::string f = xbase::rtrim(folder);
+  if (f.empty() || f.back() != '\\') f += '\\';
+  return f;
+}
+
+client_values new_client_values(const std::string& current_drive) {
+  client_values v;
+  v.ktip = 1;
+  v.megh = current_drive;
+  v.utv = current_drive + "\\DOVODEZA\\";
+  return v;
+}
+
+client_values load_client(xbase::table& ceg) {
+  client_values v;
+  v.vkod = text(ceg, "vkod");
+  v.atkod = text(ceg, "atkod");
+  v.vnev = text(ceg, "vnev");
+  v.irszam = text(ceg, "irszam");
+  v.varos = text(ceg, "varos");
+  v.cim = text(ceg, "cim");
+  v.telefon = text(ceg, "telefon");
+  v.szvnev = text(ceg, "szvnev");
+  v.szamlasz = text(ceg, "szamlasz");
+  v.adoszam = text(ceg, "adoszam");
+  v.cegjegy = text(ceg, "cegjegy");
+  v.ksh = text(ceg, "ksh");
+  v.megh = text(ceg, "megh");
+  v.utv = text(ceg, "utv");
+  v.ktip = static_cast<int>(ceg.num("ktip"));
+  return v;
+}
+
+bool code_in_register(xbase::table& ceg, const std::string& code) {
+  if (ceg.order() != "VKOD" && ceg.order() != "vkod") ceg.set_order("vkod").is_ok();
+  auto found = ceg.seek(xbase::value(code));
+  return found.is_ok() && *found;
+}
+
+save_result save_client(xbase::table& ceg, const client_values& v, bool is_new) {
+  save_result r;
+  ceg.set_order("vkod").is_ok();
+  if (is_new) {
+    if (xbase::alltrim(v.vkod).empty()) {
+      r.outcome = save_outcome::blank_code;
+      r.msg = {"Adja meg az ügyfél kódját!", ""};
+      return r;
+    }
+    if (code_in_register(ceg, v.vkod)) {
+      r.outcome = save_outcome::code_in_use;
+      r.msg = {"Ilyen kódú ügyfél már van!", "Adjon meg más kódot!"};
+      return r;
+    }
+    if (!ceg.lock_table()) {
+      r.msg = {busy_message, ""};
+      return r;
+    }
+    // Another user may have added the same code since the check above.
+    if (code_in_register(ceg, v.vkod)) {
+      ceg.unlock_all().is_ok();
+      r.outcome = save_outcome::code_in_use;
+      r.msg = {"Ilyen kódú ügyfél már van!", "Adjon meg más kódot!"};
+      return r;
+    }
+    status st = ceg.append_blank();
+    if (st) st = ceg.replace("vkod", v.vkod);
+    ceg.unlock_all().is_ok();
+    if (!st) {
+      r.msg = {busy_message, ""};
+      return r;
+    }
+  }
+  if (!ceg.lock_record()) {
+    r.msg = {busy_message, ""};
+    return r;
+  }
+  status st;
+  auto put = [&](const char* field, const xbase::value& value) {
+    if (st) st = ceg.replace(field, value);
+  };
+  put("atkod", v.atkod);
+  put("vnev", v.vnev);
+  put("irszam", v.irszam);
+  put("varos", v.varos);
+  put("cim", v.cim);
+  put("szvnev", v.szvnev);
+  put("szamlasz", v.szamlasz);
+  put("telefon", v.telefon);
+  put("adoszam", v.adoszam);
+  put("cegjegy", v.cegjegy);
+  put("ksh", v.ksh);
+  put("nyn", std::string("1"));
+  put("megh", v.megh);
+  put("ktip", static_cast<double>(v.ktip));
+  put("utv", with_final_backslash(v.utv));
+  ceg.unlock_record().is_ok();
+  if (!st) {
+    r.msg = {busy_message, ""};
+    return r;
+  }
+  r.outcome = save_outcome::saved;
+  return r;
+}
+
+std::string saved_client_caption(const std::string& pverzio, const std::string& code, const std::string& name) {
+  return "Dalvesto  " + xbase::alltrim(pverzio) + "  -  " + code + "   " + xbase::alltrim(name);
+}
+
+void update_header(xbase::session& s, const fs::path& client_year, xbase::table& ceg) {
+  fs::path p = xbase::find_case_insensitive(s.environment(), client_year, "cegall.dbf");
+  auto header = open_table(p, xbase::share_mode::exclusive, s.settings());
+  if (!header) return;
+  xbase::table& h = **header;
+  if (h.lock_table()) {
+    if (h.go_top() && !h.eof()) cegadat(true, ceg, h).is_ok();
+    h.unlock_all().is_ok();
+  }
+  h.close().is_ok();
+}
+
+fs::path accounting_folder(const client_values& v, const std::function<fs::path(const std::string&)>& drive_root) {
+  if (v.ktip == 1) return drive_root(xbase::alltrim(v.megh)) / "ujsorva";
+  std::string folder = xbase::alltrim(v.utv);
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  if (folder.size() >= 2 && folder[1] == ':') return drive_root(folder.substr(0, 2)) / folder.substr(2);
+  return fs::path(folder);
+}
+
+std::string compose_address(const std::vector<std::string>& parts) {
+  if (parts.empty()) return {};
+  std::string text = parts.front();
+  for (std::size_t i = 1; i < parts.size(); ++i) text = xbase::alltrim(text) + " " + parts[i];
+  return xbase::alltrim(text);
+}
+
+takeover_result take_over_details(xbase::session& s, const fs::path& program, const client_values& current,
+                                  const fs::path& source_folder) {
+  takeover_result r;
+  r.values = current;
+  if (xbase::alltrim(current.atkod).empty()) {
+    r.msg = {"Adja meg annak az ügyfélnek a könyvelőprogrambeli kódját,", "akinek az adatait át szeretné venni!"};
+    return r;
+  }
+  fs::path source = xbase::find_case_insensitive(s.environment(), source_folder, "cegek.dbf");
+  std::error_code ec;
+  if (!fs::is_regular_file(source, ec)) {
+    r.msg = {"Nincsenek könyvelési adatok a gépen!", ""};
+    return r;
+  }
+
+  // The accounting program's file is only read: it is copied whole into the program folder,
+  // and everything after that works on our own copy.
+  fs::path copy = program / "cegek.dbf";
+  {
+    xbase::open_options o;
+    o.mode = xbase::share_mode::shared;
+    o.read_only = true;
+    auto probe = xbase::table::open(source, o, s.settings(), s.environment());
+    if (!probe) {
+      r.msg = probe.get_status().kind() == xbase::error_kind::damaged
+                  ? user_message{"A könyvelőprogram ügyféltáblája sérült!", "Az átvétel sikertelen!"}
+                  : user_message{"Az adatokat a könyvelőprogramban használják!", "Az átvétel sikertelen!"};
+      return r;
+    }
+  }
+  fs::path tmp = program / "cegek.dbf.tmp";
+  fs::copy_file(source, tmp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) {
+    fs::path cdx = program / "cegek.cdx";
+    fs::remove(cdx, ec);
+    ec.clear();
+    fs::rename(tmp, copy, ec);
+  }
+  if (ec) {
+    fs::remove(tmp, ec);
+    r.msg = {"Az adatokat a könyvelőprogramban használják!", "Az átvétel sikertelen!"};
+    return r;
+  }
+
+  // The "DOS" kind holds its texts in code page 852 whatever its header says.
+  if (current.ktip == 1) {
+    std::fstream f(copy, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(29);
+    const char mark = static_cast<char>(xbase::code_page::cp852);
+    f.write(&mark, 1);
+    if (!f) {
+      r.msg = {"A könyvelőprogram ügyféltáblája sérült!", "Az átvétel sikertelen!"};
+      return r;
+    }
+  }
+
+  // The register is closed and reopened around the take-over; the caller's list follows it.
+  std::string noted = s.used("ceg") ? xbase::rtrim(s.area("ceg").str("vkod")) : std::string();
+  s.close("ceg").is_ok();
+  r.register_reopened = true;
+  if (status st = s.use((program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
+    r.msg = {open_error_message, ""};
+    return r;
+  }
+  xbase::table& ceg = s.area("ceg");
+  ceg.set_order("vkod").is_ok();
+  if (!noted.empty()) ceg.seek(xbase::value(noted)).is_ok();
+  else ceg.go_top().is_ok();
+
+  auto opened = open_table(copy, xbase::share_mode::exclusive, s.settings());
+  if (!opened) {
+    r.msg = {"A könyvelőprogram ügyféltáblája nem nyitható meg!", "Az átvétel sikertelen!"};
+    return r;
+  }
+  xbase::table& cegek = **opened;
+  for (const char* f : {"vkod", "vnev", "irszam", "helyseg", "utca", "szvnev", "banksz95", "telefon", "adoszam",
+                        "cegjegyz", "kshszam"}) {
+    if (!cegek.has_field(f)) {
+      r.msg = {"A könyvelőprogram ügyféltáblája nem a várt szerkezetű!", "Az átvétel sikertelen!"};
+      return r;
+    }
+  }
+  bool found = false;
+  if (cegek.create_tag("vkod", "VKOD") && cegek.set_order("vkod")) {
+    auto at = cegek.seek(xbase::value(xbase::alltrim(current.atkod)));
+    found = at.is_ok() && *at;
+  } else {
+    for (status st = cegek.go_top(); st && !cegek.eof() && !found; st = cegek.skip()) {
+      found = xbase::alltrim(cegek.str("vkod")) == xbase::alltrim(current.atkod);
+      if (found) break;
+    }
+  }
+  if (!found) {
+    r.msg = {"Nincs " + xbase::alltrim(current.atkod) + " kódú ügyfél a könyvelésben!", ""};
+    return r;
+  }
+  client_values& v = r.values;
+  v.vnev = text(cegek, "vnev");
+  v.irszam = text(cegek, "irszam");
+  v.varos = text(cegek, "helyseg");
+  std::vector<std::string> parts;
+  for (const char* f : {"utca", "kozter", "hazszam", "epulet", "lepcso", "emelet", "ajto"}) parts.push_back(text(cegek, f));
+  v.cim = compose_address(parts);
+  v.szvnev = text(cegek, "szvnev");
+  v.szamlasz = text(cegek, "banksz95");
+  v.telefon = text(cegek, "telefon");
+  v.adoszam = text(cegek, "adoszam");
+  v.cegjegy = text(cegek, "cegjegyz");
+  v.cegjegy.erase(std::remove(v.cegjegy.begin(), v.cegjegy.end(), '-'), v.cegjegy.end());
+  v.ksh = text(cegek, "kshszam");
+  r.ok = true;
+  return r;
+}
+
+std::vector<fs::path> client_folders(const fs::path& program, const std::string& code) {
+  std::vector<fs::path> folders;
+  if (code.size() != 3 || !all_digits(code)) return folders;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(program, ec)) {
+    if (!entry.is_directory(ec) || entry.is_symlink(ec)) continue;
+    std::string name = entry.path().filename().string();
+    if (name.size() == 5 && name.starts_with(code) && all_digits(name.substr(3))) folders.push_back(entry.path());
+  }
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+folder_op_result delete_year(const fs::path& program, const std::string& code, const std::string& year,
+                             const fs::path& open_folder) {
+  folder_op_result r;
+  std::string y = xbase::alltrim(year);
+  if (code.size() != 3 || !all_digits(code) || y.size() != 4 || !all_digits(y)) {
+    r.msg = {"Nincs ilyen adat!", ""};
+    return r;
+  }
+  fs::path folder = program / (code + y.substr(2, 2));
+  std::error_code ec;
+  if (!fs::exists(xbase::find_case_insensitive(xbase::env::posix(), folder, "bevezet.dbf"), ec)) {
+    r.msg = {"Nincs ilyen adat!", ""};
+    return r;
+  }
+  if (same_folder(folder, open_folder)) {
+    r.msg = {"A most megnyitott ügyfél-év adatai nem törölhetők!", "Előbb lépjen át másik ügyfélre!"};
+    return r;
+  }
+  if (!folder_free(folder)) {
+    r.msg = {busy_message, "Az adatok törlése nem történt meg."};
+    return r;
+  }
+  std::string why;
+  if (!remove_folder(folder, why)) {
+    r.msg = {"Az adatok törlése nem sikerült!", why};
+    return r;
+  }
+  r.ok = true;
+  r.msg = {"Az adatok törlése sikeresen befejeződött!", ""};
+  return r;
+}
+
+folder_op_result delete_client(xbase::table& ceg, const fs::path& program, const fs::path& open_folder) {
+  folder_op_result r;
+  std::string code = xbase::rtrim(ceg.str("vkod"));
+  auto folders = client_folders(program, code);
+  for (const auto& folder : folders) {
+    if (same_folder(folder, open_folder)) {
+      r.msg = {"A most megnyitott ügyfél-év adatai nem törölhetők!", "Előbb lépjen át másik ügyfélre!"};
+      return r;
+    }
+    if (!folder_free(folder)) {
+      r.msg = {busy_message, "Az adatok törlése nem történt meg."};
+      return r;
+    }
+  }
+  for (const auto& folder : folders) {
+    std::string why;
+    if (!remove_folder(folder, why)) {
+      r.msg = {"Az adatok törlése félbeszakadt, az ügyfél megmaradt!", why};
+      return r;
+    }
+  }
+  if (status st = ceg.delete_record(); !st) {
+    r.msg = {busy_message, "Az ügyfél nem törlődött a nyilvántartásból."};
+    return r;
+  }
+  ceg.go_top().is_ok();
+  r.ok = true;
+  r.msg = {"Az adatok törlése sikeresen befejeződött!", ""};
+  return r;
+}
+
+folder_op_result renumber_client(xbase::table& ceg, const fs::path& program, const std::string& new_code,
+                                 const fs::path& open_folder) {
+  folder_op_result r;
+  std::string old_code = xbase::rtrim(ceg.str("vkod"));
+  std::string code = pad_code(new_code);
+  if (xbase::alltrim(code).empty()) {
+    r.msg = {"Adja meg az új kódot!", ""};
+    return r;
+  }
+  if (code.size() != 3 || !all_digits(code)) {
+    r.msg = {"Az új kód három számjegy legyen!", ""};
+    return r;
+  }
+  if (code_in_register(ceg, code)) {
+    r.msg = {"Ilyen kódú ügyfél már van!", ""};
+    code_in_register(ceg, old_code);
+    return r;
+  }
+  code_in_register(ceg, old_code);
+  auto folders = client_folders(program, old_code);
+  for (const auto& folder : folders) {
+    fs::path target = program / (code + folder.filename().string().substr(3, 2));
+    std::error_code ec;
+    if (fs::exists(target, ec)) {
+      r.msg = {"Már van " + target.filename().string() + " nevű mappa!", "Az átsorszámozás nem történt meg."};
+      return r;
+    }
+    if (same_folder(folder, open_folder)) {
+      r.msg = {"A most megnyitott ügyfél-év nem sorszámozható át!", "Előbb lépjen át másik ügyfélre!"};
+      return r;
+    }
+    if (!folder_free(folder)) {
+      r.msg = {busy_message, "Az átsorszámozás nem történt meg."};
+      return r;
+    }
+  }
+  std::vector<std::pair<fs::path, fs::path>> moved;
+  for (const auto& folder : folders) {
+    fs::path target = program / (code + folder.filename().string().substr(3, 2));
+    std::error_code ec;
+    fs::rename(folder, target, ec);
+    if (ec) {
+      // Put back what was moved, so the register and the folders keep agreeing.
+      for (auto it = moved.rbegin(); it != moved.rend(); ++it) fs::rename(it->second, it->first, ec);
+      r.msg = {"Az átsorszámozás nem sikerült!", folder.filename().string() + ": " + ec.message()};
+      return r;
+    }
+    moved.emplace_back(folder, target);
+  }
+  status st = ceg.replace("vkod", code);
+  if (!st) {
+    std::error_code ec;
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) fs::rename(it->second, it->first, ec);
+    r.msg = {busy_message, "Az átsorszámozás nem történt meg."};
+    return r;
+  }
+  code_in_register(ceg, code);
+  r.ok = true;
+  r.msg = {"Az ügyfél átsorszámozása sikeresen befejeződött!", ""};
+  return r;
+}
+
+}  // namespace store

@@ -1,0 +1,118 @@
+#include "xbase/session.h"
+
+namespace xbase {
+
+namespace {
+std::string lower_ascii(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+}  // namespace
+
+session::session(fs::path current_folder, env& e) : env_(e), current_(std::move(current_folder)) {}
+
+session::~session() {
+  close_all(false);
+}
+
+void session::apply_settings() {
+  for (auto& [alias, t] : areas_) t->set_settings(settings_);
+}
+
+result<fs::path> session::resolve(const std::string& name, const std::string& extension) const {
+  if (name.empty()) return status::error(error_kind::invalid, "empty file name");
+  fs::path p(name);
+  if (!p.has_extension() && !extension.empty()) p += extension;
+  const std::string file = p.filename().string();
+  if (p.has_parent_path()) {
+    fs::path folder = p.parent_path();
+    if (folder.is_relative() && !current_.empty()) folder = current_ / folder;
+    const fs::path found = find_case_insensitive(env_, folder, file);
+    if (env_.exists(found)) return found;
+    return status::error(error_kind::missing, file + ": file not found");
+  }
+  std::vector<fs::path> folders;
+  folders.push_back(current_);
+  for (const auto& f : search_) folders.push_back(f.is_relative() && !current_.empty() ? current_ / f : f);
+  for (const auto& folder : folders) {
+    const fs::path found = find_case_insensitive(env_, folder, file);
+    if (env_.exists(found)) return found;
+  }
+  return status::error(error_kind::missing, file + ": file not found");
+}
+
+status session::use(const std::string& name, share_mode mode, const std::string& alias, bool read_only) {
+  auto path = resolve(name);
+  if (!path) return path.get_status();
+  const std::string key = lower_ascii(alias.empty() ? path->stem().string() : alias);
+  if (used(key))
+    if (auto st = close(key); !st) return st;
+  auto t = table::open(path.value(), {mode, read_only}, settings_, env_);
+  if (!t) return t.get_status();
+  areas_[key] = std::move(t.value());
+  selected_ = key;
+  return status::ok();
+}
+
+bool session::used(const std::string& alias) const { return areas_.count(lower_ascii(alias)) > 0; }
+
+table& session::area(const std::string& alias) {
+  table* t = find(alias);
+  if (!t) throw error(status::error(error_kind::missing, "no work area " + alias));
+  return *t;
+}
+
+table* session::find(const std::string& alias) {
+  auto it = areas_.find(lower_ascii(alias));
+  return it == areas_.end() ? nullptr : it->second.get();
+}
+
+status session::select(const std::string& alias) {
+  const std::string key = lower_ascii(alias);
+  if (!areas_.count(key)) return status::error(error_kind::missing, "no work area " + alias);
+  selected_ = key;
+  return status::ok();
+}
+
+table* session::selected() { return selected_.empty() ? nullptr : find(selected_); }
+
+status session::close(const std::string& alias) {
+  auto it = areas_.find(lower_ascii(alias));
+  if (it == areas_.end()) return status::ok();
+  status st = it->second->close();
+  areas_.erase(it);
+  if (selected_ == lower_ascii(alias)) selected_.clear();
+  return st;
+}
+
+void session::close_all(bool keep_database) {
+  for (auto& [alias, t] : areas_) (void)t->close();
+  areas_.clear();
+  selected_.clear();
+  if (!keep_database) close_database();
+}
+
+std::vector<std::string> session::aliases() const {
+  std::vector<std::string> out;
+  for (const auto& [alias, t] : areas_) out.push_back(alias);
+  return out;
+}
+
+status session::open_database(const std::string& name, share_mode mode) {
+  auto path = resolve(name, ".dbc");
+  if (!path) return path.get_status();
+  const bool shared = mode == share_mode::shared || (mode == share_mode::by_settings && !settings_.exclusive);
+  close_database();
+  auto d = database::open(path.value(), shared, env_);
+  if (!d) return d.get_status();
+  db_ = std::move(d.value());
+  return status::ok();
+}
+
+void session::close_database() {
+  if (db_) (void)db_->close();
+  db_.reset();
+}
+
+}  // namespace xbase

@@ -1,0 +1,1850 @@
+// The table: header, record buffer, memo file, locks and the structural index hooks.
+//
+// Exclusive use keeps a window of consecutive records in memory and writes it back when
+// the window moves, on flush() and on close(); appended records and memo blocks are
+// collected the same way. Records are always written before the header count that makes
+// them part of the table, and memo blocks before the records that point at them, so an
+// interruption leaves a table that opens with every record written before it. Shared use
+// writes through at once and re-reads the record count, so other users see each change.
+#include "xbase/table.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <thread>
+
+#include "xbase/index_file.h"
+#include "xbase/table_format.h"
+
+namespace xbase {
+
+using detail::get_be32;
+using detail::get_le32;
+using detail::put_be32;
+using detail::put_le32;
+
+namespace {
+
+constexpr std::size_t kWindowBytes = 256 * 1024;
+constexpr std::size_t kMemoBufferBytes = 1024 * 1024;
+
+std::string lower_ascii(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+std::string upper_ascii(std::string s) {
+  for (auto& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+status retry_lock(file& f, std::uint64_t offset, std::uint64_t length, bool exclusive, int retry_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, retry_ms));
+  while (true) {
+    status s = f.try_lock(offset, length, exclusive);
+    if (s || s.kind() != error_kind::locked) return s;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return s;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(333)));
+  }
+}
+
+std::string trim_both(std::string_view s) { return alltrim(s); }
+
+double parse_number(std::string_view text) {
+  std::string t = trim_both(text);
+  if (t.empty()) return 0;
+  for (auto& c : t)
+    if (c == ',') c = '.';
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end == t.c_str()) return 0;
+  return v;
+}
+
+std::int64_t get_le64(const char* p) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  return static_cast<std::int64_t>(v);
+}
+void put_le64(char* p, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+std::string describe(const field_def& f) {
+  std::string s = f.name + " " + std::string(1, static_cast<char>(f.type));
+  switch (f.type) {
+    case field_type::character:
+    case field_type::varchar:
+    case field_type::varbinary: s += "(" + std::to_string(f.width) + ")"; break;
+    case field_type::numeric:
+    case field_type::floating:
+      s += "(" + std::to_string(f.width);
+      if (f.decimals) s += "," + std::to_string(f.decimals);
+      s += ")";
+      break;
+    default: break;
+  }
+  if (f.nullable) s += " NULL";
+  return s;
+}
+
+struct table::impl {
+  env* e = nullptr;
+  fs::path path;
+  std::string fname;  // file name for messages
+  std::unique_ptr<file> f;
+  bool is_shared = false;
+  bool is_read_only = false;
+  xbase::settings s;
+
+  detail::parsed_header h;
+  std::vector<field_def> visible;
+  std::uint32_t count = 0;       // records of the table, buffered ones included
+  std::uint32_t disk_count = 0;  // the count the file's header holds
+  bool header_dirty = false;     // date or autoincrement values to write with the count
+  bool date_stamped = false;
+
+  // Window of records [win_first, win_first + win_n) (exclusive use).
+  std::uint32_t win_first = 0;
+  std::uint32_t win_n = 0;
+  std::string win;
+  bool win_dirty = false;
+  std::uint32_t win_capacity = 1;
+
+  // Memo file.
+  std::unique_ptr<file> mf;
+  fs::path memo_path;
+  std::string memo_name;
+  std::uint32_t block_size = 64;
+  std::uint32_t next_free = 8;
+  std::uint64_t memo_disk_size = 0;
+  std::uint64_t pend_start = 0;  // offset of the first pending byte
+  std::string pend;              // memo bytes not yet written (exclusive use)
+
+  // Position.
+  std::uint32_t recno = 0;
+  bool at_bof = true;
+  bool at_eof = true;
+  std::string rec;
+
+  // Locks (shared use).
+  std::set<std::uint32_t> locks;
+  bool table_locked = false;
+
+  // Structural index.
+  std::unique_ptr<index_file> idx;
+  status idx_status;
+  fs::path cdx_path;
+  std::string order;
+  bool was_found = false;
+
+  std::uint16_t reclen() const { return h.info.record_length; }
+  std::uint64_t record_offset(std::uint32_t n) const {
+    return h.info.header_length + static_cast<std::uint64_t>(n - 1) * reclen();
+  }
+  const detail::record_layout& layout() const { return h.layout; }
+
+  status damaged(const std::string& what) const { return status::error(error_kind::damaged, fname + ": " + what); }
+  status invalid(const std::string& what) const { return status::error(error_kind::invalid, fname + ": " + what); }
+
+  // ------------------------------------------------------------------ records
+  status flush_memo() {
+    if (pend.empty()) return status::ok();
+    if (auto st = mf->write_at(pend_start, pend.data(), pend.size()); !st) return st;
+    memo_disk_size = std::max<std::uint64_t>(memo_disk_size, pend_start + pend.size());
+    pend.clear();
+    char b[4];
+    put_be32(b, next_free);
+    return mf->write_at(0, b, 4);
+  }
+
+  status write_count() {
+    if (!date_stamped) {
+      const date t = date::today();
+      h.raw[1] = static_cast<char>(t.year % 100);
+      h.raw[2] = static_cast<char>(t.month);
+      h.raw[3] = static_cast<char>(t.day);
+      date_stamped = true;
+      header_dirty = true;
+    }
+    put_le32(h.raw.data() + 4, count);
+    h.info.record_count = count;
+    status st = header_dirty ? f->write_at(0, h.raw.data(), h.raw.size()) : f->write_at(0, h.raw.data(), 32);
+    if (!st) return st;
+    header_dirty = false;
+    disk_count = count;
+    return status::ok();
+  }
+
+  status flush_window() {
+    if (!win_dirty) return status::ok();
+    if (auto st = flush_memo(); !st) return st;
+    const bool tail = win_first + win_n - 1 == count;
+    std::string out;
+    const std::string* data = &win;
+    if (tail) {
+      out.reserve(win.size() + 1);
+      out = win;
+      out += '\x1A';
+      data = &out;
+    }
+    if (auto st = f->write_at(record_offset(win_first), data->data(), data->size()); !st) return st;
+    win_dirty = false;
+    if (count != disk_count || header_dirty) return write_count();
+    return status::ok();
+  }
+
+  status flush_all() {
+    if (auto st = flush_window(); !st) return st;
+    if (auto st = flush_memo(); !st) return st;
+    if (count != disk_count || header_dirty) return write_count();
+    return status::ok();
+  }
+
+  void drop_window() {
+    win_first = 0;
+    win_n = 0;
+    win.clear();
+    win_dirty = false;
+  }
+
+  status read_direct(std::uint32_t n, std::string& out) {
+    out.assign(reclen(), '\0');
+    std::size_t got = 0;
+    if (auto st = f->read_at(record_offset(n), out.data(), out.size(), &got); !st) return st;
+    if (got < out.size()) return damaged("record " + std::to_string(n) + " is cut short at offset " + std::to_string(record_offset(n)));
+    return status::ok();
+  }
+
+  // Record n (1 … count) into `out`.
+  status read_record(std::uint32_t n, std::string& out) {
+    if (is_shared) return read_direct(n, out);
+    if (win_n && n >= win_first && n < win_first + win_n) {
+      out.assign(win, static_cast<std::size_t>(n - win_first) * reclen(), reclen());
+      return status::ok();
+    }
+    if (auto st = flush_window(); !st) return st;
+    drop_window();
+    const std::uint32_t last = std::min(count, n + win_capacity - 1);
+    const std::uint32_t k = last - n + 1;
+    std::string buf(static_cast<std::size_t>(k) * reclen(), '\0');
+    std::size_t got = 0;
+    if (auto st = f->read_at(record_offset(n), buf.data(), buf.size(), &got); !st) return st;
+    if (got < buf.size()) {
+      const std::uint32_t bad = n + static_cast<std::uint32_t>(got / reclen());
+      return damaged("record " + std::to_string(bad) + " is cut short at offset " + std::to_string(record_offset(bad)));
+    }
+    win = std::move(buf);
+    win_first = n;
+    win_n = k;
+    out.assign(win, 0, reclen());
+    return status::ok();
+  }
+
+  status write_record(std::uint32_t n, const std::string& bytes) {
+    if (is_shared) return f->write_at(record_offset(n), bytes.data(), bytes.size());
+    if (!(win_n && n >= win_first && n < win_first + win_n)) {
+      std::string tmp;
+      if (auto st = read_record(n, tmp); !st) return st;
+    }
+    win.replace(static_cast<std::size_t>(n - win_first) * reclen(), reclen(), bytes);
+    win_dirty = true;
+    return status::ok();
+  }
+
+  status append_record_bytes(const std::string& bytes) {
+    if (count >= detail::kMaxRecords) return invalid("too many records");
+    if (is_shared) {
+      const bool own = table_locked;
+      if (!own)
+        if (auto st = retry_lock(*f, detail::kHeaderLock, 1, true, s.lock_retry_ms); !st)
+          return status::error(error_kind::locked, fname + ": the header is locked by another user");
+      status st = [&]() -> status {
+        if (auto r = refresh_count(); !r) return r;
+        std::string out = bytes;
+        out += '\x1A';
+        if (auto r = f->write_at(record_offset(count + 1), out.data(), out.size()); !r) return r;
+        ++count;
+        return write_count();
+      }();
+      if (!own) (void)f->unlock(detail::kHeaderLock, 1);
+      return st;
+    }
+    const std::uint32_t n = count + 1;
+    if (win_n && win_first + win_n == n && win_n < win_capacity) {
+      win += bytes;
+      ++win_n;
+    } else {
+      if (auto st = flush_window(); !st) return st;
+      drop_window();
+      win = bytes;
+      win_first = n;
+      win_n = 1;
+    }
+    win_dirty = true;
+    count = n;
+    return status::ok();
+  }
+
+  // Shared use: another user's appends become visible.
+  status refresh_count() {
+    if (!is_shared) return status::ok();
+    char b[4];
+    std::size_t got = 0;
+    if (auto st = f->read_at(4, b, 4, &got); !st) return st;
+    if (got < 4) return damaged("header cut short");
+    const std::uint32_t c = get_le32(b);
+    if (c != count) {
+      auto size = f->size();
+      if (!size) return size.get_status();
+      if (size.value() < record_offset(c + 1)) return damaged("truncated: header counts " + std::to_string(c) + " records");
+      count = disk_count = c;
+      h.info.record_count = c;
+      put_le32(h.raw.data() + 4, c);
+    }
+    return status::ok();
+  }
+
+  // ------------------------------------------------------------------ memo
+  status open_memo() {
+    const bool dbt = h.info.version == 0x83 || h.info.version == 0x8B || h.info.version == 0xCB;
+    const std::string stem = path.stem().string();
+    memo_path = find_case_insensitive(*e, path.parent_path(), stem + (dbt ? ".dbt" : ".fpt"));
+    memo_name = memo_path.filename().string();
+    auto mo = e->open(memo_path, is_read_only ? open_flags::read : open_flags::read | open_flags::write);
+    if (!mo) {
+      if (mo.get_status().kind() == error_kind::missing)
+        return status::error(error_kind::missing, fname + ": memo file " + memo_name + " not found");
+      return mo.get_status();
+    }
+    mf = std::move(mo.value());
+    return read_memo_header();
+  }
+
+  bool dbt_memo() const { return h.info.version == 0x83 || h.info.version == 0x8B || h.info.version == 0xCB; }
+
+  status read_memo_header() {
+    auto size = mf->size();
+    if (!size) return size.get_status();
+    memo_disk_size = size.value();
+    char head[24] = {};
+    std::size_t got = 0;
+    if (auto st = mf->read_at(0, head, sizeof head, &got); !st) return st;
+    if (got < 8) return status::error(error_kind::damaged, memo_name + ": memo file shorter than its header");
+    if (dbt_memo()) {
+      next_free = get_le32(head);
+      block_size = 512;
+      if (h.info.version != 0x83 && got >= 22) {
+        // dBASE IV keeps its block size at byte 20.
+        const std::uint32_t bs = detail::get_le16(head + 20);
+        if (bs >= 64 && bs % 64 == 0) block_size = bs;
+      }
+      return status::ok();
+    }
+    next_free = get_be32(head);
+    const std::uint32_t bs = (static_cast<unsigned char>(head[6]) << 8) | static_cast<unsigned char>(head[7]);
+    block_size = bs == 0 ? 1 : bs;
+    if (memo_disk_size < 512) return status::error(error_kind::damaged, memo_name + ": memo file shorter than its header");
+    return status::ok();
+  }
+
+  std::uint64_t memo_end() const { return static_cast<std::uint64_t>(next_free) * block_size; }
+
+  // Reads `n` bytes at `off` of the memo file, pending bytes included.
+  status memo_read(std::uint64_t off, char* out, std::size_t n) {
+    std::size_t done = 0;
+    if (!pend.empty() && off + n > pend_start) {
+      // Part or all lies in the pending buffer.
+      if (off < pend_start) {
+        const std::size_t first = static_cast<std::size_t>(pend_start - off);
+        std::size_t got = 0;
+        if (auto st = mf->read_at(off, out, first, &got); !st) return st;
+        if (got < first) return status::error(error_kind::damaged, memo_name + ": cut short at offset " + std::to_string(off));
+        done = first;
+      }
+      const std::size_t from = static_cast<std::size_t>(off + done - pend_start);
+      if (from + (n - done) > pend.size())
+        return status::error(error_kind::damaged, memo_name + ": block beyond the end at offset " + std::to_string(off));
+      std::memcpy(out + done, pend.data() + from, n - done);
+      return status::ok();
+    }
+    std::size_t got = 0;
+    if (auto st = mf->read_at(off, out, n, &got); !st) return st;
+    if (got < n) return status::error(error_kind::damaged, memo_name + ": cut short at offset " + std::to_string(off + got));
+    return status::ok();
+  }
+
+  std::uint64_t memo_limit() {
+    std::uint64_t lim = std::max(memo_disk_size, pend.empty() ? 0 : pend_start + pend.size());
+    if (is_shared) {
+      auto size = mf->size();
+      if (size) lim = std::max(lim, size.value());
+      memo_disk_size = std::max(memo_disk_size, lim);
+    }
+    return lim;
+  }
+
+  // The stored block number of memo field `fi` in record `r`; 0 for none.
+  result<std::uint32_t> memo_block(const std::string& r, int fi) const {
+    const auto bytes = h.layout.bytes(r, fi);
+    if (bytes.size() == 4 && !h.ascii_memo_pointers) return get_le32(bytes.data());
+    const std::string t = alltrim(bytes);
+    if (t.empty()) return 0u;
+    std::uint64_t v = 0;
+    for (char c : t) {
+      if (c < '0' || c > '9') return damaged("memo pointer '" + t + "' of field " + h.layout.fields[fi].name + " is not a number");
+      v = v * 10 + static_cast<std::uint64_t>(c - '0');
+      if (v > 0xFFFFFFFFull) return damaged("memo pointer of field " + h.layout.fields[fi].name + " is out of range");
+    }
+    return static_cast<std::uint32_t>(v);
+  }
+
+  // The memo's stored bytes and the number of blocks it occupies.
+  result<std::string> read_memo(std::uint32_t block, std::uint32_t recno_for_msg, const std::string& field,
+                                std::uint32_t* blocks_used = nullptr) {
+    if (block == 0) {
+      if (blocks_used) *blocks_used = 0;
+      return std::string();
+    }
+    if (!mf) return damaged("record " + std::to_string(recno_for_msg) + " points into a memo file that is missing");
+    const std::uint64_t limit = memo_limit();
+    const std::uint64_t off = static_cast<std::uint64_t>(block) * block_size;
+    const std::string where = " (record " + std::to_string(recno_for_msg) + ", field " + field + ", block " + std::to_string(block) + ")";
+    if (dbt_memo()) {
+      if (off < 512 || off >= limit) return status::error(error_kind::damaged, memo_name + ": memo block outside the file" + where);
+      // dBASE III text ends at 0x1A; read on until it or the file's end.
+      std::string out;
+      std::uint64_t pos = off;
+      while (pos < limit) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(512, limit - pos));
+        std::string chunk(n, '\0');
+        if (auto st = memo_read(pos, chunk.data(), n); !st) return st;
+        const auto end = chunk.find('\x1A');
+        if (end != std::string::npos) {
+          out.append(chunk, 0, end);
+          break;
+        }
+        out += chunk;
+        pos += n;
+        if (out.size() > (64u << 20)) return status::error(error_kind::damaged, memo_name + ": unterminated memo" + where);
+      }
+      if (blocks_used) *blocks_used = static_cast<std::uint32_t>((out.size() + 1 + block_size - 1) / block_size);
+      return out;
+    }
+    if (off < 512 || off + 8 > limit)
+      return status::error(error_kind::damaged, memo_name + ": memo block outside the file" + where);
+    char head[8];
+    if (auto st = memo_read(off, head, 8); !st) return st;
+    const std::uint32_t len = get_be32(head + 4);
+    if (off + 8 + len > limit)
+      return status::error(error_kind::damaged, memo_name + ": memo block of " + std::to_string(len) + " bytes runs past the end" + where);
+    std::string out(len, '\0');
+    if (len)
+      if (auto st = memo_read(off + 8, out.data(), len); !st) return st;
+    if (blocks_used) *blocks_used = static_cast<std::uint32_t>((8 + static_cast<std::uint64_t>(len) + block_size - 1) / block_size);
+    return out;
+  }
+
+  // Stores memo bytes; `old_block` is reused when the new text fits its blocks.
+  result<std::uint32_t> write_memo(const std::string& data, std::uint32_t old_block, std::uint32_t recno_for_msg,
+                                   const std::string& field, bool binary) {
+    if (data.empty()) return 0u;
+    if (!mf) return invalid("no memo file");
+    if (dbt_memo()) return invalid("memo files of this older kind are read only");
+    const std::uint64_t need_bytes = 8 + static_cast<std::uint64_t>(data.size());
+    const std::uint32_t need = static_cast<std::uint32_t>((need_bytes + block_size - 1) / block_size);
+    std::string block(static_cast<std::size_t>(need) * block_size, '\0');
+    put_be32(block.data(), binary ? 0 : 1);
+    put_be32(block.data() + 4, static_cast<std::uint32_t>(data.size()));
+    std::memcpy(block.data() + 8, data.data(), data.size());
+
+    if (is_shared) {
+      if (auto st = retry_lock(*mf, detail::kMemoLock, 1, true, s.lock_retry_ms); !st)
+        return status::error(error_kind::locked, memo_name + ": locked by another user");
+      auto done = [&]() -> result<std::uint32_t> {
+        if (auto st = read_memo_header(); !st) return st;
+        if (old_block) {
+          std::uint32_t used = 0;
+          auto old = read_memo(old_block, recno_for_msg, field, &used);
+          if (old && used >= need) {
+            // Rewrite in place, only the blocks the text needs.
+            const std::uint64_t off = static_cast<std::uint64_t>(old_block) * block_size;
+            if (auto st = mf->write_at(off, block.data(), static_cast<std::size_t>(need_bytes)); !st) return st;
+            return old_block;
+          }
+        }
+        const std::uint32_t at = std::max<std::uint32_t>(next_free, static_cast<std::uint32_t>((512 + block_size - 1) / block_size));
+        const std::uint64_t off = static_cast<std::uint64_t>(at) * block_size;
+        if (auto st = mf->write_at(off, block.data(), block.size()); !st) return st;
+        next_free = at + need;
+        char b[4];
+        put_be32(b, next_free);
+        if (auto st = mf->write_at(0, b, 4); !st) return st;
+        memo_disk_size = std::max<std::uint64_t>(memo_disk_size, off + block.size());
+        return at;
+      }();
+      (void)mf->unlock(detail::kMemoLock, 1);
+      return done;
+    }
+
+    if (old_block) {
+      std::uint32_t used = 0;
+      auto old = read_memo(old_block, recno_for_msg, field, &used);
+      if (old && used >= need) {
+        const std::uint64_t off = static_cast<std::uint64_t>(old_block) * block_size;
+        if (!pend.empty() && off >= pend_start) {
+          std::memcpy(pend.data() + (off - pend_start), block.data(), static_cast<std::size_t>(need_bytes));
+        } else {
+          if (auto st = mf->write_at(off, block.data(), static_cast<std::size_t>(need_bytes)); !st) return st;
+        }
+        return old_block;
+      }
+    }
+    const std::uint32_t at = std::max<std::uint32_t>(next_free, static_cast<std::uint32_t>((512 + block_size - 1) / block_size));
+    if (static_cast<std::uint64_t>(at) + need > 0xFFFFFFFFull) return invalid("memo file full");
+    const std::uint64_t off = static_cast<std::uint64_t>(at) * block_size;
+    if (pend.empty()) pend_start = off;
+    if (pend_start + pend.size() != off) {
+      if (auto st = flush_memo(); !st) return st;
+      pend_start = off;
+    }
+    pend += block;
+    next_free = at + need;
+    if (pend.size() >= kMemoBufferBytes)
+      if (auto st = flush_memo(); !st) return st;
+    return at;
+  }
+
+  void set_memo_pointer(std::string& r, int fi, std::uint32_t block) const {
+    char* p = r.data() + h.layout.offsets[static_cast<std::size_t>(fi)];
+    const int w = h.layout.fields[static_cast<std::size_t>(fi)].width;
+    if (w == 4 && !h.ascii_memo_pointers) {
+      put_le32(p, block);
+    } else {
+      std::string t = block ? std::to_string(block) : std::string();
+      t = std::string(static_cast<std::size_t>(w) - std::min<std::size_t>(t.size(), static_cast<std::size_t>(w)), ' ') + t;
+      std::memcpy(p, t.data(), static_cast<std::size_t>(w));
+    }
+  }
+
+  // ------------------------------------------------------------------ nulls
+  bool bit(const std::string& r, int b) const {
+    if (b < 0 || h.layout.nullflags_field < 0) return false;
+    const auto bytes = h.layout.bytes(r, h.layout.nullflags_field);
+    return (static_cast<unsigned char>(bytes[static_cast<std::size_t>(b / 8)]) >> (b % 8)) & 1;
+  }
+  void set_bit(std::string& r, int b, bool on) const {
+    if (b < 0 || h.layout.nullflags_field < 0) return;
+    char& c = r[static_cast<std::size_t>(h.layout.offsets[static_cast<std::size_t>(h.layout.nullflags_field)] + b / 8)];
+    if (on)
+      c = static_cast<char>(c | (1 << (b % 8)));
+    else
+      c = static_cast<char>(c & ~(1 << (b % 8)));
+  }
+
+  // ------------------------------------------------------------------ decode
+  int field_or_throw(std::string_view name) const {
+    const int i = h.layout.find(name);
+    if (i < 0 || h.layout.fields[static_cast<std::size_t>(i)].system)
+      throw error(status::error(error_kind::missing, fname + ": no field " + std::string(name)));
+    return i;
+  }
+
+  value decode(const std::string& r, int fi, std::uint32_t n) {
+    const auto& fd = h.layout.fields[static_cast<std::size_t>(fi)];
+    if (bit(r, h.null_bit[static_cast<std::size_t>(fi)])) return std::monostate{};
+    const std::string_view b = h.layout.bytes(r, fi);
+    switch (fd.type) {
+      case field_type::character: return fd.binary ? std::string(b) : to_utf8(h.layout.cp, b);
+      case field_type::varchar:
+      case field_type::varbinary: {
+        std::string_view t = b;
+        if (bit(r, h.varlen_bit[static_cast<std::size_t>(fi)]))
+          t = b.substr(0, std::min<std::size_t>(static_cast<unsigned char>(b.back()), b.size() - 1));
+        if (fd.type == field_type::varbinary || fd.binary) return std::string(t);
+        return to_utf8(h.layout.cp, t);
+      }
+      case field_type::numeric:
+      case field_type::floating: return parse_number(b);
+      case field_type::logical: return b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y';
+      case field_type::date: {
+        auto d = date::from_dtos(b);
+        if (!d) return std::monostate{};
+        return *d;
+      }
+      case field_type::integer: return static_cast<std::int64_t>(static_cast<std::int32_t>(get_le32(b.data())));
+      case field_type::double_: {
+        double v;
+        std::memcpy(&v, b.data(), 8);
+        return v;
+      }
+      case field_type::currency: return static_cast<double>(get_le64(b.data())) / 10000.0;
+      case field_type::datetime: {
+        const std::int32_t jd = static_cast<std::int32_t>(get_le32(b.data()));
+        const std::int32_t ms = static_cast<std::int32_t>(get_le32(b.data() + 4));
+        if (jd == 0 && ms == 0) return std::monostate{};
+        return datetime{date::from_julian_day(jd), ms};
+      }
+      case field_type::memo:
+      case field_type::general:
+      case field_type::blob: {
+        auto blk = memo_block(r, fi);
+        if (!blk) throw error(blk.get_status());
+        auto m = read_memo(blk.value(), n, fd.name);
+        if (!m) throw error(m.get_status());
+        if (fd.type == field_type::memo && !fd.binary) return to_utf8(h.layout.cp, m.value());
+        return std::move(m.value());
+      }
+      case field_type::nullflags: return std::string(b);
+    }
+    return std::monostate{};
+  }
+
+  // ------------------------------------------------------------------ encode
+  // Writes `v` into field `fi` of record `r` (memo blocks written as needed).
+  status encode(std::string& r, int fi, const value& v, std::uint32_t n) {
+    const auto& fd = h.layout.fields[static_cast<std::size_t>(fi)];
+    char* p = r.data() + h.layout.offsets[static_cast<std::size_t>(fi)];
+    const std::size_t w = static_cast<std::size_t>(fd.width);
+    const int nb = h.null_bit[static_cast<std::size_t>(fi)];
+    if (std::holds_alternative<std::monostate>(v)) {
+      if (fd.nullable) {
+        set_bit(r, nb, true);
+        return status::ok();
+      }
+    } else {
+      set_bit(r, nb, false);
+    }
+    auto wrong = [&](const char* want) {
+      return invalid("field " + fd.name + " takes " + want);
+    };
+    switch (fd.type) {
+      case field_type::character:
+      case field_type::varchar:
+      case field_type::varbinary: {
+        std::string bytes;
+        if (auto t = std::get_if<std::string>(&v))
+          bytes = (fd.binary || fd.type == field_type::varbinary) ? *t : from_utf8(h.layout.cp, *t);
+        else if (!std::holds_alternative<std::monostate>(v))
+          return wrong("text");
+        if (fd.type == field_type::character) {
+          if (bytes.size() > w) bytes.resize(w);
+          bytes.resize(w, ' ');
+          std::memcpy(p, bytes.data(), w);
+        } else {
+          const bool full = bytes.size() >= w;
+          if (bytes.size() > w) bytes.resize(w);
+          std::string out(w, fd.type == field_type::varchar ? ' ' : '\0');
+          std::memcpy(out.data(), bytes.data(), bytes.size());
+          if (!full) out[w - 1] = static_cast<char>(bytes.size());
+          std::memcpy(p, out.data(), w);
+          set_bit(r, h.varlen_bit[static_cast<std::size_t>(fi)], !full);
+        }
+        return status::ok();
+      }
+      case field_type::numeric:
+      case field_type::floating: {
+        if (std::holds_alternative<std::monostate>(v)) {
+          std::memset(p, ' ', w);
+          return status::ok();
+        }
+        double d;
+        if (auto x = std::get_if<double>(&v))
+          d = *x;
+        else if (auto i = std::get_if<std::int64_t>(&v))
+          d = static_cast<double>(*i);
+        else
+          return wrong("a number");
+        auto text = detail::format_number(d, fd.width, fd.decimals);
+        if (!text) {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%.*f", fd.decimals, d);
+          return invalid(std::string("value ") + buf + " does not fit field " + fd.name + " " + describe(fd).substr(fd.name.size() + 1));
+        }
+        std::memcpy(p, text->data(), w);
+        return status::ok();
+      }
+      case field_type::logical:
+        if (std::holds_alternative<std::monostate>(v)) {
+          *p = ' ';
+          return status::ok();
+        }
+        if (auto b = std::get_if<bool>(&v)) {
+          *p = *b ? 'T' : 'F';
+          return status::ok();
+        }
+        return wrong("a logical");
+      case field_type::date:
+        if (std::holds_alternative<std::monostate>(v)) {
+          std::memset(p, ' ', 8);
+          return status::ok();
+        }
+        if (auto d = std::get_if<date>(&v)) {
+          if (d->year == 0 && d->month == 0 && d->day == 0) {
+            std::memset(p, ' ', 8);
+            return status::ok();
+          }
+          if (d->year < 1 || d->year > 9999 || d->month < 1 || d->month > 12 || d->day < 1 || d->day > 31)
+            return invalid("field " + fd.name + ": not a date");
+          std::memcpy(p, d->dtos().data(), 8);
+          return status::ok();
+        }
+        return wrong("a date");
+      case field_type::integer: {
+        std::int64_t x = 0;
+        if (auto i = std::get_if<std::int64_t>(&v))
+          x = *i;
+        else if (auto d = std::get_if<double>(&v))
+          x = static_cast<std::int64_t>(std::llround(*d));
+        else if (!std::holds_alternative<std::monostate>(v))
+          return wrong("a number");
+        if (x < INT32_MIN || x > INT32_MAX) return invalid("value " + std::to_string(x) + " does not fit field " + fd.name);
+        put_le32(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(x)));
+        return status::ok();
+      }
+      case field_type::double_: {
+        double d = 0;
+        if (auto x = std::get_if<double>(&v))
+          d = *x;
+        else if (auto i = std::get_if<std::int64_t>(&v))
+          d = static_cast<double>(*i);
+        else if (!std::holds_alternative<std::monostate>(v))
+          return wrong("a number");
+        std::memcpy(p, &d, 8);
+        return status::ok();
+      }
+      case field_type::currency: {
+        double d = 0;
+        if (auto x = std::get_if<double>(&v))
+          d = *x;
+        else if (auto i = std::get_if<std::int64_t>(&v))
+          d = static_cast<double>(*i);
+        else if (!std::holds_alternative<std::monostate>(v))
+          return wrong("a number");
+        if (std::fabs(d) > 9.2e14) return invalid("value does not fit field " + fd.name);
+        put_le64(p, static_cast<std::uint64_t>(std::llround(d * 10000.0)));
+        return status::ok();
+      }
+      case field_type::datetime: {
+        std::int32_t jd = 0, ms = 0;
+        if (auto t = std::get_if<datetime>(&v)) {
+          jd = static_cast<std::int32_t>(t->day.julian_day());
+          ms = t->milliseconds;
+        } else if (auto d = std::get_if<date>(&v)) {
+          jd = static_cast<std::int32_t>(d->julian_day());
+        } else if (!std::holds_alternative<std::monostate>(v)) {
+          return wrong("a date and time");
+        }
+        put_le32(p, static_cast<std::uint32_t>(jd));
+        put_le32(p + 4, static_cast<std::uint32_t>(ms));
+        return status::ok();
+      }
+      case field_type::memo:
+      case field_type::general:
+      case field_type::blob: {
+        std::string bytes;
+        if (auto t = std::get_if<std::string>(&v))
+          bytes = (fd.type == field_type::memo && !fd.binary) ? from_utf8(h.layout.cp, *t) : *t;
+        else if (!std::holds_alternative<std::monostate>(v))
+          return wrong("text");
+        auto old = memo_block(r, fi);
+        if (!old) return old.get_status();
+        auto blk = write_memo(bytes, old.value(), n, fd.name, fd.type != field_type::memo || fd.binary);
+        if (!blk) return blk.get_status();
+        set_memo_pointer(r, fi, blk.value());
+        return status::ok();
+      }
+      case field_type::nullflags: return invalid("field _NullFlags is not written directly");
+    }
+    return status::ok();
+  }
+
+  std::string blank_record() const {
+    std::string r(reclen(), ' ');
+    for (std::size_t i = 0; i < h.layout.fields.size(); ++i) {
+      const auto& fd = h.layout.fields[i];
+      char* p = r.data() + h.layout.offsets[i];
+      const std::size_t w = static_cast<std::size_t>(fd.width);
+      switch (fd.type) {
+        case field_type::integer:
+        case field_type::double_:
+        case field_type::currency:
+        case field_type::datetime:
+        case field_type::nullflags:
+        case field_type::varbinary: std::memset(p, 0, w); break;
+        case field_type::memo:
+        case field_type::general:
+        case field_type::blob:
+          if (w == 4 && !h.ascii_memo_pointers) std::memset(p, 0, w);
+          break;
+        default: break;
+      }
+    }
+    // A new record's varchar fields are empty: length 0.
+    for (std::size_t i = 0; i < h.layout.fields.size(); ++i) {
+      const auto& fd = h.layout.fields[i];
+      if (fd.type == field_type::varchar || fd.type == field_type::varbinary) {
+        r[static_cast<std::size_t>(h.layout.offsets[i] + fd.width - 1)] = 0;
+        set_bit(r, h.varlen_bit[i], true);
+      }
+    }
+    return r;
+  }
+
+  // ------------------------------------------------------------------ navigation
+  bool hidden(const std::string& r) const { return s.deleted_hidden && !r.empty() && r[0] == '*'; }
+
+  status load(std::uint32_t n) {
+    if (auto st = read_record(n, rec); !st) return st;
+    recno = n;
+    return status::ok();
+  }
+
+  void set_eof() {
+    recno = count + 1;
+    at_eof = true;
+    rec = blank_record();
+  }
+
+  // The first visible record at or after n in record order; 0 for none.
+  result<std::uint32_t> visible_from(std::uint32_t n, int dir) {
+    std::string r;
+    while (n >= 1 && n <= count) {
+      if (auto st = read_record(n, r); !st) return st;
+      if (!hidden(r)) return n;
+      n = dir > 0 ? n + 1 : n - 1;
+    }
+    return 0u;
+  }
+
+  bool ordered() const { return !order.empty() && idx; }
+
+  result<std::uint32_t> order_step(std::uint32_t from, int dir) {
+    // from == 0: the first (dir > 0) or last (dir < 0) in order.
+    std::uint32_t n = from;
+    std::string r = rec;
+    while (true) {
+      result<std::uint32_t> nx = 0u;
+      if (n == 0)
+        nx = dir > 0 ? idx->first(order) : idx->last(order);
+      else
+        nx = dir > 0 ? idx->next(order, n, r) : idx->prev(order, n, r);
+      if (!nx) return nx;
+      n = nx.value();
+      if (n == 0) return 0u;
+      if (n > count) return damaged("index " + cdx_path.filename().string() + " points at record " + std::to_string(n));
+      if (auto st = read_record(n, r); !st) return st;
+      if (!hidden(r)) return n;
+    }
+  }
+
+  status go_end(int dir) {
+    if (auto st = refresh_count(); !st) return st;
+    at_bof = at_eof = false;
+    result<std::uint32_t> n = 0u;
+    if (ordered())
+      n = order_step(0, dir);
+    else
+      n = visible_from(dir > 0 ? 1 : count, dir);
+    if (!n) return n.get_status();
+    if (n.value() == 0) {
+      set_eof();
+      at_bof = true;
+      return status::ok();
+    }
+    return load(n.value());
+  }
+
+  status do_skip(long k) {
+    if (auto st = refresh_count(); !st) return st;
+    if (k == 0) {
+      if (!at_eof && recno >= 1 && recno <= count) return load(recno);
+      return status::ok();
+    }
+    const int dir = k > 0 ? 1 : -1;
+    long left = k > 0 ? k : -k;
+    if (at_eof && dir > 0) return status::ok();
+    at_bof = false;
+    while (left-- > 0) {
+      result<std::uint32_t> n = 0u;
+      if (at_eof) {
+        // Back from the end: the last visible record.
+        n = ordered() ? order_step(0, -1) : visible_from(count, -1);
+      } else if (ordered()) {
+        n = order_step(recno, dir);
+      } else {
+        n = visible_from(dir > 0 ? recno + 1 : recno - 1, dir);
+      }
+      if (!n) return n.get_status();
+      if (n.value() == 0) {
+        if (dir > 0) {
+          set_eof();
+          return status::ok();
+        }
+        // Before the first: stand on the first visible record with bof set.
+        const bool was_eof = at_eof;
+        if (was_eof) {
+          at_bof = true;
+          return status::ok();
+        }
+        at_bof = true;
+        return status::ok();
+      }
+      at_eof = false;
+      if (auto st = load(n.value()); !st) return st;
+    }
+    return status::ok();
+  }
+
+  // ------------------------------------------------------------------ locks
+  status ensure_write() const {
+    if (is_read_only) return invalid("opened read only");
+    return status::ok();
+  }
+
+  status lock_one(std::uint32_t n) {
+    if (!is_shared) return status::ok();
+    if (table_locked || locks.count(n)) return status::ok();
+    if (auto st = retry_lock(*f, detail::kHeaderLock - n, 1, true, s.lock_retry_ms); !st) {
+      if (st.kind() == error_kind::locked)
+        return status::error(error_kind::locked, fname + ": record " + std::to_string(n) + " is locked by another user");
+      return st;
+    }
+    locks.insert(n);
+    return status::ok();
+  }
+
+  void unlock_one(std::uint32_t n) {
+    if (!locks.erase(n)) return;
+    if (!table_locked) (void)f->unlock(detail::kHeaderLock - n, 1);
+  }
+
+  // Runs `change` on the current record: locked (shared use), fresh, written, indexed.
+  template <class F>
+  status change_current(F&& change) {
+    if (auto st = ensure_write(); !st) return st;
+    if (at_eof || recno < 1 || recno > count) return invalid("no current record (end of file)");
+    const std::uint32_t n = recno;
+    const bool had = !is_shared || table_locked || locks.count(n);
+    if (!had)
+      if (auto st = lock_one(n); !st) return st;
+    status st = [&]() -> status {
+      if (is_shared)
+        if (auto r = read_direct(n, rec); !r) return r;
+      std::string old = rec;
+      std::string next = rec;
+      if (auto r = change(next); !r) return r;
+      if (next == old) return status::ok();
+      if (auto r = write_record(n, next); !r) return r;
+      rec = next;
+      if (idx)
+        if (auto r = idx->record_changed(n, old, next); !r) return r;
+      return status::ok();
+    }();
+    if (!had) unlock_one(n);
+    return st;
+  }
+
+  // ------------------------------------------------------------------ exclusive use
+  // Whole-table operations need the table to themselves: an exclusive opener has it, a
+  // shared one asks for it by upgrading its open lock.
+  status exclusive_use(bool& upgraded) {
+    upgraded = false;
+    if (auto st = ensure_write(); !st) return st;
+    if (!is_shared) return status::ok();
+    status st = f->try_lock(detail::kOpenLock, 1, true);
+    if (!st) {
+      if (st.kind() == error_kind::locked)
+        return status::error(error_kind::busy, fname + ": in use by another user; the change needs the table alone");
+      return st;
+    }
+    upgraded = true;
+    return status::ok();
+  }
+  void end_exclusive_use(bool upgraded) {
+    if (upgraded) (void)f->try_lock(detail::kOpenLock, 1, false);
+  }
+
+  record_walker walker() {
+    return [this](const std::function<bool(std::uint32_t, std::string_view)>& cb) -> status {
+      if (auto st = refresh_count(); !st) return st;
+      std::string r;
+      for (std::uint32_t n = 1; n <= count; ++n) {
+        if (auto st = read_record(n, r); !st) return st;
+        if (!cb(n, r)) break;
+      }
+      return status::ok();
+    };
+  }
+
+  status open_index() {
+    idx.reset();
+    idx_status = status::ok();
+    cdx_path = find_case_insensitive(*e, path.parent_path(), path.stem().string() + ".cdx");
+    const bool flagged = (h.info.flags & 0x01) != 0;
+    if (!e->exists(cdx_path)) {
+      // A flag without its file: the tags are gone; navigation in record order still works.
+      if (flagged) idx_status = status::error(error_kind::missing, fname + ": structural index " + cdx_path.filename().string() + " not found");
+      return status::ok();
+    }
+    auto r = index_file::open(*e, cdx_path, h.layout, is_read_only);
+    if (!r) {
+      idx_status = r.get_status();
+      return status::ok();
+    }
+    idx = std::move(r.value());
+    return status::ok();
+  }
+
+  void setup_after_header() {
+    visible.clear();
+    for (const auto& fd : h.layout.fields)
+      if (!fd.system) visible.push_back(fd);
+    count = disk_count = h.info.record_count;
+    win_capacity = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / reclen()));
+    drop_window();
+  }
+
+  status write_flags(std::uint8_t flags) {
+    h.raw[28] = static_cast<char>(flags);
+    h.info.flags = flags;
+    return f->write_at(28, h.raw.data() + 28, 1);
+  }
+};
+
+// ====================================================================== table
+
+table::table(std::unique_ptr<impl> p) : p_(std::move(p)) {}
+
+table::~table() {
+  if (p_ && p_->f) (void)close();
+}
+
+namespace {
+
+// Creates the files of a table under temporary names and renames them into place.
+status create_files(env& e, const fs::path& path, const std::string& header, bool memo, std::uint16_t block_size) {
+  const fs::path folder = path.parent_path();
+  const std::string stem = path.stem().string();
+  const fs::path memo_path = find_case_insensitive(e, folder, stem + ".fpt");
+  const fs::path tmp = fs::path(path.string() + ".tmp");
+  const fs::path memo_tmp = fs::path(memo_path.string() + ".tmp");
+  {
+    auto f = e.open(tmp, open_flags::read | open_flags::write | open_flags::create | open_flags::truncate);
+    if (!f) return f.get_status();
+    std::string bytes = header;
+    bytes += '\x1A';
+    if (auto st = f.value()->write_at(0, bytes.data(), bytes.size()); !st) {
+      (void)e.remove(tmp);
+      return st;
+    }
+  }
+  if (memo) {
+    auto f = e.open(memo_tmp, open_flags::read | open_flags::write | open_flags::create | open_flags::truncate);
+    if (!f) {
+      (void)e.remove(tmp);
+      return f.get_status();
+    }
+    std::string head(512, '\0');
+    const std::uint16_t bs = block_size == 0 ? 64 : block_size;
+    put_be32(head.data(), static_cast<std::uint32_t>((512 + bs - 1) / bs));
+    head[6] = static_cast<char>(bs >> 8);
+    head[7] = static_cast<char>(bs & 0xFF);
+    if (auto st = f.value()->write_at(0, head.data(), head.size()); !st) {
+      (void)e.remove(tmp);
+      (void)e.remove(memo_tmp);
+      return st;
+    }
+  }
+  if (memo) {
+    if (auto st = e.rename(memo_tmp, memo_path); !st) {
+      (void)e.remove(tmp);
+      (void)e.remove(memo_tmp);
+      return st;
+    }
+  } else if (e.exists(memo_path)) {
+    (void)e.remove(memo_path);
+  }
+  if (auto st = e.rename(tmp, path); !st) {
+    (void)e.remove(tmp);
+    return st;
+  }
+  return status::ok();
+}
+
+// Fails with `busy` while anyone holds the table at `path` open.
+status check_not_in_use(env& e, const fs::path& path) {
+  if (!e.exists(path)) return status::ok();
+  auto f = e.open(path, open_flags::read | open_flags::write);
+  if (!f) return f.get_status();
+  status st = f.value()->try_lock(detail::kOpenLock, 1, true);
+  if (!st && st.kind() == error_kind::locked)
+    return status::error(error_kind::busy, path.filename().string() + ": in use by another user");
+  return st;
+}
+
+}  // namespace
+
+status table::create(const fs::path& path, const std::vector<field_def>& fields, const create_options& options, env& e) {
+  auto header = detail::build_header(fields, options);
+  if (!header) return status::error(header.get_status().kind(), path.filename().string() + ": " + header.get_status().message());
+  const fs::path real = find_case_insensitive(e, path.parent_path(), path.filename().string());
+  if (e.exists(real)) {
+    if (!options.overwrite) return status::error(error_kind::invalid, real.filename().string() + ": file exists");
+    if (auto st = check_not_in_use(e, real); !st) return st;
+  }
+  bool memo = false;
+  for (const auto& f : fields)
+    if (detail::is_memo_type(f.type)) memo = true;
+  if (auto st = create_files(e, real, header.value(), memo, options.memo_block_size); !st) return st;
+  // A new table has no tags: a structural index left from an older table must go.
+  const fs::path cdx = find_case_insensitive(e, real.parent_path(), real.stem().string() + ".cdx");
+  if (e.exists(cdx)) return e.remove(cdx);
+  return status::ok();
+}
+
+result<std::unique_ptr<table>> table::open(const fs::path& in_path, const open_options& options, const settings& s, env& e) {
+  auto p = std::make_unique<impl>();
+  p->e = &e;
+  p->path = find_case_insensitive(e, in_path.parent_path(), in_path.filename().string());
+  p->fname = p->path.filename().string();
+  p->s = s;
+  p->is_read_only = options.read_only;
+  p->is_shared = options.mode == share_mode::shared || (options.mode == share_mode::by_settings && !s.exclusive);
+  const bool need_write = !options.read_only || !p->is_shared;
+  auto fo = e.open(p->path, need_write ? open_flags::read | open_flags::write : open_flags::read);
+  if (!fo) {
+    if (fo.get_status().kind() == error_kind::missing)
+      return status::error(error_kind::missing, p->fname + ": table not found");
+    return fo.get_status();
+  }
+  p->f = std::move(fo.value());
+  if (auto st = p->f->try_lock(detail::kOpenLock, 1, !p->is_shared); !st) {
+    if (st.kind() == error_kind::locked)
+      return status::error(error_kind::busy, p->fname + (p->is_shared ? ": opened exclusively by another user" : ": in use by another user"));
+    return st;
+  }
+  auto h = detail::read_header(*p->f, p->fname);
+  if (!h) return h.get_status();
+  p->h = std::move(h.value());
+  p->setup_after_header();
+  // Some writers leave the memo flag clear; the fields decide.
+  if (p->h.memo_needed)
+    if (auto st = p->open_memo(); !st) return st;
+  if (auto st = p->open_index(); !st) return st;
+  auto t = std::unique_ptr<table>(new table(std::move(p)));
+  if (auto st = t->go_top(); !st) return st;
+  return t;
+}
+
+status table::close() {
+  if (!p_->f) return status::ok();
+  status st = p_->is_read_only ? status::ok() : p_->flush_all();
+  if (p_->idx) {
+    status is = p_->idx->flush();
+    if (st && !is && is.kind() != error_kind::missing) st = is;
+  }
+  if (p_->is_shared) {
+    if (p_->table_locked || !p_->locks.empty()) (void)p_->f->unlock(detail::kTableLockStart, detail::kTableLockLength);
+  }
+  p_->idx.reset();
+  p_->mf.reset();
+  p_->f.reset();
+  p_->locks.clear();
+  p_->table_locked = false;
+  return st;
+}
+
+status table::remove(const fs::path& path, env& e) {
+  const fs::path real = find_case_insensitive(e, path.parent_path(), path.filename().string());
+  auto f = e.open(real, open_flags::read | open_flags::write);
+  if (!f) return f.get_status();
+  if (auto st = f.value()->try_lock(detail::kOpenLock, 1, true); !st) {
+    if (st.kind() == error_kind::locked) return status::error(error_kind::busy, real.filename().string() + ": in use by another user");
+    return st;
+  }
+  // Remove the table last, while its open lock still keeps others out.
+  const std::string stem = real.stem().string();
+  for (const char* ext : {".fpt", ".dbt", ".cdx"}) {
+    const fs::path other = find_case_insensitive(e, real.parent_path(), stem + ext);
+    if (e.exists(other))
+      if (auto st = e.remove(other); !st) return st;
+  }
+  return e.remove(real);
+}
+
+status table::write_backlink(const fs::path& path, std::string_view backlink, env& e) {
+  auto t = open(path, {share_mode::exclusive, false}, {}, e);
+  if (!t) return t.get_status();
+  if (auto st = t.value()->set_backlink(backlink); !st) return st;
+  return t.value()->close();
+}
+
+status table::set_backlink(std::string_view backlink) {
+  bool up = false;
+  if (auto st = p_->exclusive_use(up); !st) return st;
+  auto& h = p_->h;
+  status st = [&]() -> status {
+    if (h.info.version != 0x30 && h.info.version != 0x31 && h.info.version != 0x32)
+      return p_->invalid("this kind of table has no container backlink");
+    const std::size_t at = 32 + 32 * h.layout.fields.size() + 1;
+    if (h.raw.size() < at + 263) return p_->invalid("header has no room for a backlink");
+    if (backlink.size() > 262) return p_->invalid("backlink too long");
+    std::memset(h.raw.data() + at, 0, 263);
+    std::memcpy(h.raw.data() + at, backlink.data(), backlink.size());
+    h.info.backlink = std::string(backlink);
+    return p_->f->write_at(at, h.raw.data() + at, 263);
+  }();
+  p_->end_exclusive_use(up);
+  return st;
+}
+
+const fs::path& table::path() const { return p_->path; }
+std::string table::name() const { return lower_ascii(p_->path.stem().string()); }
+const std::vector<field_def>& table::fields() const { return p_->visible; }
+int table::field_index(std::string_view name) const {
+  const int i = p_->h.layout.find(name);
+  if (i < 0 || p_->h.layout.fields[static_cast<std::size_t>(i)].system) return -1;
+  // Index among the visible fields.
+  int k = 0;
+  for (int j = 0; j < i; ++j)
+    if (!p_->h.layout.fields[static_cast<std::size_t>(j)].system) ++k;
+  return k;
+}
+code_page table::codepage() const { return p_->h.layout.cp; }
+header_info table::header() const {
+  header_info hi = p_->h.info;
+  hi.record_count = p_->count;
+  return hi;
+}
+bool table::shared() const { return p_->is_shared; }
+bool table::read_only() const { return p_->is_read_only; }
+void table::set_settings(const settings& s) {
+  const bool excl = p_->s.exclusive;
+  p_->s = s;
+  p_->s.exclusive = excl;  // the mode of an open table does not change
+}
+const settings& table::get_settings() const { return p_->s; }
+
+std::uint32_t table::reccount() const {
+  if (p_->is_shared) (void)p_->refresh_count();
+  return p_->count;
+}
+std::uint32_t table::recno() const { return p_->at_eof ? p_->count + 1 : p_->recno; }
+bool table::bof() const { return p_->at_bof; }
+bool table::eof() const { return p_->at_eof; }
+status table::go_top() { return p_->go_end(1); }
+status table::go_bottom() { return p_->go_end(-1); }
+status table::go(std::uint32_t n) {
+  if (auto st = p_->refresh_count(); !st) return st;
+  if (n < 1 || n > p_->count) {
+    if (n == p_->count + 1) {
+      p_->at_bof = false;
+      p_->set_eof();
+      return status::ok();
+    }
+    return p_->invalid("record " + std::to_string(n) + " is out of range (1-" + std::to_string(p_->count) + ")");
+  }
+  p_->at_bof = p_->at_eof = false;
+  return p_->load(n);
+}
+status table::skip(long count) { return p_->do_skip(count); }
+bool table::deleted() const { return !p_->at_eof && !p_->rec.empty() && p_->rec[0] == '*'; }
+
+value table::get(std::string_view field) const {
+  const int fi = p_->field_or_throw(field);
+  if (p_->at_eof) {
+    std::string blank = p_->blank_record();
+    return p_->decode(blank, fi, p_->recno);
+  }
+  return p_->decode(p_->rec, fi, p_->recno);
+}
+
+std::string table::str(std::string_view field) const {
+  const int fi = p_->field_or_throw(field);
+  const auto& fd = p_->h.layout.fields[static_cast<std::size_t>(fi)];
+  const value v = get(field);
+  if (auto t = std::get_if<std::string>(&v)) return *t;
+  if (std::holds_alternative<std::monostate>(v)) {
+    if (fd.type == field_type::date) return date{}.hungarian();
+    return {};
+  }
+  switch (fd.type) {
+    case field_type::numeric:
+    case field_type::floating: return alltrim(p_->h.layout.bytes(p_->rec, fi));
+    default: break;
+  }
+  if (auto d = std::get_if<double>(&v)) {
+    char buf[64];
+    if (fd.type == field_type::currency)
+      std::snprintf(buf, sizeof buf, "%.4f", *d);
+    else
+      std::snprintf(buf, sizeof buf, "%.15g", *d);
+    return buf;
+  }
+  if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+  if (auto b = std::get_if<bool>(&v)) return *b ? "T" : "F";
+  if (auto d = std::get_if<date>(&v)) return d->hungarian();
+  if (auto t = std::get_if<datetime>(&v)) {
+    char buf[32];
+    const int sec = t->milliseconds / 1000;
+    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", sec / 3600, (sec / 60) % 60, sec % 60);
+    return t->day.hungarian() + buf;
+  }
+  return {};
+}
+
+double table::num(std::string_view field) const {
+  const value v = get(field);
+  if (auto d = std::get_if<double>(&v)) return *d;
+  if (auto i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+  if (std::holds_alternative<std::monostate>(v)) return 0;
+  throw error(status::error(error_kind::invalid, p_->fname + ": field " + std::string(field) + " is not numeric"));
+}
+
+bool table::logical(std::string_view field) const {
+  const value v = get(field);
+  if (auto b = std::get_if<bool>(&v)) return *b;
+  if (std::holds_alternative<std::monostate>(v)) return false;
+  throw error(status::error(error_kind::invalid, p_->fname + ": field " + std::string(field) + " is not logical"));
+}
+
+std::optional<xbase::date> table::dat(std::string_view field) const {
+  const value v = get(field);
+  if (auto d = std::get_if<date>(&v)) return *d;
+  if (auto t = std::get_if<datetime>(&v)) return t->day;
+  if (std::holds_alternative<std::monostate>(v)) return std::nullopt;
+  throw error(status::error(error_kind::invalid, p_->fname + ": field " + std::string(field) + " is not a date"));
+}
+
+bool table::is_null(std::string_view field) const {
+  const int fi = p_->field_or_throw(field);
+  if (p_->at_eof) return false;
+  return p_->bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]);
+}
+
+status table::replace(std::string_view field, const value& v) {
+  const int fi = p_->h.layout.find(field);
+  if (fi < 0 || p_->h.layout.fields[static_cast<std::size_t>(fi)].system)
+    return status::error(error_kind::missing, p_->fname + ": no field " + std::string(field));
+  return p_->change_current([&](std::string& r) { return p_->encode(r, fi, v, p_->recno); });
+}
+
+status table::append_blank() {
+  if (auto st = p_->ensure_write(); !st) return st;
+  std::string r = p_->blank_record();
+  // Autoincrement fields take the next value from their descriptor.
+  bool counted = false;
+  for (std::size_t i = 0; i < p_->h.layout.fields.size(); ++i) {
+    const auto& fd = p_->h.layout.fields[i];
+    if (!fd.autoincrement) continue;
+    char* d = p_->h.raw.data() + 32 + 32 * i;
+    const std::uint32_t next = get_le32(d + 19);
+    const std::uint8_t step = static_cast<std::uint8_t>(d[23]);
+    put_le32(r.data() + p_->h.layout.offsets[i], next);
+    put_le32(d + 19, next + (step ? step : 1));
+    counted = true;
+  }
+  if (counted) p_->header_dirty = true;
+  if (auto st = p_->append_record_bytes(r); !st) return st;
+  p_->at_bof = p_->at_eof = false;
+  p_->recno = p_->count;
+  p_->rec = r;
+  if (p_->idx)
+    if (auto st = p_->idx->record_added(p_->recno, r); !st) return st;
+  return status::ok();
+}
+
+status table::delete_record() {
+  return p_->change_current([](std::string& r) {
+    r[0] = '*';
+    return status::ok();
+  });
+}
+
+status table::recall() {
+  return p_->change_current([](std::string& r) {
+    r[0] = ' ';
+    return status::ok();
+  });
+}
+
+status table::lock_record(std::uint32_t n) {
+  if (n == 0) n = p_->recno;
+  if (n < 1 || n > reccount()) return p_->invalid("record " + std::to_string(n) + " is out of range");
+  return p_->lock_one(n);
+}
+
+status table::unlock_record(std::uint32_t n) {
+  if (n == 0) n = p_->recno;
+  p_->unlock_one(n);
+  return status::ok();
+}
+
+status table::lock_table() {
+  if (!p_->is_shared || p_->table_locked) return status::ok();
+  if (auto st = retry_lock(*p_->f, detail::kTableLockStart, detail::kTableLockLength, true, p_->s.lock_retry_ms); !st) {
+    if (st.kind() == error_kind::locked)
+      return status::error(error_kind::locked, p_->fname + ": the table is locked by another user");
+    return st;
+  }
+  p_->table_locked = true;
+  return status::ok();
+}
+
+status table::unlock_all() {
+  if (!p_->is_shared) return status::ok();
+  if (p_->table_locked || !p_->locks.empty())
+    if (auto st = p_->f->unlock(detail::kTableLockStart, detail::kTableLockLength); !st) return st;
+  p_->table_locked = false;
+  p_->locks.clear();
+  return status::ok();
+}
+
+bool table::record_locked(std::uint32_t n) const {
+  if (n == 0) n = p_->recno;
+  if (!p_->is_shared) return true;
+  return p_->table_locked || p_->locks.count(n) > 0;
+}
+
+status table::flush() {
+  if (p_->is_read_only) return status::ok();
+  if (auto st = p_->flush_all(); !st) return st;
+  if (p_->idx) return p_->idx->flush();
+  return status::ok();
+}
+
+
+// ====================================================================== whole-table operations
+
+namespace {
+
+// A value of field `from` converted for field `to`, as append_from and alter_field do.
+value convert(const value& v, const field_def& from, const field_def& to) {
+  if (std::holds_alternative<std::monostate>(v)) return v;
+  switch (to.type) {
+    case field_type::character:
+    case field_type::varchar:
+    case field_type::varbinary:
+    case field_type::memo:
+    case field_type::general:
+    case field_type::blob: {
+      if (std::holds_alternative<std::string>(v)) return v;
+      if (auto d = std::get_if<double>(&v)) {
+        auto t = detail::format_number(*d, 40, from.type == field_type::currency ? 4 : from.decimals);
+        return t ? alltrim(*t) : std::string();
+      }
+      if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+      if (auto b = std::get_if<bool>(&v)) return std::string(*b ? "T" : "F");
+      if (auto d = std::get_if<date>(&v)) return d->dtos();
+      if (auto t = std::get_if<datetime>(&v)) return t->day.dtos();
+      return std::monostate{};
+    }
+    case field_type::numeric:
+    case field_type::floating:
+    case field_type::double_:
+    case field_type::currency:
+    case field_type::integer: {
+      if (std::holds_alternative<double>(v) || std::holds_alternative<std::int64_t>(v)) return v;
+      if (auto t = std::get_if<std::string>(&v)) return parse_number(*t);
+      if (auto b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
+      return std::monostate{};
+    }
+    case field_type::date: {
+      if (std::holds_alternative<date>(v)) return v;
+      if (auto t = std::get_if<datetime>(&v)) return t->day;
+      if (auto t = std::get_if<std::string>(&v)) {
+        std::string s = alltrim(*t);
+        if (s.size() == 10 && (s[4] == '.' || s[4] == '-' || s[4] == '/'))
+          s = s.substr(0, 4) + s.substr(5, 2) + s.substr(8, 2);
+        if (auto d = date::from_dtos(s)) return *d;
+      }
+      return std::monostate{};
+    }
+    case field_type::datetime: {
+      if (std::holds_alternative<datetime>(v)) return v;
+      if (auto d = std::get_if<date>(&v)) return datetime{*d, 0};
+      return std::monostate{};
+    }
+    case field_type::logical: {
+      if (std::holds_alternative<bool>(v)) return v;
+      if (auto t = std::get_if<std::string>(&v)) {
+        const std::string s = alltrim(*t);
+        return !s.empty() && (s[0] == 'T' || s[0] == 't' || s[0] == 'Y' || s[0] == 'y');
+      }
+      if (auto d = std::get_if<double>(&v)) return *d != 0;
+      if (auto i = std::get_if<std::int64_t>(&v)) return *i != 0;
+      return std::monostate{};
+    }
+    case field_type::nullflags: return std::monostate{};
+  }
+  return std::monostate{};
+}
+
+}  // namespace
+
+struct table_access {
+  static table::impl& of(table& t) { return *t.p_; }
+};
+
+status table::zap() {
+  bool up = false;
+  if (auto st = p_->exclusive_use(up); !st) return st;
+  status st = [&]() -> status {
+    if (auto r = p_->flush_all(); !r) return r;
+    p_->drop_window();
+    p_->count = 0;
+    if (auto r = p_->write_count(); !r) return r;
+    if (auto r = p_->f->truncate(p_->h.info.header_length); !r) return r;
+    const char eof = '\x1A';
+    if (auto r = p_->f->write_at(p_->h.info.header_length, &eof, 1); !r) return r;
+    if (p_->mf && !p_->dbt_memo()) {
+      p_->pend.clear();
+      if (auto r = p_->mf->truncate(512); !r) return r;
+      p_->next_free = (512 + p_->block_size - 1) / p_->block_size;
+      p_->memo_disk_size = 512;
+      char b[4];
+      put_be32(b, p_->next_free);
+      if (auto r = p_->mf->write_at(0, b, 4); !r) return r;
+    }
+    if (p_->idx)
+      if (auto r = p_->idx->records_cleared(); !r) return r;
+    return status::ok();
+  }();
+  p_->end_exclusive_use(up);
+  p_->at_bof = true;
+  p_->set_eof();
+  return st;
+}
+
+// Writes the records of this table with `new_fields` into a new table beside it, then
+// renames it into place. `source_of[i]` names the old field of new field i (-1: blank).
+status table::restructure_(const std::vector<field_def>& new_fields, const std::vector<int>& source_of,
+                           bool drop_deleted) {
+  bool up = false;
+  if (auto st = p_->exclusive_use(up); !st) return st;
+  impl& o = *p_;
+  const fs::path folder = o.path.parent_path();
+  const std::string stem = o.path.stem().string();
+  const fs::path tmp = folder / (stem + ".~tmp.dbf");
+  status st = [&]() -> status {
+    if (auto r = o.flush_all(); !r) return r;
+    create_options opt;
+    const std::uint8_t mark = o.h.info.code_page_mark;
+    opt.cp = code_page_from_mark(mark) == code_page::none ? code_page::cp1250 : code_page_from_mark(mark);
+    opt.version = (o.h.info.version == 0x31 || o.h.info.version == 0x32) ? o.h.info.version : 0x30;
+    opt.backlink = o.h.info.backlink;
+    opt.container = (o.h.info.flags & 0x04) != 0;
+    opt.memo_block_size = o.mf && !o.dbt_memo() ? static_cast<std::uint16_t>(o.block_size) : 64;
+    if (auto r = create(tmp, new_fields, opt, *o.e); !r) return r;
+    auto nt = open(tmp, {share_mode::exclusive, false}, o.s, *o.e);
+    if (!nt) return nt.get_status();
+    impl& n = *nt.value()->p_;
+    // Autoincrement counters carry over by field name.
+    for (std::size_t i = 0; i < n.h.layout.fields.size(); ++i) {
+      const int oi = o.h.layout.find(n.h.layout.fields[i].name);
+      if (oi >= 0 && n.h.layout.fields[i].autoincrement && o.h.layout.fields[static_cast<std::size_t>(oi)].autoincrement) {
+        std::memcpy(n.h.raw.data() + 32 + 32 * i + 19, o.h.raw.data() + 32 + 32 * static_cast<std::size_t>(oi) + 19, 5);
+        n.header_dirty = true;
+      }
+    }
+    std::string r;
+    for (std::uint32_t k = 1; k <= o.count; ++k) {
+      if (auto x = o.read_record(k, r); !x) return x;
+      if (drop_deleted && r[0] == '*') continue;
+      std::string out = n.blank_record();
+      out[0] = r[0];
+      std::size_t vi = 0;
+      for (std::size_t i = 0; i < n.h.layout.fields.size(); ++i) {
+        const auto& nf = n.h.layout.fields[i];
+        if (nf.system) continue;
+        const int oi = vi < source_of.size() ? source_of[vi] : -1;
+        ++vi;
+        if (oi < 0) continue;
+        const auto& of = o.h.layout.fields[static_cast<std::size_t>(oi)];
+        value v;
+        try {
+          v = o.decode(r, oi, k);
+        } catch (const error& e) {
+          return e.get_status();
+        }
+        if (nf.type == of.type && nf.width == of.width && nf.decimals == of.decimals && !detail::is_memo_type(nf.type) &&
+            o.h.null_bit[static_cast<std::size_t>(oi)] < 0 && n.h.null_bit[i] < 0 && o.h.varlen_bit[static_cast<std::size_t>(oi)] < 0) {
+          // Same layout: the stored bytes as they are.
+          std::memcpy(out.data() + n.h.layout.offsets[i], r.data() + o.h.layout.offsets[static_cast<std::size_t>(oi)],
+                      static_cast<std::size_t>(nf.width));
+          continue;
+        }
+        const value cv = convert(v, of, nf);
+        if (auto x = n.encode(out, static_cast<int>(i), cv, k); !x)
+          return status::error(x.kind(), x.message() + " (record " + std::to_string(k) + ")");
+      }
+      if (auto x = n.append_record_bytes(out); !x) return x;
+    }
+    if (auto x = n.flush_all(); !x) return x;
+    if (auto x = n.f->sync(); !x) return x;
+    if (n.mf)
+      if (auto x = n.mf->sync(); !x) return x;
+    // Rename into place: the new handles keep their exclusive open lock across the rename.
+    const bool new_memo = n.mf != nullptr;
+    const fs::path memo_target = find_case_insensitive(*o.e, folder, stem + ".fpt");
+    if (new_memo)
+      if (auto x = o.e->rename(n.memo_path, memo_target); !x) return x;
+    if (auto x = o.e->rename(tmp, o.path); !x) return x;
+    if (!new_memo && o.mf && o.memo_path != memo_target) {
+      // nothing: an older kind of memo file stays beside
+    } else if (!new_memo && o.mf) {
+      (void)o.e->remove(o.memo_path);
+    }
+    (void)o.e->sync_folder(folder.empty() ? fs::path(".") : folder);
+    if (o.is_shared) (void)n.f->try_lock(detail::kOpenLock, 1, !up && !o.is_shared ? true : false);
+    // Take over the new files.
+    o.f = std::move(n.f);
+    o.mf = std::move(n.mf);
+    o.memo_path = memo_target;
+    o.memo_name = memo_target.filename().string();
+    o.block_size = n.block_size;
+    o.next_free = n.next_free;
+    o.memo_disk_size = n.memo_disk_size;
+    o.pend.clear();
+    o.h = std::move(n.h);
+    o.setup_after_header();
+    o.date_stamped = true;
+    n.idx.reset();
+    up = false;  // the new file's open lock is already what the table's mode asks
+    return status::ok();
+  }();
+  if (!st) {
+    (void)o.e->remove(tmp);
+    const fs::path mt = find_case_insensitive(*o.e, folder, stem + ".~tmp.fpt");
+    if (o.e->exists(mt)) (void)o.e->remove(mt);
+  }
+  p_->end_exclusive_use(up);
+  if (st) {
+    if (p_->idx || p_->e->exists(p_->cdx_path)) {
+      if (auto r = p_->open_index(); !r) st = r;
+      if (st && p_->idx)
+        if (auto r = p_->idx->rebuild(p_->walker()); !r) st = r;
+    }
+    if (auto r = go_top(); !r && st) st = r;
+  }
+  return st;
+}
+
+status table::pack() {
+  std::vector<int> same;
+  std::vector<field_def> fields;
+  for (std::size_t i = 0; i < p_->h.layout.fields.size(); ++i) {
+    if (p_->h.layout.fields[i].system) continue;
+    fields.push_back(p_->h.layout.fields[i]);
+    same.push_back(static_cast<int>(i));
+  }
+  return restructure_(fields, same, true);
+}
+
+status table::add_field(const field_def& field) {
+  if (p_->h.layout.find(field.name) >= 0) return p_->invalid("field " + field.name + " exists");
+  std::vector<int> src;
+  std::vector<field_def> fields;
+  for (std::size_t i = 0; i < p_->h.layout.fields.size(); ++i) {
+    if (p_->h.layout.fields[i].system) continue;
+    fields.push_back(p_->h.layout.fields[i]);
+    src.push_back(static_cast<int>(i));
+  }
+  fields.push_back(field);
+  src.push_back(-1);
+  return restructure_(fields, src, false);
+}
+
+status table::alter_field(std::string_view name, const field_def& field) {
+  const int oi = p_->h.layout.find(name);
+  if (oi < 0 || p_->h.layout.fields[static_cast<std::size_t>(oi)].system)
+    return status::error(error_kind::missing, p_->fname + ": no field " + std::string(name));
+  const int other = p_->h.layout.find(field.name);
+  if (other >= 0 && other != oi) return p_->invalid("field " + field.name + " exists");
+  std::vector<int> src;
+  std::vector<field_def> fields;
+  for (std::size_t i = 0; i < p_->h.layout.fields.size(); ++i) {
+    if (p_->h.layout.fields[i].system) continue;
+    fields.push_back(static_cast<int>(i) == oi ? field : p_->h.layout.fields[i]);
+    src.push_back(static_cast<int>(i));
+  }
+  return restructure_(fields, src, false);
+}
+
+status table::append_from(const fs::path& source) {
+  if (auto st = p_->ensure_write(); !st) return st;
+  auto src = open(source, {share_mode::shared, true}, p_->s, *p_->e);
+  if (!src) return src.get_status();
+  impl& s = *src.value()->p_;
+  impl& o = *p_;
+  // Target field index for each source field, by name.
+  std::vector<std::pair<int, int>> pairs;
+  for (std::size_t i = 0; i < o.h.layout.fields.size(); ++i) {
+    const auto& tf = o.h.layout.fields[i];
+    if (tf.system || tf.autoincrement) continue;
+    const int si = s.h.layout.find(tf.name);
+    if (si >= 0 && !s.h.layout.fields[static_cast<std::size_t>(si)].system) pairs.emplace_back(static_cast<int>(i), si);
+  }
+  std::string r;
+  const bool index_each = false;
+  for (std::uint32_t k = 1; k <= s.count; ++k) {
+    if (auto st = s.read_record(k, r); !st) return st;
+    if (o.s.deleted_hidden && r[0] == '*') continue;
+    std::string out = o.blank_record();
+    out[0] = r[0] == '*' ? '*' : ' ';
+    for (std::size_t i = 0; i < o.h.layout.fields.size(); ++i) {
+      const auto& fd = o.h.layout.fields[i];
+      if (!fd.autoincrement) continue;
+      char* d = o.h.raw.data() + 32 + 32 * i;
+      const std::uint32_t next = get_le32(d + 19);
+      put_le32(out.data() + o.h.layout.offsets[i], next);
+      put_le32(d + 19, next + (d[23] ? static_cast<std::uint8_t>(d[23]) : 1));
+      o.header_dirty = true;
+    }
+    for (auto [ti, si] : pairs) {
+      value v;
+      try {
+        v = s.decode(r, si, k);
+      } catch (const error& e) {
+        return e.get_status();
+      }
+      const value cv = convert(v, s.h.layout.fields[static_cast<std::size_t>(si)], o.h.layout.fields[static_cast<std::size_t>(ti)]);
+      if (auto st = o.encode(out, ti, cv, o.count + 1); !st)
+        return status::error(st.kind(), st.message() + " (" + s.fname + " record " + std::to_string(k) + ")");
+    }
+    if (auto st = o.append_record_bytes(out); !st) return st;
+    if (index_each && o.idx) (void)o.idx->record_added(o.count, out);
+  }
+  (void)src.value()->close();
+  if (o.idx)
+    if (auto st = o.idx->rebuild(o.walker()); !st) return st;
+  return go_bottom();
+}
+
+status table::copy_structure(const fs::path& target, const create_options& options) {
+  return create(target, p_->visible, options, *p_->e);
+}
+
+// ---------------------------------------------------------------------- tags
+
+std::vector<tag_info> table::tags() const { return p_->idx ? p_->idx->tags() : std::vector<tag_info>{}; }
+
+status table::create_tag(std::string_view name, std::string_view key_expr, std::string_view for_expr, bool unique) {
+  bool up = false;
+  if (auto st = p_->exclusive_use(up); !st) return st;
+  status st = [&]() -> status {
+    if (auto r = p_->flush_all(); !r) return r;
+    if (!p_->idx) {
+      if (p_->e->exists(p_->cdx_path) && !p_->idx_status.is_ok() && p_->idx_status.kind() == error_kind::damaged)
+        return p_->idx_status;
+      auto c = index_file::create(*p_->e, p_->cdx_path, p_->h.layout);
+      if (!c) return c.get_status();
+      p_->idx = std::move(c.value());
+      p_->idx_status = status::ok();
+    }
+    if ((p_->h.info.flags & 0x01) == 0)
+      if (auto r = p_->write_flags(static_cast<std::uint8_t>(p_->h.info.flags | 0x01)); !r) return r;
+    return p_->idx->create_tag(name, key_expr, for_expr, unique, p_->walker());
+  }();
+  p_->end_exclusive_use(up);
+  return st;
+}
+
+status table::delete_tag(std::string_view name) {
+  if (!p_->idx) return p_->idx_status.is_ok() ? status::error(error_kind::missing, p_->fname + ": no tag " + std::string(name)) : p_->idx_status;
+  bool up = false;
+  if (auto st = p_->exclusive_use(up); !st) return st;
+  status st = p_->idx->delete_tag(name);
+  if (st && upper_ascii(std::string(name)) == upper_ascii(p_->order)) p_->order.clear();
+  p_->end_exclusive_use(up);
+  return st;
+}
+
+status table::delete_all_tags() {
+  bool up = false;
+  if (auto st = p_->exclusive_use(up); !st) return st;
+  status st = [&]() -> status {
+    p_->idx.reset();
+    p_->order.clear();
+    p_->idx_status = status::ok();
+    if (p_->e->exists(p_->cdx_path))
+      if (auto r = p_->e->remove(p_->cdx_path); !r) return r;
+    if (p_->h.info.flags & 0x01)
+      if (auto r = p_->write_flags(static_cast<std::uint8_t>(p_->h.info.flags & ~0x01)); !r) return r;
+    return status::ok();
+  }();
+  p_->end_exclusive_use(up);
+  return st;
+}
+
+status table::reindex() {
+  if (!p_->idx) return p_->idx_status.is_ok() ? status::ok() : p_->idx_status;
+  bool up = false;
+  if (auto st = p_->exclusive_use(up); !st) return st;
+  status st = p_->flush_all();
+  if (st) st = p_->idx->rebuild(p_->walker());
+  p_->end_exclusive_use(up);
+  return st;
+}
+
+status table::set_order(std::string_view tag) {
+  if (tag.empty()) {
+    p_->order.clear();
+    return status::ok();
+  }
+  if (!p_->idx) {
+    if (!p_->idx_status.is_ok()) return p_->idx_status;
+    return status::error(error_kind::missing, p_->fname + ": no tag " + std::string(tag));
+  }
+  if (!p_->idx->has_tag(tag)) return status::error(error_kind::missing, p_->fname + ": no tag " + std::string(tag));
+  p_->order = upper_ascii(std::string(tag));
+  return status::ok();
+}
+
+std::string table::order() const { return p_->order; }
+
+result<bool> table::seek(const value& key) {
+  if (!p_->ordered()) return p_->invalid("seek needs an order");
+  if (auto st = p_->refresh_count(); !st) return st;
+  if (auto st = p_->flush_all(); !st) return st;
+  auto r = p_->idx->seek(p_->order, key, p_->s.exact);
+  if (!r) return r.get_status();
+  bool found = r->found;
+  std::uint32_t n = r->recno;
+  p_->at_bof = false;
+  if (n != 0) {
+    if (n > p_->count) return p_->damaged("index " + p_->cdx_path.filename().string() + " points at record " + std::to_string(n));
+    if (auto st = p_->load(n); !st) return st;
+    p_->at_eof = false;
+    if (p_->hidden(p_->rec)) {
+      // The equal key belongs to a deleted record: go on to the next visible one. Whether
+      // it carries the same key is not known here, so the seek counts as a miss.
+      found = false;
+      auto nx = p_->order_step(n, 1);
+      if (!nx) return nx.get_status();
+      n = nx.value();
+      if (n != 0)
+        if (auto st = p_->load(n); !st) return st;
+    }
+  }
+  if (n == 0 || (!found && !p_->s.near)) {
+    p_->set_eof();
+  }
+  p_->was_found = found;
+  return found;
+}
+
+bool table::found() const { return p_->was_found; }
+
+}  // namespace xbase

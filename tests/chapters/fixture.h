@@ -1,0 +1,274 @@
+#pragma once
+// A program folder with small sample tables, a client register and a freshly created
+// client-year data set, opened the way the chapter forms open it, for the builder tests.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <source_location>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chapters/builders.h"
+#include "store/createab.h"
+#include "store/layouts.h"
+#include "store/sample_text.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace chapters_test {
+
+namespace fs = std::filesystem;
+
+class temp_folder {
+ public:
+  temp_folder() {
+    std::string pattern = (fs::temp_directory_path() / "dalvesto-chapters-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~temp_folder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  temp_folder(const temp_folder&) = delete;
+  temp_folder& operator=(const temp_folder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Sample texts name their origin, so a golden text shows which sample went where. Key 04 of
+// p02sz carries two paragraphs, to show that a memo's own line ends stay.
+inline void check(const xbase::status& st, std::source_location at = std::source_location::current()) {
+  ASSERT_TRUE(st.is_ok()) << st.to_string() << " (line " << at.line() << ")";
+}
+
+inline std::string sample_text(const std::string& table, const std::string& key, const std::string& variant) {
+  std::string t = "<" + table + " " + key + " " + variant + ">";
+  if (table == "p02sz" && key == "04" && variant == "sz1") t += "\nMásodik bekezdés a helyiségről.";
+  return t;
+}
+
+inline void build_samples(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const auto& name : store::sample_table_names()) {
+    std::ostringstream src;
+    src << "% table " << name << "\n% field kod C(2)\n% field sz1 M\n% field sz2 M\n% field sz3 M\n% tag kod kod\n";
+    for (int i = 1; i <= 20; ++i) {
+      std::string key = (i < 10 ? "0" : "") + std::to_string(i);
+      src << "== " << key << "\n";
+      for (const char* v : {"sz1", "sz2", "sz3"}) src << "-- " << v << "\n" << sample_text(name, key, v) << "\n";
+    }
+    auto parsed = store::parse_sample_text(src.str(), name + ".txt");
+    ASSERT_TRUE(parsed.is_ok()) << parsed.get_status().to_string();
+    auto st = store::build_sample_table(parsed.value(), folder);
+    if (st.kind() == xbase::error_kind::missing) return;  // no tags yet: the plain data set needs no samples
+    ASSERT_TRUE(st.is_ok()) << st.to_string();
+  }
+}
+
+
+// The register with client 001 (and a second client, so positioning matters).
+inline void build_register(const fs::path& program) {
+  const fs::path file = program / "ceg.dbf";
+  check(xbase::table::create(file, store::ceg_layout().fields));
+  auto t = xbase::table::open(file);
+  ASSERT_TRUE(t.is_ok()) << t.get_status().to_string();
+  auto& ceg = *t.value();
+  check(ceg.append_blank());
+  check(ceg.replace("vkod", "002"));
+  check(ceg.replace("vnev", "Másik Bt."));
+  check(ceg.replace("adoszam", "99999999999"));
+  check(ceg.append_blank());
+  check(ceg.replace("vkod", "001"));
+  check(ceg.replace("vnev", "Minta Kereskedelmi Kft."));
+  check(ceg.replace("adoszam", "12345678242"));
+  check(ceg.create_tag("vkod", "VKOD"));
+  check(ceg.close());
+}
+
+// The data set made straight from the layout catalogue, without container and tags, for as
+// long as the engine cannot make those: the same tables, rows and start values as createab.
+inline void build_data_set_plainly(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const auto& layout : store::data_set_tables()) {
+    const fs::path file = folder / (layout.name + ".dbf");
+    check(xbase::table::create(file, layout.fields));
+    auto opened = xbase::table::open(file);
+    ASSERT_TRUE(opened.is_ok()) << opened.get_status().to_string();
+    xbase::table& tab = *opened.value();
+    if (layout.name == "kesz") {
+      for (const auto& code : store::kesz_page_codes()) {
+        check(tab.append_blank());
+        check(tab.replace("lap", code));
+      }
+    }
+    for (int i = 0; i < layout.new_rows && layout.name != "kesz"; ++i) {
+      check(tab.append_blank());
+      for (const auto& sv : layout.start) {
+        xbase::value v = sv.constant;
+        switch (sv.from) {
+          case store::start_value::source::constant: break;
+          case store::start_value::source::sample: {
+            std::string t = sample_text(sv.sample.table, sv.sample.key, sv.sample.variant);
+            for (std::size_t p = 0; (p = t.find('\n', p)) != std::string::npos; p += 2) t.replace(p, 1, "\r\n");
+            v = t;
+            break;
+          }
+          case store::start_value::source::data_version: v = std::string("214"); break;
+          case store::start_value::source::program_year: v = std::string("2015"); break;
+          case store::start_value::source::today: v = xbase::date{2015, 5, 31}; break;
+        }
+        check(tab.replace(sv.field, v));
+      }
+    }
+    check(tab.close());
+  }
+}
+
+// Program folder, samples, register and the data set of client 001 for 2015 (folder 00115).
+class data_set : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = tmp_.path() / "program";
+    fs::create_directories(program_);
+    build_samples(program_ / "MINTA15");
+    build_register(program_);
+    folder_ = program_ / "00115";
+    store::create_context c;
+    c.client_year = folder_;
+    c.samples = program_ / "MINTA15";
+    c.today = xbase::date{2015, 5, 31};
+    store::create_report r = store::createab(c);
+    if (!r.ok && r.st.kind() == xbase::error_kind::missing) {
+      build_data_set_plainly(folder_);  // the engine cannot make containers yet
+    } else {
+      ASSERT_TRUE(r.ok) << r.line1 << " " << r.st.to_string();
+    }
+    open_session();
+  }
+
+  // Opens every table of the data set under its own name, exclusively, and the register
+  // positioned on client 001, as the chapter forms hold them.
+  void open_session() {
+    s_ = std::make_unique<xbase::session>(folder_);
+    for (const auto& t : store::data_set_tables()) {
+      if (t.name == "cegall") continue;
+      check(s_->use(t.name, xbase::share_mode::exclusive, t.name));
+    }
+    check(s_->use((program_ / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));
+    xbase::table& ceg = s_->area("ceg");
+    bool found = false;
+    for (auto st = ceg.go_top(); st.is_ok() && !ceg.eof(); st = ceg.skip(1)) {
+      if (ceg.str("vkod") == "001") {
+        found = true;
+        break;
+      }
+    }
+    ASSERT_TRUE(found);
+    check(s_->select("kerd"));
+  }
+
+  xbase::session& s() { return *s_; }
+  xbase::table& t(const std::string& alias) { return s_->area(alias); }
+
+  // Sets fields of the one row of a table.
+  void set(const std::string& alias, const std::string& field, const xbase::value& v) {
+    xbase::table& tab = t(alias);
+    if (tab.eof() || tab.bof()) check(tab.go_top());
+    check(tab.replace(field, v));
+  }
+  void set(const std::string& alias, const std::string& field, int n) {
+    set(alias, field, xbase::value(static_cast<double>(n)));
+  }
+  void set(const std::string& alias, const std::string& field, const char* text) {
+    set(alias, field, xbase::value(std::string(text)));
+  }
+  void set_flag(const std::string& alias, const std::string& field, bool b) { set(alias, field, xbase::value(b)); }
+
+  // Appends one row to a list table.
+  void add(const std::string& alias, const std::vector<std::pair<std::string, xbase::value>>& fields) {
+    xbase::table& tab = t(alias);
+    check(tab.append_blank());
+    for (const auto& [f, v] : fields) check(tab.replace(f, v));
+  }
+
+  // The text a builder makes, taken from the `csopfej` row its print mode appends.
+  std::string built(chapters::builder_fn builder) {
+    xbase::table& csopfej = t("csopfej");
+    std::uint32_t before = count(csopfej);
+    builder(s(), ctx_, true);
+    EXPECT_EQ(count(csopfej), before + 1) << "print mode appends exactly one row";
+    (void)csopfej.set_order("");
+    EXPECT_TRUE(csopfej.go_bottom().is_ok());
+    return csopfej.str("nylist");
+  }
+
+  static std::uint32_t count(xbase::table& tab) {
+    std::uint32_t n = 0;
+    for (auto st = tab.go_top(); st.is_ok() && !tab.eof(); st = tab.skip(1)) ++n;
+    return n;
+  }
+
+  temp_folder tmp_;
+  fs::path program_;
+  fs::path folder_;
+  std::unique_ptr<xbase::session> s_;
+  chapters::builder_context ctx_;
+};
+
+inline xbase::value txt(const std::string& s) { return xbase::value(s); }
+inline xbase::value num(double d) { return xbase::value(d); }
+inline xbase::value flag(bool b) { return xbase::value(b); }
+
+// Lines of a CR LF text.
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      out.push_back(text.substr(start));
+      break;
+    }
+    out.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return out;
+}
+
+// The golden form of a CR LF text: one line per line, each closed by "|" so that trailing
+// blanks show; the final line end of the text closes the last line.
+inline std::string golden_form(const std::string& text) {
+  std::string out;
+  std::vector<std::string> lines = split_lines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i + 1 == lines.size() && lines[i].empty()) break;  // the text ended with a line end
+    out += lines[i] + "|\n";
+  }
+  if (!lines.empty() && !lines.back().empty()) out += "(no final line end)\n";
+  return out;
+}
+
+// Compares with tests/chapters/golden/NAME; DALVESTO_UPDATE_GOLDEN=1 rewrites the file.
+inline void expect_golden(const std::string& name, const std::string& text) {
+  const fs::path file = fs::path(DALVESTO_SOURCE_DIR) / "tests" / "chapters" / "golden" / name;
+  const std::string got = golden_form(text);
+  if (const char* u = std::getenv("DALVESTO_UPDATE_GOLDEN"); u != nullptr && std::string(u) == "1") {
+    std::ofstream(file, std::ios::binary) << got;
+    return;
+  }
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in.good()) << "missing golden file " << file;
+  std::stringstream want;
+  want << in.rdbuf();
+  EXPECT_EQ(got, want.str()) << "golden " << name << " differs; rerun with DALVESTO_UPDATE_GOLDEN=1 to see";
+}
+
+}  // namespace chapters_test

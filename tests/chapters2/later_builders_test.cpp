@@ -1,0 +1,569 @@
+// The text builders of the general rules /3 and /4 and of the bank-account chapter, run on a
+// freshly created client-year data set whose answers each case sets as a user would.
+//
+// Golden files hold the builder's text as it is before justification, one line per line
+// with "|" marking each CR LF, so trailing blanks stay visible. Set DALVESTO_UPDATE_GOLDEN=1
+// to rewrite them after a deliberate change of the wording.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chapters/builders.h"
+#include "chapters/text_helpers.h"
+#include "chapters/text_util.h"
+#include "chapters/texts.h"
+#include "store/createab.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using xbase::value;
+
+value txt(std::string s) { return value(std::move(s)); }
+
+void ok(const xbase::status& st) { ASSERT_TRUE(st.is_ok()) << st.to_string(); }
+
+class temp_folder {
+ public:
+  temp_folder() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("dalvesto-ch2-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~temp_folder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  temp_folder(const temp_folder&) = delete;
+  temp_folder& operator=(const temp_folder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Sample texts that name their table, key and variant, long enough to be justified, with a
+// second paragraph and trailing line ends that memtor has to take off.
+std::string sample_text(const std::string& table, const std::string& kod, const std::string& variant) {
+  return "[" + table + " " + kod + " " + variant +
+         "] A pénztáros a pénzkezelési szabályzatban foglaltak szerint jár el, a bizonylatokat a "
+         "tárgynapon rögzíti, és az eltéréseket haladéktalanul jelenti.\r\nMásodik bekezdés.\r\n \r\n";
+}
+
+// A sample folder with p01sz … p06sz, keys "01" … "20", three variants each.
+void make_samples(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (int n = 1; n <= 6; ++n) {
+    std::string name = "p0" + std::to_string(n) + "sz";
+    fs::path path = folder / (name + ".dbf");
+    ok(xbase::table::create(path, {xbase::C("kod", 2), xbase::M("sz1"), xbase::M("sz2"), xbase::M("sz3")}));
+    auto t = xbase::table::open(path);
+    ASSERT_TRUE(t.is_ok()) << t.get_status().to_string();
+    for (int k = 1; k <= 20; ++k) {
+      std::string kod = (k < 10 ? "0" : "") + std::to_string(k);
+      ok((*t)->append_blank());
+      ok((*t)->replace("kod", txt(kod)));
+      for (const char* v : {"sz1", "sz2", "sz3"}) ok((*t)->replace(v, txt(sample_text(name, kod, v))));
+    }
+    ok((*t)->create_tag("kod", "kod"));
+    ok((*t)->close());
+  }
+}
+
+const char* const chapter_tables[] = {"kerd",    "csopfej", "nyom",   "szfb",  "szszab2", "fuvbolt", "pszab",
+                                      "valtop",  "kartyao", "telhely", "pszab2", "elojog", "elism",   "pnov",
+                                      "pcsok",   "bankforg", "bankok2", "bkartya", "rendk", "kpfel"};
+
+class later_builders : public ::testing::Test {
+ protected:
+  // One data set is created per run and copied for every test, so each starts new.
+  static void SetUpTestSuite() {
+    base_ = std::make_unique<temp_folder>();
+    make_samples(base_->path() / "MINTA15");
+    store::create_context c;
+    c.client_year = base_->path() / "00115";
+    c.samples = base_->path() / "MINTA15";
+    c.today = xbase::date{2015, 3, 1};
+    store::create_report r = store::createab(c);
+    ASSERT_TRUE(r.ok) << r.st.to_string() << " " << r.line1;
+    ASSERT_TRUE(r.missing_samples.empty());
+  }
+  static void TearDownTestSuite() { base_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(base_ && fs::exists(base_->path() / "00115" / "kerd.dbf")) << "no data set";
+    fs::copy(base_->path() / "00115", folder_.path(), fs::copy_options::recursive);
+    s_ = std::make_unique<xbase::session>(folder_.path());
+    for (const char* name : chapter_tables) ok(s_->use(name, xbase::share_mode::exclusive));
+  }
+
+  xbase::table& tab(const std::string& alias) { return s_->area(alias); }
+
+  void set(const std::string& alias, const std::string& field, const value& v) {
+    xbase::table& t = tab(alias);
+    ok(t.go_top());
+    ASSERT_FALSE(t.eof()) << alias << " has no row";
+    ok(t.replace(field, v));
+  }
+  void add(const std::string& alias, const std::vector<std::pair<std::string, value>>& fields) {
+    xbase::table& t = tab(alias);
+    ok(t.append_blank());
+    for (const auto& [f, v] : fields) ok(t.replace(f, v));
+  }
+
+  // The builder's screen text, the preview memo emptied first as the chapter form does.
+  std::string build(const std::string& prefix) {
+    const chapters::chapter_info* info = chapters::find_chapter(prefix);
+    EXPECT_NE(info, nullptr);
+    if (info == nullptr) return {};
+    set(info->preview_table, info->preview_memo, txt(""));
+    info->builder(*s_, chapters::builder_context{}, false);
+    xbase::table& preview = tab(info->preview_table);
+    EXPECT_TRUE(preview.go_top().is_ok());
+    return preview.str(info->preview_memo);
+  }
+
+  temp_folder folder_;
+  std::unique_ptr<xbase::session> s_;
+  static std::unique_ptr<temp_folder> base_;
+};
+
+std::unique_ptr<temp_folder> later_builders::base_;
+
+std::string marked(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) {
+      out += "|\n";
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+void expect_golden(const std::string& name, const std::string& text) {
+  fs::path path = fs::path(DALVESTO_SOURCE_DIR) / "tests" / "chapters2" / "golden" / (name + ".txt");
+  std::string actual = marked(text);
+  const char* update = std::getenv("DALVESTO_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing golden file " << path;
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(expected.str(), actual) << "golden " << path;
+}
+
+std::vector<std::string> split_lines(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < screen.size()) {
+    std::size_t end = screen.find("\r\n", start);
+    if (end == std::string::npos) end = screen.size();
+    lines.push_back(screen.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The justified text keeps every line within 80 columns, and each centred heading present
+// stands exactly where its fixed width puts it.
+void expect_layout(const std::string& prefix, const std::string& text) {
+  namespace tx = chapters::texts;
+  std::vector<std::pair<std::string_view, int>> headings;
+  if (prefix == "21") headings = {{tx::rules3::closing_heading, 32}};
+  if (prefix == "31") {
+    headings = {{tx::rules4::advances_heading, 42}, {tx::rules4::movements_heading, 67},
+                {tx::rules4::control_heading, 39}};
+  }
+  if (prefix == "41") {
+    headings = {{tx::bank::cash_bank_heading_1, 71}, {tx::bank::cash_bank_heading_2, 58},
+                {tx::bank::account_heading, 66}, {tx::bank::responsibility_heading, 70}};
+  }
+  std::vector<std::string> lines = split_lines(chapters::sorkizar_screen(text));
+  for (const std::string& l : lines) {
+    EXPECT_LE(chapters::text::char_count(l), 80u) << "line too long: [" << l << "]";
+  }
+  for (const auto& [heading, w] : headings) {
+    for (const std::string& l : lines) {
+      if (chapters::text::trim(l) != heading) continue;
+      EXPECT_EQ(l, std::string(static_cast<std::size_t>((80 - w) / 2), ' ') + std::string(heading));
+    }
+  }
+}
+
+struct golden_case {
+  std::string name;
+  std::string prefix;
+  std::function<void(later_builders&)> answers;
+};
+
+const std::string addr_long = "Szombathely, Kőszegi utca 112. II. emelet 4. ajtó, hátsó udvar";  // 60+
+
+std::vector<golden_case> golden_cases() {
+  using F = later_builders;
+  return {
+      // General rules /3.
+      {"rules3_new_data_set", "21", [](F&) {}},
+      {"rules3_carrier", "21", [](F& f) { f.set("fuvbolt", "fuvvan", value(2.0)); }},
+      {"rules3_seat_and_site", "21",
+       [](F& f) {
+         f.set("kerd", "telhely", value(2.0));
+         f.set("kerd", "egytel", value(1.0));
+         f.set("pszab", "max1", value(250000.0));
+         f.set("pszab", "max2", value(1500000.0));
+         f.set("pszab", "zaro1", txt("A napi készpénz záróállomány nincs korlátozva.\r\n\r\n"));
+         f.set("pszab", "zaro2", txt("Bérfizetés napján a maximális záróállomány túlléphető."));
+         f.set("pszab", "zaro3", txt("A többletet bankszámlára kell befizetni."));
+         f.set("pszab", "zaro4", txt("  \r\n \r\n"));  // blanks and line ends only: left out
+       }},
+      {"rules3_seat_only_of_two_places", "21",
+       [](F& f) {
+         f.set("kerd", "telhely", value(2.0));
+         f.set("kerd", "egytel", value(2.0));
+         f.set("pszab", "max1", value(999.0));
+       }},
+      {"rules3_site_only", "21",
+       [](F& f) {
+         f.set("kerd", "telhely", value(2.0));
+         f.set("kerd", "egytel", value(3.0));
+         f.set("pszab", "max1", value(1000.0));
+       }},
+      {"rules3_main_seat_sub_site", "21",
+       [](F& f) {
+         f.set("kerd", "telhely", value(2.0));
+         f.set("kerd", "egytel", value(4.0));
+         f.set("pszab", "max1", value(99999999.0));
+         f.set("pszab", "max2", value(300000.0));
+       }},
+      {"rules3_main_site_sub_seat", "21",
+       [](F& f) {
+         f.set("kerd", "telhely", value(2.0));
+         f.set("kerd", "egytel", value(5.0));
+         f.set("pszab", "max1", value(500000.0));
+       }},
+      {"rules3_sites_listed", "21",
+       [](F& f) {
+         f.set("kerd", "telhely", value(3.0));
+         f.set("kerd", "tobbtel", value(3.0));
+         f.set("pszab", "max1", value(2000000.0));
+         f.add("telhely", {{"cim", txt("Győr, Fő utca 1.")}, {"alpenzt", value(true)}, {"zaro", value(300000.0)}});
+         f.add("telhely", {{"cim", txt("Pécs, Ady tér 2.")}, {"alpenzt", value(true)}, {"zaro", value(0.0)}});
+         f.add("telhely", {{"cim", txt("Eger, Vár u. 3.")}, {"alpenzt", value(false)}, {"zaro", value(500000.0)}});
+         f.add("telhely", {{"cim", txt(addr_long)}, {"alpenzt", value(true)}, {"zaro", value(1500.0)}});
+       }},
+      {"rules3_sites_all_zero", "21",
+       [](F& f) {
+         f.set("kerd", "telhely", value(3.0));
+         f.set("kerd", "tobbtel", value(1.0));
+         f.add("telhely", {{"cim", txt("Győr, Fő utca 1.")}, {"alpenzt", value(true)}, {"zaro", value(0.0)}});
+         f.add("telhely", {{"cim", txt("Eger, Vár u. 3.")}, {"alpenzt", value(false)}, {"zaro", value(500000.0)}});
+       }},
+      {"rules3_several_sites_seat_only", "21",
+       [](F& f) {
+         f.set("kerd", "telhely", value(3.0));
+         f.set("kerd", "tobbtel", value(2.0));
+         f.add("telhely", {{"cim", txt("Győr, Fő utca 1.")}, {"alpenzt", value(true)}, {"zaro", value(300000.0)}});
+       }},
+      {"rules3_no_location_case", "21",
+       [](F& f) {
+         f.set("kerd", "telhely", value(2.0));
+         f.set("kerd", "egytel", value(0.0));
+       }},
+      {"rules3_one_till", "21",
+       [](F& f) {
+         f.set("kerd", "boltip", value(2.0));
+         f.add("kartyao", {{"penztar", txt("Bolt 1")}});  // one till: no card-reader list
+       }},
+      {"rules3_one_till_card_reader", "21",
+       [](F& f) {
+         f.set("kerd", "boltip", value(2.0));
+         f.set("fuvbolt", "ko", value(2.0));
+         f.add("kartyao", {{"penztar", txt("Bolt 1")}});
+       }},
+      {"rules3_one_till_card_reader_empty_text", "21",
+       [](F& f) {
+         f.set("kerd", "boltip", value(2.0));
+         f.set("fuvbolt", "ko", value(2.0));
+         f.set("fuvbolt", "kom", txt(" \r\n"));
+       }},
+      {"rules3_several_tills", "21",
+       [](F& f) {
+         f.set("kerd", "boltip", value(2.0));
+         f.set("fuvbolt", "psz", value(2.0));
+         f.set("fuvbolt", "ko", value(2.0));
+         f.add("valtop", {{"penztar", txt("  Bolt 1")}, {"ossz", value(20000.0)}});
+         f.add("valtop", {{"penztar", txt("Központi üzlet pénztára")}, {"ossz", value(150000.0)}});
+         f.add("valtop", {{"penztar", txt("Ő")}, {"ossz", value(0.0)}});
+         f.add("kartyao", {{"penztar", txt("Bolt 1")}});
+         f.add("kartyao", {{"penztar", txt("Központi üzlet pénztára")}});
+       }},
+      {"rules3_several_tills_no_rows", "21",
+       [](F& f) {
+         f.set("kerd", "boltip", value(2.0));
+         f.set("fuvbolt", "psz", value(2.0));
+         f.set("fuvbolt", "ko", value(2.0));
+       }},
+      {"rules3_several_tills_without_readers", "21",
+       [](F& f) {
+         f.set("kerd", "boltip", value(2.0));
+         f.set("fuvbolt", "psz", value(2.0));
+         f.add("kartyao", {{"penztar", txt("Bolt 1")}});
+       }},
+      {"rules3_tills_count_unknown", "21",
+       [](F& f) {
+         f.set("kerd", "boltip", value(2.0));
+         f.set("fuvbolt", "psz", value(3.0));
+       }},
+      {"rules3_everything", "21",
+       [](F& f) {
+         f.set("fuvbolt", "fuvvan", value(2.0));
+         f.set("kerd", "telhely", value(3.0));
+         f.set("kerd", "tobbtel", value(1.0));
+         f.set("kerd", "boltip", value(2.0));
+         f.set("fuvbolt", "psz", value(2.0));
+         f.set("fuvbolt", "ko", value(2.0));
+         f.set("pszab", "zaro4", txt("Banki zárás után érkező pénz a pénztárban marad."));
+         f.add("telhely", {{"cim", txt("Győr, Fő utca 1.")}, {"alpenzt", value(true)}, {"zaro", value(300000.0)}});
+         f.add("valtop", {{"penztar", txt(std::string(60, 'X'))}, {"ossz", value(99999999.0)}});
+         f.add("kartyao", {{"penztar", txt(std::string(60, 'Y'))}});
+       }},
+      // General rules /4.
+      {"rules4_new_data_set", "31", [](F&) {}},
+      {"rules4_no_advances", "31",
+       [](F& f) {
+         f.set("pszab2", "evan", value(2.0));
+         f.set("pszab2", "eloossz", value(150000.0));
+       }},
+      {"rules4_ticks_empty", "31",
+       [](F& f) {
+         for (const char* tick : {"ej1", "ej2", "ej3", "ej4", "ej5", "ej6", "ej7", "el1", "el2", "el3", "el4", "el5",
+                                  "el6", "np1", "np2", "np3", "np4", "pcs1", "pcs2", "pcs3", "pcs4", "pcs5", "pcs6",
+                                  "pcs7", "pcs8"}) {
+           f.set("pszab2", tick, value(false));
+         }
+         f.add("elojog", {{"nev", txt("nem jelenik meg")}});
+         f.set("pszab2", "jogcimad", value(2.0));
+         f.set("pszab2", "kiell", value(2.0));
+         f.set("pszab2", "mikore", value(2.0));
+       }},
+      {"rules4_ticks_full", "31",
+       [](F& f) {
+         for (const char* tick : {"ej7", "el6", "np3", "np4", "pcs8"}) f.set("pszab2", tick, value(true));
+         f.set("pszab2", "eloossz", value(150000.0));
+         f.set("pszab2", "ell2", txt("A bankkártyás fizetéseket havonta egyeztetni kell."));
+         f.set("pszab2", "egyebm", txt("Kiegészítés."));
+         for (const char* list : {"elojog", "elism", "pnov", "pcsok"}) {
+           f.add(list, {{"nev", txt(std::string(list) + " első saját tétele")}});
+           f.add(list, {{"nev", txt(std::string(list) + " második saját tétele")}});
+         }
+       }},
+      {"rules4_own_ticks_with_empty_lists", "31",
+       [](F& f) {
+         for (const char* tick : {"ej1", "ej2", "ej3", "ej4", "ej5", "ej6", "el1", "el2", "el3", "el4", "el5", "np1",
+                                  "np2", "pcs1", "pcs2", "pcs3", "pcs4", "pcs5", "pcs6", "pcs7"}) {
+           f.set("pszab2", tick, value(false));
+         }
+         for (const char* tick : {"ej7", "pcs8"}) f.set("pszab2", tick, value(true));
+       }},
+      // Cash traffic of the bank accounts.
+      {"bank_new_data_set", "41", [](F&) {}},
+      {"bank_empty_texts", "41",
+       [](F& f) {
+         f.set("bankforg", "kpbank", txt(" \r\n"));
+         f.set("bankforg", "bank", txt(""));
+         f.set("bankforg", "r1", value(true));
+       }},
+      {"bank_entitled_persons", "41",
+       [](F& f) {
+         f.add("bankok2", {{"szszam", txt("117730161111111800000000")},
+                           {"nev", txt("Kovács Éva")},
+                           {"alair", value(true)},
+                           {"elektro", value(true)}});
+         f.add("bankok2", {{"szszam", txt("104040000000000000000001")}, {"nev", txt("Nagy Ödön")}, {"alair", value(true)}});
+         f.add("bankok2", {{"szszam", txt("1200000")}, {"nev", txt("Szabó Ágnes")}, {"elektro", value(true)}});
+         f.add("bankok2", {{"szszam", txt("111111112222222233333333")}, {"nev", txt("Senki Sem")}});
+       }},
+      {"bank_no_operators", "41",
+       [](F& f) {
+         f.add("bankok2", {{"szszam", txt("104040000000000000000001")}, {"nev", txt("Nagy Ödön")}, {"alair", value(true)}});
+       }},
+      {"bank_cards_director", "41",
+       [](F& f) {
+         f.set("kerd", "bankkartya", value(2.0));
+         f.set("kerd", "elszell", value(1.0));
+         f.set("bankforg", "f2", value(true));
+         f.add("bkartya", {{"szszam", txt("117730161111111800000000")},
+                           {"kartyasz", txt("4000123412341234")},
+                           {"nev", txt("Kovács Éva")}});
+         f.add("bkartya", {{"szszam", txt("12")}, {"kartyasz", txt(std::string(20, '9'))}, {"nev", txt(std::string(30, 'N'))}});
+       }},
+      {"bank_cards_accountant_without_cards", "41",
+       [](F& f) {
+         f.set("kerd", "bankkartya", value(2.0));
+         f.set("kerd", "elszell", value(2.0));
+       }},
+      {"bank_cards_cashier_empty_text", "41",
+       [](F& f) {
+         f.set("kerd", "bankkartya", value(2.0));
+         f.set("kerd", "elszell", value(3.0));
+         f.set("bankforg", "bankk", txt(""));
+       }},
+      {"bank_cards_unknown_checker", "41",
+       [](F& f) {
+         f.set("kerd", "bankkartya", value(2.0));
+         f.set("kerd", "elszell", value(0.0));
+       }},
+      {"bank_no_card_part", "41",
+       [](F& f) {
+         f.set("kerd", "elszell", value(1.0));
+         f.add("bkartya", {{"szszam", txt("117730161111111800000000")}, {"kartyasz", txt("4000")}, {"nev", txt("X")}});
+       }},
+      {"bank_ticks", "41",
+       [](F& f) {
+         for (const char* tick : {"r1", "r2", "r3", "r4", "r5", "f1", "f3", "f4"}) f.set("bankforg", tick, value(true));
+         f.add("rendk", {{"nev", txt("telefaxon")}});
+         f.add("rendk", {{"nev", txt("mobilalkalmazással")}});
+         f.add("kpfel", {{"nev", txt("ATM-ből")}});
+       }},
+      {"bank_only_branch", "41", [](F& f) { f.set("bankforg", "f4", value(true)); }},
+      {"bank_director_handles_cash", "41", [](F& f) { f.set("kerd", "megbizott", value(3.0)); }},
+  };
+}
+
+class golden_texts : public later_builders, public ::testing::WithParamInterface<golden_case> {};
+
+TEST_P(golden_texts, match_and_fit_the_page) {
+  const golden_case& c = GetParam();
+  c.answers(*this);
+  if (HasFatalFailure()) return;
+  std::string text = build(c.prefix);
+  expect_golden(c.name, text);
+  expect_layout(c.prefix, text);
+
+  // Print mode writes the same text as one csopfej row with the chapter code.
+  const chapters::chapter_info* info = chapters::find_chapter(c.prefix);
+  ASSERT_NE(info, nullptr);
+  info->builder(*s_, chapters::builder_context{}, true);
+  xbase::table& csopfej = tab("csopfej");
+  ok(csopfej.set_order(""));
+  ok(csopfej.go_top());
+  ASSERT_FALSE(csopfej.eof());
+  EXPECT_EQ(csopfej.str("cskod"), info->code);
+  EXPECT_EQ(csopfej.str("nylist"), text);
+  ok(csopfej.skip(1));
+  EXPECT_TRUE(csopfej.eof()) << "more than one csopfej row";
+}
+
+INSTANTIATE_TEST_SUITE_P(later_chapters, golden_texts, ::testing::ValuesIn(golden_cases()),
+                         [](const ::testing::TestParamInfo<golden_case>& i) { return i.param.name; });
+
+// The contract around the texts: where each mode writes, and what it leaves alone.
+TEST_F(later_builders, screen_mode_appends_to_its_own_memo_only) {
+  set("szszab2", "ny1", txt("régi /4\r\n"));
+  set("szszab2", "ny2", txt("régi bank\r\n"));
+  set("szfb", "ny1", txt("régi /3\r\n"));
+  for (const std::string prefix : {"21", "31", "41"}) chapters::find_chapter(prefix)->builder(*s_, {}, false);
+  ok(tab("szszab2").go_top());
+  ok(tab("szfb").go_top());
+  std::string ny1 = tab("szszab2").str("ny1"), ny2 = tab("szszab2").str("ny2"), fb = tab("szfb").str("ny1");
+  EXPECT_EQ(ny1.rfind("régi /4\r\n", 0), 0u);
+  EXPECT_EQ(ny2.rfind("régi bank\r\n", 0), 0u);
+  EXPECT_EQ(fb.rfind("régi /3\r\n", 0), 0u);
+  EXPECT_NE(ny1.find(chapters::texts::rules4::control_heading), std::string::npos);
+  EXPECT_EQ(ny1.find(chapters::texts::bank::account_heading), std::string::npos);
+  EXPECT_NE(ny2.find(chapters::texts::bank::account_heading), std::string::npos);
+  EXPECT_EQ(ny2.find(chapters::texts::rules4::control_heading), std::string::npos);
+  EXPECT_NE(fb.find(chapters::texts::rules3::closing_heading), std::string::npos);
+
+  // A second run without emptying the memo adds the text again.
+  std::string once = build("41");
+  chapters::nyszab4(*s_, {}, false);
+  ok(tab("szszab2").go_top());
+  EXPECT_EQ(tab("szszab2").str("ny2"), once + once);
+  EXPECT_EQ(tab("csopfej").reccount(), 0u);
+}
+
+TEST_F(later_builders, print_mode_adds_one_row_and_touches_nothing_else) {
+  add("csopfej", {{"cskod", txt("1101")}, {"nylist", txt("bevezető")}});
+  for (const std::string prefix : {"21", "31", "41"}) chapters::find_chapter(prefix)->builder(*s_, {}, true);
+  xbase::table& csopfej = tab("csopfej");
+  ok(csopfej.set_order(""));
+  std::vector<std::string> codes;
+  for (ok(csopfej.go_top()); !csopfej.eof(); ok(csopfej.skip(1))) codes.push_back(csopfej.str("cskod"));
+  EXPECT_EQ(codes, (std::vector<std::string>{"1101", "2101", "3101", "4101"}));
+  ok(csopfej.go(1));
+  EXPECT_EQ(csopfej.str("nylist"), "bevezető");
+  EXPECT_EQ(tab("nyom").reccount(), 0u);  // the lines are sorkizar's job
+  for (const char* memo : {"ny1"}) {
+    ok(tab("szfb").go_top());
+    EXPECT_EQ(tab("szfb").str(memo), "");
+  }
+  ok(tab("szszab2").go_top());
+  EXPECT_EQ(tab("szszab2").str("ny1"), "");
+  EXPECT_EQ(tab("szszab2").str("ny2"), "");
+}
+
+TEST_F(later_builders, list_tables_read_whatever_their_position) {
+  // The frame leaves the lists wherever the pages left them; the builders read them whole.
+  set("bankforg", "r5", value(true));
+  add("rendk", {{"nev", txt("első")}});
+  add("rendk", {{"nev", txt("második")}});
+  add("bankok2", {{"szszam", txt("1")}, {"nev", txt("A")}, {"alair", value(true)}});
+  add("bankok2", {{"szszam", txt("2")}, {"nev", txt("B")}, {"alair", value(true)}});
+  ok(tab("rendk").go_bottom());
+  ok(tab("bankok2").go_bottom());
+  ok(tab("bankok2").skip(1));
+  std::string text = build("41");
+  EXPECT_NE(text.find(" - első"), std::string::npos);
+  EXPECT_NE(text.find(" - második"), std::string::npos);
+  EXPECT_NE(text.find("  1       -        -            A"), std::string::npos);
+  EXPECT_NE(text.find("  2       -        -            B"), std::string::npos);
+}
+
+TEST_F(later_builders, deleted_list_rows_are_not_written) {
+  set("pszab2", "np4", value(true));
+  add("pnov", {{"nev", txt("törölt tétel")}});
+  ok(tab("pnov").delete_record());
+  add("pnov", {{"nev", txt("élő tétel")}});
+  std::string text = build("31");
+  EXPECT_EQ(text.find("törölt tétel"), std::string::npos);
+  EXPECT_NE(text.find(" - élő tétel"), std::string::npos);
+}
+
+TEST_F(later_builders, a_table_that_is_not_open_is_reported_not_crashed_on) {
+  for (const auto& [prefix, alias] : std::vector<std::pair<std::string, std::string>>{
+           {"21", "fuvbolt"}, {"21", "telhely"}, {"31", "pszab2"}, {"41", "bankok2"}, {"41", "csopfej"}}) {
+    SCOPED_TRACE(prefix + " without " + alias);
+    ok(s_->close(alias));
+    EXPECT_THROW(chapters::find_chapter(prefix)->builder(*s_, {}, alias == "csopfej"), xbase::error);
+    ok(s_->use(alias, xbase::share_mode::exclusive));
+  }
+}
+
+TEST_F(later_builders, one_row_tables_without_their_row_read_as_blanks) {
+  // A damaged answer table that lost its row gives the text of blank answers, not a crash.
+  ok(s_->close("pszab2"));
+  ok(s_->use("pszab2", xbase::share_mode::exclusive));
+  ok(tab("pszab2").zap());
+  std::string text = build("31");
+  EXPECT_EQ(text.find(chapters::texts::rules4::advances_heading), std::string::npos);  // evan reads 0
+  EXPECT_NE(text.find(chapters::texts::rules4::title_on_cheque_stub), std::string::npos);
+}
+
+}  // namespace

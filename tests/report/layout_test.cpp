@@ -1,0 +1,123 @@
+// Reading layouts: what a layout says, and the messages for bad ones (file and line).
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "report/layout.h"
+#include "support.h"
+
+namespace {
+
+std::string error_of(const char* text) {
+  auto l = report::parse_layout(QString::fromUtf8(text), "/x/hibas.layout");
+  return l ? std::string("OK") : l.get_status().message();
+}
+
+TEST(LayoutFormat, ReadsPageFontsBandsAndElements) {
+  const report::layout l = report_test::parse_or_die(QStringLiteral(R"L(# comment
+layout proba
+page size=A4 orientation=landscape left=25 right=15 top=12 bottom=10
+font family="Liberation Mono" size=9.5
+
+group fej newpage=yes : cskod
+band groupheader group=fej height=8
+  text x=0 y=1 w=80 h=6 bold size=12 align=center : "  Fejezet  "
+band detail height=4.5
+  field x=0 y=0 w=160 h=4.5 stretch when="trim(szov1)" : rtrim(szov1)
+  line x=0 y=4 w=160 thickness=0.3
+  box x=1 y=0 w=10 h=4 fill=#eeeeee
+)L"),
+                                                           "proba");
+  EXPECT_EQ(l.page_width, 297);
+  EXPECT_EQ(l.page_height, 210);
+  EXPECT_EQ(l.left, 25);
+  EXPECT_EQ(l.body_width(), 257);
+  EXPECT_EQ(l.font.family.toStdString(), "Liberation Mono");
+  ASSERT_EQ(l.groups.size(), 1u);
+  EXPECT_TRUE(l.groups[0].newpage);
+  EXPECT_EQ(l.groups[0].expr.text(), "cskod");
+  ASSERT_EQ(l.bands.size(), 2u);
+  const report::element& heading = l.bands[0].elements.at(0);
+  EXPECT_EQ(heading.text.toStdString(), "  Fejezet  ");  // quotes keep the blanks
+  EXPECT_TRUE(heading.font.bold);
+  EXPECT_EQ(heading.font.size, 12);
+  EXPECT_EQ(heading.font.family.toStdString(), "Liberation Mono");  // the layout's font
+  EXPECT_EQ(heading.align, report::halign::center);
+  const report::band& detail = l.bands[1];
+  ASSERT_EQ(detail.elements.size(), 3u);
+  EXPECT_TRUE(detail.elements[0].stretch);
+  EXPECT_FALSE(detail.elements[0].when.empty());
+  EXPECT_EQ(detail.elements[0].line, 10);
+  EXPECT_EQ(detail.elements[1].kind, report::element_kind::line);
+  EXPECT_EQ(detail.elements[1].thickness, 0.3);
+  ASSERT_TRUE(detail.elements[2].fill.has_value());
+  EXPECT_FALSE(l.uses_pages());
+}
+
+TEST(LayoutFormat, BadLayoutsGetAMessageWithFileAndLine) {
+  struct c {
+    const char* text;
+    const char* want;
+  };
+  for (const c& x : {
+           c{"band detail height=5\n  fieldd x=0 y=0 w=1 h=1 : a\n", "hibas.layout:2: ismeretlen sor: fieldd"},
+           c{"text x=0 y=0 w=1 h=1 : a\n", "hibas.layout:1: az elem (text) egy sávhoz tartozik: előbb band sor kell"},
+           c{"band detail\n", "hibas.layout:1: hiányzik: height="},
+           c{"band middle height=4\n", "hibas.layout:1: ismeretlen sáv: middle"},
+           c{"band detail height=4\nband detail height=5\n", "hibas.layout:2: ez a sáv már szerepelt a(z) 1. sorban"},
+           c{"band detail height=5\n  field x=0 y=0 w=10 h=5\n", "hibas.layout:2: a mező kifejezése hiányzik („: kifejezés”)"},
+           c{"band detail height=5\n  field x=0 y=0 w=10 h=5 : trim(\n",
+             "hibas.layout:2: hibás kifejezés: 6. karakter: hiányzik egy érték a kifejezésből"},
+           c{"band detail height=5\n  field x=0 y=0 w=10 h=5 : exec('x')\n",
+             "hibas.layout:2: hibás kifejezés: 1. karakter: ismeretlen függvény: exec"},
+           c{"band detail height=5\n  text x=a y=0 w=10 h=5 : x\n", "hibas.layout:2: x=a: számot vártam"},
+           c{"band detail height=5\n  text x=0 y=0 w=10 h=5 colour=red : x\n", "hibas.layout:2: ismeretlen jellemző: colour= (text)"},
+           c{"band detail height=5\n  text x=0 y=3 w=10 h=5 : x\n", "hibas.layout:2: az elem kilóg a sávból (y + h > 5)"},
+           c{"band detail height=5\n  text x=0 y=0 w=10 h=5 align=middle : x\n",
+             "hibas.layout:2: align=middle: left, center vagy right legyen"},
+           c{"band detail height=5\n  text x=0 y=0 w=10 h=5 bold=maybe : x\n", "hibas.layout:2: bold=maybe: yes vagy no legyen"},
+           c{"page size=B7\n", "hibas.layout:1: ismeretlen lapméret: B7 (A4, A5, A3, Letter, vagy width= height=)"},
+           c{"page left=150 right=60\n", "hibas.layout:1: a margók nem hagynak helyet a szövegnek"},
+           c{"layout masik\n", "hibas.layout:1: a nyomtatvány neve (masik) nem egyezik a fájl nevével (hibas)"},
+           c{"band groupheader height=5\n", "hibas.layout:1: a csoportsávnak meg kell neveznie a csoportját (group=)"},
+           c{"group g : a\nband groupheader group=h height=5\n", "hibas.layout:2: ismeretlen csoport: h"},
+           c{"group g : a\nband detail height=5\n", "hibas.layout:1: a(z) g csoportnak nincs sávja"},
+           c{"band detail height=290\n", "hibas.layout:1: a sáv magasabb (290 mm), mint ami a lapon elfér (257 mm)"},
+           c{"band detail height=5\n  picture x=0 y=0 w=5 h=5 : ../../etc/passwd\n",
+             "hibas.layout:2: a kép csak a nyomtatvány mappájában lévő fájl lehet: ../../etc/passwd"},
+           c{"band detail height=5\n  picture x=0 y=0 w=5 h=5 : /etc/logo.png\n",
+             "hibas.layout:2: a kép csak a nyomtatvány mappájában lévő fájl lehet: /etc/logo.png"},
+           c{"band detail height=5\n  text x=0 y=0 w=5 h=5 family=\"Dejavu : x\n",
+             "hibas.layout:2: lezáratlan idézőjel a(z) family értékében"},
+           c{"band pageheader height=5\n  field x=0 y=0 w=5 h=5 stretch : a\n",
+             "hibas.layout:2: nyújtható elem csak a lapfejen és lapláb kívüli sávban állhat"},
+       }) {
+    EXPECT_EQ(error_of(x.text), x.want) << x.text;
+  }
+}
+
+TEST(LayoutFormat, FilesAndNames) {
+  auto missing = report::load_layout("/nonexistent/nyom1.layout");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.get_status().kind(), xbase::error_kind::missing);
+  for (const char* bad : {"../nyom1", "nyom1/../../x", "", "a b", "nyom1.layout"}) {
+    auto p = report::layout_path(report_test::shipped_reports(), bad);
+    ASSERT_FALSE(p) << bad;
+    EXPECT_EQ(p.get_status().kind(), xbase::error_kind::invalid) << bad;
+  }
+  auto found = report::layout_path(report_test::shipped_reports(), "NYOM1");
+  ASSERT_TRUE(found) << found.get_status().message();
+  EXPECT_EQ(found->filename().string(), "nyom1.layout");
+}
+
+TEST(LayoutFormat, ShippedLayoutsParse) {
+  for (const char* name : {"nyom1", "nyom2", "fedolap"}) {
+    auto p = report::layout_path(report_test::shipped_reports(), name);
+    ASSERT_TRUE(p) << name;
+    auto l = report::load_layout(*p);
+    ASSERT_TRUE(l) << l.get_status().message();
+    EXPECT_EQ(l->name, name);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+// Creating, opening, navigating and changing tables.
+#include <cstring>
+
+#include "test_util.h"
+#include "xbase/table_format.h"
+
+namespace xbase::test {
+namespace {
+
+std::vector<field_def> sample_fields() {
+  field_def f{"ARFOLYAM", field_type::floating, 10, 3};
+  field_def b{"SULY", field_type::double_, 8, 0};
+  field_def y{"OSSZEG", field_type::currency, 8, 4};
+  field_def t{"IDO", field_type::datetime, 8, 0};
+  return {C("VKOD", 3), C("VNEV", 30), N("NOVEL", 6, 2), L("LKESZ"), D("BDAT"), M("NYLIST"), I("BELEP"), f, b, y, t};
+}
+
+class table_test : public ::testing::Test {
+ protected:
+  void SetUp() override { XB_OK(table::create(path(), sample_fields())); }
+  fs::path path() const { return dir / "kerd.dbf"; }
+  temp_dir dir;
+};
+
+TEST_F(table_test, new_table_header_is_a_marked_0x30_table_with_backlink_area) {
+  const std::string bytes = read_file(path());
+  ASSERT_GE(bytes.size(), 32u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x30);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0xC8);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[28]) & 0x02, 0x02);  // has memo
+  const auto n = sample_fields().size();
+  EXPECT_EQ(detail::get_le16(bytes.data() + 8), 32 + 32 * n + 1 + 263);
+  EXPECT_EQ(bytes.back(), '\x1A');
+  EXPECT_EQ(bytes.size(), 32 + 32 * n + 1 + 263 + 1);
+  EXPECT_TRUE(fs::exists(dir / "kerd.fpt"));
+  EXPECT_EQ(fs::file_size(dir / "kerd.fpt"), 512u);
+
+  auto t = open_or_die(path());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->reccount(), 0u);
+  EXPECT_TRUE(t->eof());
+  EXPECT_TRUE(t->bof());
+  EXPECT_EQ(t->fields().size(), n);
+  EXPECT_EQ(t->codepage(), code_page::cp1250);
+  EXPECT_EQ(t->name(), "kerd");
+  EXPECT_EQ(t->field_index("vnev"), 1);
+  EXPECT_EQ(t->field_index("nincs"), -1);
+  EXPECT_EQ(describe(t->fields()[2]), "NOVEL N(6,2)");
+}
+
+TEST_F(table_test, values_round_trip_through_every_field_type) {
+  {
+    auto t = open_or_die(path());
+    XB_OK(t->append_blank());
+    XB_OK(t->replace("vkod", "001"));
+    XB_OK(t->replace("VNEV", "Árvíztűrő tükörfúrógép Kft."));
+    XB_OK(t->replace("novel", 12.345));
+    XB_OK(t->replace("lkesz", true));
+    XB_OK(t->replace("bdat", date{2015, 1, 31}));
+    XB_OK(t->replace("nylist", "első sor\r\nmásodik sor őű"));
+    XB_OK(t->replace("belep", value(std::int64_t{-42})));
+    XB_OK(t->replace("arfolyam", 310.125));
+    XB_OK(t->replace("suly", 1.0 / 3));
+    XB_OK(t->replace("osszeg", 1234.5678));
+    XB_OK(t->replace("ido", value(datetime{{2015, 3, 1}, 45296000})));
+    XB_OK(t->close());
+  }
+  auto t = open_or_die(path());
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->reccount(), 1u);
+  EXPECT_EQ(t->str("vkod"), "001");
+  EXPECT_EQ(t->str("vnev"), "Árvíztűrő tükörfúrógép Kft.   ");
+  EXPECT_DOUBLE_EQ(t->num("novel"), 12.35);  // rounded half away from zero to 2 places
+  EXPECT_TRUE(t->logical("lkesz"));
+  EXPECT_EQ(t->dat("bdat"), (date{2015, 1, 31}));
+  EXPECT_EQ(t->str("bdat"), "2015.01.31");
+  EXPECT_EQ(t->str("nylist"), "első sor\r\nmásodik sor őű");
+  EXPECT_EQ(std::get<std::int64_t>(t->get("belep")), -42);
+  EXPECT_DOUBLE_EQ(t->num("arfolyam"), 310.125);
+  EXPECT_DOUBLE_EQ(t->num("suly"), 1.0 / 3);
+  EXPECT_DOUBLE_EQ(t->num("osszeg"), 1234.5678);
+  EXPECT_EQ(std::get<datetime>(t->get("ido")), (datetime{{2015, 3, 1}, 45296000}));
+  EXPECT_EQ(t->str("ido"), "2015.03.01 12:34:56");
+  EXPECT_THROW((void)t->get("nincs"), error);
+  EXPECT_THROW((void)t->num("vnev"), error);
+}
+
+TEST_F(table_test, character_fields_are_truncated_and_numbers_that_do_not_fit_are_refused) {
+  auto t = open_or_die(path());
+  XB_OK(t->append_blank());
+  XB_OK(t->replace("vkod", "őűáé"));
+  EXPECT_EQ(t->str("vkod"), "őűá");
+  XB_OK(t->replace("novel", 999.99));
+  const status st = t->replace("novel", 1000.0);  // "1000.00" needs 7 of 6
+  EXPECT_EQ(st.kind(), error_kind::invalid);
+  EXPECT_NE(st.message().find("NOVEL"), std::string::npos);
+  EXPECT_DOUBLE_EQ(t->num("novel"), 999.99);  // unchanged
+  XB_OK(t->replace("novel", -99.99));
+  EXPECT_DOUBLE_EQ(t->num("novel"), -99.99);
+  EXPECT_EQ(t->replace("lkesz", "igen").kind(), error_kind::invalid);
+  EXPECT_EQ(t->replace("nincs", "x").kind(), error_kind::missing);
+  EXPECT_EQ(t->replace("belep", 5e12).kind(), error_kind::invalid);
+}
+
+TEST_F(table_test, blank_fields_read_as_empty_values) {
+  auto t = open_or_die(path());
+  XB_OK(t->append_blank());
+  EXPECT_EQ(t->str("vkod"), "   ");
+  EXPECT_EQ(t->num("novel"), 0);
+  EXPECT_FALSE(t->logical("lkesz"));
+  EXPECT_FALSE(t->dat("bdat").has_value());
+  EXPECT_EQ(t->str("nylist"), "");
+  EXPECT_EQ(t->num("belep"), 0);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(t->get("ido")));
+}
+
+TEST_F(table_test, navigation_over_records) {
+  auto t = open_or_die(path());
+  for (int i = 1; i <= 5; ++i) {
+    XB_OK(t->append_blank());
+    XB_OK(t->replace("belep", i));
+  }
+  EXPECT_EQ(t->reccount(), 5u);
+  EXPECT_EQ(t->recno(), 5u);
+  XB_OK(t->go_top());
+  EXPECT_EQ(t->recno(), 1u);
+  EXPECT_FALSE(t->bof());
+  XB_OK(t->skip(-1));
+  EXPECT_TRUE(t->bof());
+  EXPECT_EQ(t->recno(), 1u);
+  XB_OK(t->skip(2));
+  EXPECT_EQ(t->num("belep"), 3);
+  XB_OK(t->go_bottom());
+  EXPECT_EQ(t->recno(), 5u);
+  XB_OK(t->skip());
+  EXPECT_TRUE(t->eof());
+  EXPECT_EQ(t->recno(), 6u);
+  EXPECT_EQ(t->num("belep"), 0);  // the blank record at the end
+  XB_OK(t->skip(-1));
+  EXPECT_EQ(t->recno(), 5u);
+  XB_OK(t->go(2));
+  EXPECT_EQ(t->num("belep"), 2);
+  EXPECT_EQ(t->go(7).kind(), error_kind::invalid);
+  // A scan in record order sees every record once.
+  int sum = 0, n = 0;
+  for (must(t->go_top()); !t->eof(); must(t->skip())) sum += static_cast<int>(t->num("belep")), ++n;
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(sum, 15);
+}
+
+TEST_F(table_test, deleted_records_are_hidden_when_the_settings_say_so) {
+  auto t = open_or_die(path());
+  for (int i = 1; i <= 5; ++i) {
+    XB_OK(t->append_blank());
+    XB_OK(t->replace("belep", i));
+  }
+  for (std::uint32_t n : {1u, 3u, 5u}) {
+    XB_OK(t->go(n));
+    XB_OK(t->delete_record());
+    EXPECT_TRUE(t->deleted());
+  }
+  std::vector<int> seen;
+  for (must(t->go_top()); !t->eof(); must(t->skip())) seen.push_back(static_cast<int>(t->num("belep")));
+  EXPECT_EQ(seen, (std::vector<int>{2, 4}));
+  XB_OK(t->go_bottom());
+  EXPECT_EQ(t->recno(), 4u);
+  XB_OK(t->go(3));  // go reaches deleted records
+  EXPECT_TRUE(t->deleted());
+  XB_OK(t->recall());
+  EXPECT_FALSE(t->deleted());
+
+  settings s;
+  s.deleted_hidden = false;
+  t->set_settings(s);
+  seen.clear();
+  for (must(t->go_top()); !t->eof(); must(t->skip())) seen.push_back(static_cast<int>(t->num("belep")));
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(t->reccount(), 5u);
+
+  // All deleted: top is at eof and bof.
+  t->set_settings({});
+  for (std::uint32_t n = 1; n <= 5; ++n) {
+    XB_OK(t->go(n));
+    XB_OK(t->delete_record());
+  }
+  XB_OK(t->go_top());
+  EXPECT_TRUE(t->eof());
+  EXPECT_TRUE(t->bof());
+}
+
+TEST_F(table_test, memo_changes_reuse_blocks_when_they_fit_and_append_otherwise) {
+  auto t = open_or_die(path());
+  XB_OK(t->append_blank());
+  XB_OK(t->replace("nylist", std::string(100, 'a')));  // 108 bytes: two blocks of 64
+  XB_OK(t->append_blank());
+  XB_OK(t->replace("nylist", "b"));
+  XB_OK(t->flush());
+  const auto size1 = fs::file_size(dir / "kerd.fpt");
+  EXPECT_EQ(size1, 512u + 3 * 64);
+  XB_OK(t->go(1));
+  XB_OK(t->replace("nylist", std::string(120, 'c')));  // 128 bytes still fits two blocks
+  XB_OK(t->flush());
+  EXPECT_EQ(fs::file_size(dir / "kerd.fpt"), size1);
+  XB_OK(t->replace("nylist", std::string(121, 'd')));  // three blocks: appended
+  XB_OK(t->flush());
+  EXPECT_EQ(fs::file_size(dir / "kerd.fpt"), size1 + 3 * 64);
+  XB_OK(t->replace("nylist", ""));
+  EXPECT_EQ(t->str("nylist"), "");
+  XB_OK(t->go(2));
+  EXPECT_EQ(t->str("nylist"), "b");
+  XB_OK(t->close());
+  const std::string memo = read_file(dir / "kerd.fpt");
+  EXPECT_EQ(detail::get_be32(memo.data()), (512u + 6 * 64) / 64);  // next free block, big-endian
+  EXPECT_EQ(static_cast<unsigned char>(memo[7]), 64);
+}
+
+TEST_F(table_test, the_current_record_survives_reopening_in_shared_and_exclusive_use) {
+  for (share_mode mode : {share_mode::shared, share_mode::exclusive}) {
+    {
+      auto t = open_or_die(path(), mode);
+      XB_OK(t->append_blank());
+      XB_OK(t->replace("vnev", mode == share_mode::shared ? "közös" : "kizárólagos"));
+      XB_OK(t->replace("nylist", "jegyzet"));
+    }  // the destructor closes
+    auto t = open_or_die(path(), share_mode::shared);
+    XB_OK(t->go_bottom());
+    EXPECT_EQ(rtrim(t->str("vnev")), mode == share_mode::shared ? "közös" : "kizárólagos");
+    EXPECT_EQ(t->str("nylist"), "jegyzet");
+  }
+}
+
+TEST_F(table_test, read_only_tables_refuse_changes) {
+  auto t = table::open(path(), {share_mode::shared, true});
+  ASSERT_TRUE(t) << t.get_status().to_string();
+  EXPECT_EQ(t.value()->append_blank().kind(), error_kind::invalid);
+}
+
+TEST(table_create, refuses_bad_layouts) {
+  temp_dir dir;
+  const std::vector<std::vector<field_def>> bad = {
+      {},
+      {C("", 3)},
+      {C("TIZENEGYBETU", 3)},
+      {C("A B", 3)},
+      {C("X", 3), C("x", 4)},
+      {C("X", 0)},
+      {C("X", 255)},
+      {N("X", 21)},
+      {N("X", 4, 3)},
+  };
+  for (const auto& fields : bad) {
+    const status st = table::create(dir / "rossz.dbf", fields);
+    EXPECT_EQ(st.kind(), error_kind::invalid) << (fields.empty() ? "(none)" : describe(fields[0]));
+  }
+  EXPECT_FALSE(fs::exists(dir / "rossz.dbf"));
+}
+
+TEST(table_create, marks_852_on_request_and_writes_backlink_and_removes_a_stale_index) {
+  temp_dir dir;
+  write_file(dir / "ceg.cdx", "stale");
+  create_options o;
+  o.cp = code_page::cp852;
+  o.backlink = "penzab.dbc";
+  XB_OK(table::create(dir / "ceg.dbf", {C("VNEV", 20)}, o));
+  EXPECT_FALSE(fs::exists(dir / "ceg.cdx"));
+  EXPECT_FALSE(fs::exists(dir / "ceg.fpt"));
+  const std::string bytes = read_file(dir / "ceg.dbf");
+  EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0x64);
+  EXPECT_EQ(bytes.substr(32 + 32 + 1, 10), "penzab.dbc");
+  {
+    auto t = open_or_die(dir / "ceg.dbf");
+    EXPECT_EQ(t->codepage(), code_page::cp852);
+    EXPECT_EQ(t->header().backlink, "penzab.dbc");
+    XB_OK(t->append_blank());
+    XB_OK(t->replace("vnev", kHungarianLower + kHungarianUpper));
+    XB_OK(t->set_backlink(""));
+  }
+  const std::string after = read_file(dir / "ceg.dbf");
+  // 852 bytes of áéíóöőúüű ÁÉÍÓÖŐÚÜŰ
+  EXPECT_EQ(after.substr(after.size() - 21, 18),
+            "\xA0\x82\xA1\xA2\x94\x8B\xA3\x81\xFB\xB5\x90\xD6\xE0\x99\x8A\xE9\x9A\xEB");
+  EXPECT_EQ(after.substr(32 + 32 + 1, 10), std::string(10, '\0'));
+  auto t = open_or_die(dir / "ceg.dbf");
+  XB_OK(t->go_top());
+  EXPECT_EQ(rtrim(t->str("vnev")), kHungarianLower + kHungarianUpper);
+}
+
+TEST(table_create, overwrite_rules) {
+  temp_dir dir;
+  XB_OK(table::create(dir / "a.dbf", {C("X", 1)}));
+  create_options keep;
+  keep.overwrite = false;
+  EXPECT_EQ(table::create(dir / "A.DBF", {C("X", 1)}, keep).kind(), error_kind::invalid);
+  // An open table is not overwritten under its user.
+  auto t = open_or_die(dir / "a.dbf", share_mode::shared);
+  EXPECT_EQ(table::create(dir / "a.dbf", {C("Y", 1)}).kind(), error_kind::busy);
+  XB_OK(t->close());
+  XB_OK(table::create(dir / "A.dbf", {C("Y", 1)}));  // matches a.dbf ignoring case
+  EXPECT_FALSE(fs::exists(dir / "A.dbf") && fs::exists(dir / "a.dbf") && !fs::equivalent(dir / "A.dbf", dir / "a.dbf"));
+}
+
+TEST(table_create, autoincrement_fields_count_up) {
+  temp_dir dir;
+  field_def id = I("ID");
+  id.autoincrement = true;
+  XB_OK(table::create(dir / "t.dbf", {id, C("X", 2)}));
+  EXPECT_EQ(static_cast<unsigned char>(read_file(dir / "t.dbf")[0]), 0x31);
+  {
+    auto t = open_or_die(dir / "t.dbf");
+    for (int i = 0; i < 3; ++i) XB_OK(t->append_blank());
+  }
+  auto t = open_or_die(dir / "t.dbf");
+  XB_OK(t->append_blank());
+  EXPECT_EQ(t->num("id"), 4);
+  XB_OK(t->go(2));
+  EXPECT_EQ(t->num("id"), 2);
+}
+
+TEST(table_create, nullable_fields_hold_null) {
+  temp_dir dir;
+  field_def c = C("NEV", 10);
+  c.nullable = true;
+  field_def n = N("SZAM", 5);
+  n.nullable = true;
+  XB_OK(table::create(dir / "t.dbf", {c, n}));
+  auto t = open_or_die(dir / "t.dbf");
+  EXPECT_EQ(t->fields().size(), 2u);  // _NullFlags stays hidden
+  XB_OK(t->append_blank());
+  XB_OK(t->replace("nev", value(std::monostate{})));
+  XB_OK(t->replace("szam", 5));
+  EXPECT_TRUE(t->is_null("nev"));
+  EXPECT_FALSE(t->is_null("szam"));
+  XB_OK(t->replace("nev", "x"));
+  XB_OK(t->replace("szam", value(std::monostate{})));
+  EXPECT_FALSE(t->is_null("nev"));
+  EXPECT_TRUE(t->is_null("szam"));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(t->get("szam")));
+}
+
+}  // namespace
+}  // namespace xbase::test

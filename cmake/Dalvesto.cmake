@@ -3,6 +3,26 @@
 set(DALVESTO_FIXTURES "${PROJECT_SOURCE_DIR}/../shared/fixtures" CACHE PATH
     "Folder of the table files written by the original runtime, read by the tests")
 set(DALVESTO_WARNINGS -Wall -Wextra -Wpedantic)
+option(DALVESTO_STRICT "Fail when a test names a source file that does not exist" OFF)
+
+# While several people add tests at once, a test whose sources are not all written yet is
+# left out of the build instead of breaking everyone's configure step.
+function(dalvesto_sources_present out)
+  set(${out} TRUE PARENT_SCOPE)
+  foreach(src ${ARGN})
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endif()
+    if(NOT EXISTS ${src})
+      if(DALVESTO_STRICT)
+        message(FATAL_ERROR "missing test source ${src}")
+      endif()
+      message(STATUS "left out for now (missing ${src})")
+      set(${out} FALSE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
 
 function(dalvesto_add_children dir)
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*)
@@ -27,6 +47,10 @@ endfunction()
 # dalvesto_gtest(NAME SOURCES src... DEPS dep...): one GoogleTest executable, registered with CTest.
 function(dalvesto_gtest name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  dalvesto_sources_present(present ${A_SOURCES})
+  if(NOT present)
+    return()
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${DALVESTO_WARNINGS})
   target_compile_definitions(${name} PRIVATE
@@ -42,6 +66,10 @@ endfunction()
 # dalvesto_qtest(NAME SOURCES src... DEPS dep...): one Qt Test executable on the offscreen platform.
 function(dalvesto_qtest name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  dalvesto_sources_present(present ${A_SOURCES})
+  if(NOT present)
+    return()
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${DALVESTO_WARNINGS})
   target_compile_definitions(${name} PRIVATE

@@ -13,15 +13,15 @@
 namespace app {
 
 struct globals {
-  std::filesystem::path pakonyv;  // program folder: the current folder at start
-  std::filesystem::path pkonyv;   // current client-year folder (the program folder at start)
-  std::filesystem::path pmkonyv;  // sample folder: pakonyv / "MINTA15"
-  std::string pvkod;              // current client code, three characters
-  int pev = 0;                    // current year
+  std::filesystem::path pakonyv;                  // program folder: the current folder at start
+  std::filesystem::path pkonyv;                   // current client-year folder (the program folder at start)
+  std::filesystem::path pmkonyv;                  // sample folder: pakonyv / "MINTA15"
+  std::string pvkod;                              // current client code, three characters
+  int pev = 0;                                    // current year
   std::string pverzio = "2015.05  (2022.05.31)";  // version text; its first four characters are the year
   std::string pcver = "214";                      // current data version
-  double nagyitas = 1;            // window zoom factor, 0.80 to 2.00
-  bool menutilt = true;           // menu lock: every pad but the edit pad is skipped
+  double nagyitas = 1;                            // window zoom factor, 0.80 to 2.00
+  bool menutilt = true;                           // menu lock: every pad but the edit pad is skipped
   bool pvissza = false;           // answer of the last question, or success of the last guarded step
   bool phiba = false;             // the last deletion of a client-year's container failed
   bool pvege = false;             // stop the start-up
@@ -33,10 +33,10 @@ struct globals {
   int bmargo = 10;                // margins and header offered to the report layouts
   int fmargo = 8;
   int ffejlec = 2;
-  xbase::date nydat;              // date offered to the report layouts
-  std::string hasznk;             // owner's name and town (about box, update notice, RTF footer)
+  xbase::date nydat;   // date offered to the report layouts
+  std::string hasznk;  // owner's name and town (about box, update notice, RTF footer)
   std::string hasznv;
-  bool vissza = false;            // answer of the one-line question uzen3
+  bool vissza = false;  // answer of the one-line question uzen3
 };
 
 // The one global state of the program.

@@ -27,13 +27,14 @@ int main(int argc, char** argv) {
   app::install_shell_hooks();
 
   app::main_window window;
+  // The menu module installs its builder here (app::main_window::set_menu_builder) and the
+  // entry screen its opener (app::entry_screen()).
   // The update check and the change notes come with the maintenance services.
   maintenance::idle_services services;
-  if (app::foprog_start(app::main_session(), std::filesystem::current_path(), window, app::messages(), services) ==
-      app::startup_result::stop)
+  if (app::foprog_start(app::main_session(), std::filesystem::current_path(), window, app::messages(),
+                        services) == app::startup_result::stop)
     return 0;
 
-  // The entry screen opens here once it exists; until then the main window waits with its
-  // menu bar locked.
+  if (app::entry_screen() && !app::entry_screen()()) return 0;
   return QApplication::exec();
 }

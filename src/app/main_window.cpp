@@ -49,8 +49,9 @@ void clear_focused() {
 
 }  // namespace
 
-const char* const pad_captions[9] = {"&Ugyfelek",  "&Előkészítés", "&Fejezetek",    "&Mellékletek", "&Nyomtatás",
-                                     "&Szerkesztés", "&Beállítások", "&Karbantartás", "&Kilépés"};
+const char* const pad_captions[9] = {"&Ugyfelek",    "&Előkészítés",  "&Fejezetek",
+                                     "&Mellékletek", "&Nyomtatás",    "&Szerkesztés",
+                                     "&Beállítások", "&Karbantartás", "&Kilépés"};
 
 void placeholder_menu(main_window& window, QMenuBar& bar) {
   (void)window;

@@ -98,7 +98,8 @@ meret::meret(QWidget* parent, xbase::session* tables)
     if (!in_tab_order) b->setFocusPolicy(Qt::ClickFocus);
     return b;
   };
-  Command2 = button(QStringLiteral("Alapértelmezés visszaállítása"), "Command2", QRect(22, 138, 214, 34), false);
+  Command2 =
+      button(QStringLiteral("Alapértelmezés visszaállítása"), "Command2", QRect(22, 138, 214, 34), false);
   Command3 = button(QStringLiteral("Megtekintés"), "Command3", QRect(262, 138, 188, 34), false);
   Command4 = button(QStringLiteral("Nézet visszaállítása"), "Command4", QRect(262, 138, 188, 34), false);
   Command4->hide();
@@ -119,7 +120,8 @@ meret::meret(QWidget* parent, xbase::session* tables)
   // Opening: the settings table, shared, for the stored factor.
   if (tables_.used("beall")) (void)tables_.close("beall");
   vnovel2 = 1;
-  const std::filesystem::path file = xbase::find_case_insensitive(tables_.environment(), g().pakonyv, "beall.dbf");
+  const std::filesystem::path file =
+      xbase::find_case_insensitive(tables_.environment(), g().pakonyv, "beall.dbf");
   if (nyithiba([&] { return use_waiting(tables_, file, xbase::share_mode::shared, "beall"); })) {
     xbase::table& b = tables_.area("beall");
     (void)b.go_top();
@@ -141,7 +143,8 @@ xbase::table* meret::settings_table() {
     // A menu action closed the tables meanwhile: open them again for the write.
     const std::filesystem::path file =
         xbase::find_case_insensitive(tables_.environment(), g().pakonyv, "beall.dbf");
-    if (!nyithiba([&] { return use_waiting(tables_, file, xbase::share_mode::shared, "beall"); })) return nullptr;
+    if (!nyithiba([&] { return use_waiting(tables_, file, xbase::share_mode::shared, "beall"); }))
+      return nullptr;
   }
   return tables_.find("beall");
 }

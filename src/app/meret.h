@@ -17,7 +17,7 @@ class QPushButton;
 namespace xbase {
 class session;
 class table;
-}
+}  // namespace xbase
 
 namespace app {
 

@@ -73,6 +73,11 @@ void install_shell_hooks() {
   };
 }
 
+std::function<bool()>& entry_screen() {
+  static std::function<bool()> open;
+  return open;
+}
+
 void quit_program() {
   // Queued, so that the handler that asked for the end finishes first.
   QTimer::singleShot(0, qApp, [] {

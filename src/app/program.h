@@ -38,7 +38,9 @@ class answer_messenger : public ui::messenger {
   explicit answer_messenger(ui::messenger& inner) : inner_(inner) {}
   void uzen1(const std::string& a) override { inner_.uzen1(a); }
   void uzen12(const std::string& a, const std::string& b) override { inner_.uzen12(a, b); }
-  void uzen13(const std::string& a, const std::string& b, const std::string& c) override { inner_.uzen13(a, b, c); }
+  void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
+    inner_.uzen13(a, b, c);
+  }
   bool uzen22i(const std::string& a, const std::string& b) override;
   bool uzen22h(const std::string& a, const std::string& b) override;
   bool uzen23h(const std::string& a, const std::string& b, const std::string& c) override;
@@ -52,6 +54,11 @@ class answer_messenger : public ui::messenger {
 // Connects the user-interface layer to the program: zoom factor, environment settings on
 // form load, the menu rebuild and the screen of the main window (when there is one).
 void install_shell_hooks();
+
+// The entry screen `cegvalt`: opened by the start-up after the settings upgrade; returns
+// false when it cannot open, which ends the program. Empty until the entry screen exists:
+// the main window then waits with its menu locked.
+std::function<bool()>& entry_screen();
 
 // Ends the event loop once the handler that called it has returned.
 void quit_program();

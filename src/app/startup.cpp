@@ -37,7 +37,8 @@ const xbase::field_def* layout_field(const store::table_layout& layout, std::str
 // A field written under the record lock; the lock is released whatever happens.
 template <class Write>
 status write_locked(xbase::table& t, Write write) {
-  if (t.eof()) return status::error(xbase::error_kind::missing, t.name() + ": the settings record is missing");
+  if (t.eof())
+    return status::error(xbase::error_kind::missing, t.name() + ": the settings record is missing");
   const bool had_lock = t.record_locked();
   if (!had_lock)
     if (status st = t.lock_record(); !st) return st;
@@ -100,49 +101,53 @@ status use_waiting(xbase::session& s, const fs::path& file, share_mode mode, con
   }
 }
 
+namespace {
+
+status create_register(const fs::path& program_folder, xbase::env& e, const xbase::create_options& keep) {
+  const fs::path ceg = in_folder(e, program_folder, ceg_file);
+  if (e.exists(ceg)) return status::ok();
+  if (status st = xbase::table::create(ceg, store::ceg_layout().fields, keep, e); !st)
+    return e.exists(ceg) ? status::ok() : st;
+  xbase::open_options excl;
+  excl.mode = share_mode::exclusive;
+  auto t = xbase::table::open(ceg, excl, {}, e);
+  if (!t) return t.get_status();
+  status st = tag_register(**t);
+  status closed = (*t)->close();
+  return st ? closed : st;
+}
+
+status create_settings(const fs::path& program_folder, xbase::env& e, const xbase::create_options& keep) {
+  const fs::path beall = in_folder(e, program_folder, beall_file);
+  if (e.exists(beall)) return status::ok();
+  if (status st = xbase::table::create(beall, store::beall_layout().fields, keep, e); !st)
+    return e.exists(beall) ? status::ok() : st;
+  xbase::open_options excl;
+  excl.mode = share_mode::exclusive;
+  auto t = xbase::table::open(beall, excl, {}, e);
+  if (!t) return t.get_status();
+  xbase::table& b = **t;
+  status st = b.append_blank();
+  if (st) st = b.replace("meghajt", "A:");
+  if (st) st = b.replace("verzio", std::string_view(g().pcver));
+  if (st) st = b.replace("modkell", true);
+  if (st) st = b.replace("mentm", "C:\\MENTPENZ");
+  if (st) st = b.replace("mentpr", 1);
+  if (st) st = b.replace("cegkod", "");
+  if (st) st = b.replace("szerzod", false);
+  if (st) st = b.replace("novel", 1);
+  status closed = b.close();
+  return st ? closed : st;
+}
+
+}  // namespace
+
 status createbe(const fs::path& program_folder, xbase::env& e) {
   xbase::create_options keep;
   keep.overwrite = false;  // another user's start may have made it a moment ago
-
-  const fs::path ceg = in_folder(e, program_folder, ceg_file);
-  if (!e.exists(ceg)) {
-    status st = xbase::table::create(ceg, store::ceg_layout().fields, keep, e);
-    if (st) {
-      xbase::open_options excl;
-      excl.mode = share_mode::exclusive;
-      auto t = xbase::table::open(ceg, excl, {}, e);
-      if (!t) return t.get_status();
-      st = tag_register(**t);
-      (void)(*t)->close();
-      if (!st) return st;
-    } else if (!e.exists(ceg)) {
-      return st;
-    }
-  }
-
-  const fs::path beall = in_folder(e, program_folder, beall_file);
-  if (!e.exists(beall)) {
-    status st = xbase::table::create(beall, store::beall_layout().fields, keep, e);
-    if (!st) return e.exists(beall) ? status::ok() : st;
-    xbase::open_options excl;
-    excl.mode = share_mode::exclusive;
-    auto t = xbase::table::open(beall, excl, {}, e);
-    if (!t) return t.get_status();
-    xbase::table& b = **t;
-    st = b.append_blank();
-    if (st) st = b.replace("meghajt", "A:");
-    if (st) st = b.replace("verzio", std::string_view(g().pcver));
-    if (st) st = b.replace("modkell", true);
-    if (st) st = b.replace("mentm", "C:\\MENTPENZ");
-    if (st) st = b.replace("mentpr", 1);
-    if (st) st = b.replace("cegkod", "");
-    if (st) st = b.replace("szerzod", false);
-    if (st) st = b.replace("novel", 1);
-    status closed = b.close();
-    if (!st) return st;
-    return closed;
-  }
-  return status::ok();
+  status reg = create_register(program_folder, e, keep);
+  status set = create_settings(program_folder, e, keep);
+  return reg ? set : reg;
 }
 
 bool beall(xbase::session& s, startup_view& view, ui::messenger& m) {
@@ -150,11 +155,8 @@ bool beall(xbase::session& s, startup_view& view, ui::messenger& m) {
   xbase::env& e = s.environment();
   view.set_caption(program_caption());
 
-  if (status st = createbe(v.pakonyv, e); !st) {
-    // A table that cannot be made shows up below: the settings table ends the start, a
-    // missing register is reported by the entry screen.
-    (void)st;
-  }
+  // A settings table that cannot be made ends the start below, at its open.
+  if (status st = createbe(v.pakonyv, e); !st) m.uzen12("A program állományai nem hozhatók létre!", st.message());
 
   // Read shared: reading the client code needs nobody else to stay out.
   const fs::path beall_path = in_folder(e, v.pakonyv, beall_file);
@@ -248,7 +250,8 @@ upgrade_report settings_upgrade(xbase::session& s, ui::messenger& m, maintenance
         const xbase::field_def* want = layout_field(store::ceg_layout(), name);
         const int have = c.field_index(name);
         if (want == nullptr || have < 0) continue;
-        if (c.fields()[static_cast<std::size_t>(have)].width < want->width && st) st = c.alter_field(name, *want);
+        if (c.fields()[static_cast<std::size_t>(have)].width < want->width && st)
+          st = c.alter_field(name, *want);
       }
       (void)s.close("ceg");
       r.widened = st.is_ok();
@@ -257,7 +260,8 @@ upgrade_report settings_upgrade(xbase::session& s, ui::messenger& m, maintenance
     if (!st) {
       // Held by another user (or not widened): try again at the next start.
       xbase::table& b = s.area("beall");
-      if (write_locked(b, [&] { return b.replace("verzio", std::string_view(r.previous)); })) r.version_put_back = true;
+      if (write_locked(b, [&] { return b.replace("verzio", std::string_view(r.previous)); }))
+        r.version_put_back = true;
     }
   }
 

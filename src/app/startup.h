@@ -58,15 +58,15 @@ bool beall(xbase::session& s, startup_view& view, ui::messenger& m);
 
 // What the settings upgrade block did (for tests and for the log of a support call).
 struct upgrade_report {
-  bool ran = false;             // the settings table was open for the block
-  std::string previous;         // verzio as found
-  bool stamped = false;         // verzio set to the current data version, modkell set
+  bool ran = false;      // the settings table was open for the block
+  std::string previous;  // verzio as found
+  bool stamped = false;  // verzio set to the current data version, modkell set
   bool added_novel = false;
   bool added_figyel = false;
-  bool widened = false;         // varos and cim of the register widened
+  bool widened = false;           // varos and cim of the register widened
   bool version_put_back = false;  // the register was held: verzio back to `previous`
-  bool update_check = false;    // httpletolt ran
-  bool change_notes = false;    // modos ran
+  bool update_check = false;      // httpletolt ran
+  bool change_notes = false;      // modos ran
 };
 
 // The settings upgrade block, once per start.
@@ -81,6 +81,7 @@ startup_result foprog_start(xbase::session& s, const fs::path& program_folder, s
 
 // Opens a table into the session, waiting out another user's passing hold (kind busy or
 // locked) for the session's lock retry time.
-xbase::status use_waiting(xbase::session& s, const fs::path& file, xbase::share_mode mode, const std::string& alias);
+xbase::status use_waiting(xbase::session& s, const fs::path& file, xbase::share_mode mode,
+                          const std::string& alias);
 
 }  // namespace app

@@ -51,10 +51,14 @@ void card_list(chapter_text& out, xbase::table& bkartya) {
 
 std::string_view card_check_sentence(int elszell) {
   switch (elszell) {
-    case 1: return t::card_check_director;
-    case 2: return t::card_check_accountant;
-    case 3: return t::card_check_cashier;
-    default: return {};
+    case 1:
+      return t::card_check_director;
+    case 2:
+      return t::card_check_accountant;
+    case 3:
+      return t::card_check_cashier;
+    default:
+      return {};
   }
 }
 }  // namespace

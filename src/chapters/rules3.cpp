@@ -80,9 +80,8 @@ void sites_list(chapter_text& out, const row& kerd, xbase::table& telhely) {
 void change_money_list(chapter_text& out, xbase::table& valtop) {
   if (!later::has_rows(valtop)) return;
   std::size_t width = 0;
-  detail::for_each_row(valtop, [&](const row& till) {
-    width = std::max(width, text::char_count(till.trimmed("penztar")));
-  });
+  detail::for_each_row(
+      valtop, [&](const row& till) { width = std::max(width, text::char_count(till.trimmed("penztar"))); });
   width += 2;
   line(out, t::change_money_title);
   detail::for_each_row(valtop, [&](const row& till) {

@@ -52,7 +52,8 @@ const std::string_view settlement_material_invoice = " - vásárolt anyagról sz
 const std::string_view settlement_cash_invoice = " - készpénzfizetési számlával";
 const std::string_view settlement_delivery_note = " - szállítólevélen történő elismervénnyel";
 const std::string_view settlement_other_voucher = " - egyéb kiadást igazoló bizonylattal";
-const std::string_view movements_heading = "A KÉSZPÉNZÁLLOMÁNYT ÉRINTŐ PÉNZMOZGÁSOK JOGCÍMEI ÉS ELJÁRÁSI RENDJE";
+const std::string_view movements_heading =
+    "A KÉSZPÉNZÁLLOMÁNYT ÉRINTŐ PÉNZMOZGÁSOK JOGCÍMEI ÉS ELJÁRÁSI RENDJE";
 const std::string_view increases_title = "A készpénzállományt növelő pénzmozgások eredhetnek:";
 const std::string_view increase_direct_takings =
     " - közvetlenül a házipénztárba fizetett értékesítési és egyéb bevételből";
@@ -87,7 +88,8 @@ namespace bank {
 const std::string_view cash_bank_heading_1 =
     "A   K É S Z P É N Z B E N   É S   B A N K S Z Á M L Á N   T A R T O T T";
 const std::string_view cash_bank_heading_2 = "P É N Z E S Z K Ö Z Ö K   K Ö Z Ö T T I   F O R G A L O M";
-const std::string_view account_heading = "A   B A N K S Z Á M L Á N   T Ö R T É N Ő   P É N Z F O R G A L O M";
+const std::string_view account_heading =
+    "A   B A N K S Z Á M L Á N   T Ö R T É N Ő   P É N Z F O R G A L O M";
 const std::string_view disposal_title =
     "A bankszámla feletti rendelkezés a hitelintézettel kötött megállapodás szerint történik:";
 const std::string_view disposal_in_writing = " - írásban, átutalási megbízás kitöltésével";

@@ -51,7 +51,8 @@ xbase::result<bool> cegadat(bool irany, xbase::table& ceg, xbase::table& cegall)
         if (status st = to.replace(f, from.num(f)); !st) return st;
       } else {
         const auto w = static_cast<std::size_t>(width_of(to, f));
-        if (status st = to.replace(f, xbase::value(xbase::utf8_left(xbase::rtrim(from.str(f)), w))); !st) return st;
+        if (status st = to.replace(f, xbase::value(xbase::utf8_left(xbase::rtrim(from.str(f)), w))); !st)
+          return st;
       }
     }
     return true;

@@ -20,8 +20,8 @@ namespace {
 using xbase::error_kind;
 using xbase::status;
 
-#define STORE_TRY(expr)                   \
-  do {                                    \
+#define STORE_TRY(expr)                        \
+  do {                                         \
     if (status st_ = (expr); !st_) return st_; \
   } while (false)
 
@@ -45,7 +45,7 @@ class sample_source {
     if (!t) return t.get_status();
     xbase::table& tb = *t.value();
     try {
-      if (tb.order() == "KOD" || tb.order() == "kod" || tb.set_order("kod").is_ok()) {
+      if (tb.set_order("kod").is_ok()) {
         auto hit = tb.seek(xbase::value(ref.key));
         if (hit.is_ok()) {
           if (!hit.value()) return std::optional<std::string>();
@@ -163,8 +163,8 @@ status build_data_set(const fs::path& folder, const create_context& c, sample_so
 xbase::result<fs::path> make_work_folder(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path p = target.parent_path() / ("." + target.filename().string() + ".uj-" + std::to_string(::getpid()) +
-                                         "-" + std::to_string(counter++));
+    fs::path p = target.parent_path() / ("." + target.filename().string() + ".uj-" +
+                                         std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::error_code ec;
     if (fs::create_directory(p, ec)) return p;
     if (ec) return status::error(error_kind::io, p.string() + ": " + ec.message());
@@ -290,8 +290,8 @@ create_report createab(const create_context& c) {
     if (has_data(target)) {
       r.st = status::error(error_kind::invalid, target.string() + ": holds a data set already");
     } else {
-      r.st = status::error(error_kind::invalid,
-                           target.string() + ": holds data-set files (" + present.front() + ", …) but no kerd.dbf");
+      r.st = status::error(error_kind::invalid, target.string() + ": holds data-set files (" +
+                                                    present.front() + ", …) but no kerd.dbf");
       r.line2 = "Hiányzik belőle a kerd.dbf (megvan például: " + present.front() +
                 "); az állományokat helyre kell állítani, a program nem írja felül őket.";
     }
@@ -317,8 +317,14 @@ create_report createab(const create_context& c) {
   if (!st) {
     fs::remove_all(work.value(), ec);
     r.st = st;
-    r.line1 = "Az adatállományok létrehozása nem sikerült, a(z) " + label + " mappa nem változott.";
-    r.line2 = reason_line(st, failed_sample);
+    if (has_data(target)) {
+      // Two users creating the same client-year at once: the other one was first.
+      r.line1 = "A(z) " + label + " mappában már vannak adatállományok, új adatállomány nem készült.";
+      r.line2 = "Közben egy másik felhasználó létrehozta őket.";
+    } else {
+      r.line1 = "Az adatállományok létrehozása nem sikerült, a(z) " + label + " mappa nem változott.";
+      r.line2 = reason_line(st, failed_sample);
+    }
     r.missing_samples.clear();
     return r;
   }

@@ -22,11 +22,12 @@ namespace store {
 namespace fs = std::filesystem;
 
 struct create_context {
-  fs::path client_year;  // the folder to hold the data set; created when missing, its parent must exist
-  fs::path samples;      // the sample folder MINTA15 (pmkonyv)
-  std::string pcver = "214";                      // current data version
-  std::string pverzio = "2015.05  (2022.05.31)";  // version text; its first four characters are the program year
-  std::optional<xbase::date> today;               // date of the creation; the system date when not given
+  fs::path client_year;       // the folder to hold the data set; created when missing, its parent must exist
+  fs::path samples;           // the sample folder MINTA15 (pmkonyv)
+  std::string pcver = "214";  // current data version
+  std::string pverzio =
+      "2015.05  (2022.05.31)";       // version text; its first four characters are the program year
+  std::optional<xbase::date> today;  // date of the creation; the system date when not given
 };
 
 struct create_report {

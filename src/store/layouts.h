@@ -44,12 +44,12 @@ struct start_value {
 };
 
 struct table_layout {
-  std::string name;                     // lower case, without extension: "kerd"
+  std::string name;                      // lower case, without extension: "kerd"
   std::vector<xbase::field_def> fields;  // in the order of a newly created table
-  std::vector<index_tag> tags;          // the tags of its structural .cdx, in creation order
-  bool container_member = false;        // joins the container `penzab` of a client-year
-  int new_rows = 0;                     // rows of a new table (kesz: see kesz_page_codes)
-  std::vector<start_value> start;       // values of the new row(s) beyond blank/false/0
+  std::vector<index_tag> tags;           // the tags of its structural .cdx, in creation order
+  bool container_member = false;         // joins the container `penzab` of a client-year
+  int new_rows = 0;                      // rows of a new table (kesz: see kesz_page_codes)
+  std::vector<start_value> start;        // values of the new row(s) beyond blank/false/0
 };
 
 // The 30 tables of a client-year data set in their order of creation (the free header

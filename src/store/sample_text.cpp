@@ -28,7 +28,8 @@ std::string trim(std::string_view s) { return xbase::alltrim(std::string(s)); }
 bool valid_name(std::string_view s, std::size_t max) {
   if (s.empty() || s.size() > max) return false;
   if (!(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  return std::all_of(s.begin(), s.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; });
 }
 
 bool parse_int(std::string_view s, int& out) {
@@ -103,12 +104,14 @@ status check_value(const sample_table_source& src, const xbase::field_def& f, co
       if (t.empty()) return status::ok();
       double d = 0;
       auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-      if (ec != std::errc() || p != t.data() + t.size()) return fault(src.file, v.line, f.name + ": not a number");
+      if (ec != std::errc() || p != t.data() + t.size())
+        return fault(src.file, v.line, f.name + ": not a number");
       return status::ok();
     }
     case xbase::field_type::logical: {
       const std::string u = xbase::upper(t);
-      static const std::set<std::string> ok{"", "T", "F", ".T.", ".F.", "Y", "N", "IGEN", "NEM", "TRUE", "FALSE"};
+      static const std::set<std::string> ok{"",  "T",    "F",   ".T.",  ".F.",  "Y",
+                                            "N", "IGEN", "NEM", "TRUE", "FALSE"};
       if (!ok.contains(u)) return fault(src.file, v.line, f.name + ": not a logical value (T or F)");
       return status::ok();
     }
@@ -189,7 +192,8 @@ xbase::result<sample_table_source> parse_sample_text(std::string_view text, cons
       for (std::size_t i = 0; i < pending.size(); ++i) joined += (i ? "\r\n" : "") + pending[i];
       current->text = joined;
     } else {
-      if (pending.size() > 1) return fault(src.file, current->line + 2, current_def->name + ": takes a single line");
+      if (pending.size() > 1)
+        return fault(src.file, current->line + 2, current_def->name + ": takes a single line");
       current->text = pending.empty() ? std::string() : pending.front();
     }
     if (status st = check_value(src, *current_def, *current); !st) return st;
@@ -232,7 +236,8 @@ xbase::result<sample_table_source> parse_sample_text(std::string_view text, cons
       continue;
     }
     if (trim(line).empty()) continue;
-    if (!src.records.empty()) return fault(src.file, no, "text outside a field (a \"-- FIELD\" line is missing)");
+    if (!src.records.empty())
+      return fault(src.file, no, "text outside a field (a \"-- FIELD\" line is missing)");
     if (!line.starts_with("%")) return fault(src.file, no, "expected a \"%\" directive, \"==\" or \"#\"");
 
     std::istringstream words(line.substr(1));
@@ -248,12 +253,15 @@ xbase::result<sample_table_source> parse_sample_text(std::string_view text, cons
     } else if (directive == "field") {
       xbase::field_def f;
       f.name = name;
-      if (!valid_name(name, 10)) return fault(src.file, no, "bad field name \"" + name + "\" (at most 10 letters)");
+      if (!valid_name(name, 10))
+        return fault(src.file, no, "bad field name \"" + name + "\" (at most 10 letters)");
       if (field_named(src.fields, name)) return fault(src.file, no, "field " + name + " is declared twice");
-      if (!parse_type(rest, f)) return fault(src.file, no, "bad field type \"" + rest + "\" (C(n), N(w,d), L, D, M)");
+      if (!parse_type(rest, f))
+        return fault(src.file, no, "bad field type \"" + rest + "\" (C(n), N(w,d), L, D, M)");
       src.fields.push_back(f);
     } else if (directive == "tag") {
-      if (!valid_name(name, 10) || rest.empty()) return fault(src.file, no, "bad tag (% tag NAME EXPRESSION)");
+      if (!valid_name(name, 10) || rest.empty())
+        return fault(src.file, no, "bad tag (% tag NAME EXPRESSION)");
       src.tags.push_back({xbase::lower(name), rest});
     } else {
       return fault(src.file, no, "unknown directive \"%" + directive + "\"");
@@ -270,7 +278,9 @@ xbase::result<sample_table_source> parse_sample_text(std::string_view text, cons
       tags_match = src.tags[i].name == known->tags[i].name &&
                    xbase::upper(src.tags[i].key) == xbase::upper(known->tags[i].key);
     if (!same_layout(known->fields, src.fields) || !tags_match)
-      return fault(src.file, 1, "table " + src.table + " must have the fields kod C(2), sz1 M, sz2 M, sz3 M and tag kod");
+      return fault(src.file, 1,
+                   "table " + src.table + " must have the fields kod C(2), sz1 M, sz2 M, sz3 M and tag kod");
+    src.tags = known->tags;  // the key expressions exactly as the rest of the program writes them
     // A key search finds one row per key only.
     std::set<std::string> keys;
     for (const auto& r : src.records)
@@ -306,7 +316,8 @@ status build_sample_table(const sample_table_source& src, const fs::path& folder
   return st;
 }
 
-xbase::result<build_samples_report> build_samples(const fs::path& source_folder, const fs::path& target_folder) {
+xbase::result<build_samples_report> build_samples(const fs::path& source_folder,
+                                                  const fs::path& target_folder) {
   std::error_code ec;
   if (!fs::is_directory(source_folder, ec))
     return status::error(error_kind::missing, source_folder.string() + ": no such folder");
@@ -338,7 +349,8 @@ xbase::result<build_samples_report> build_samples(const fs::path& source_folder,
     auto src = parse_sample_text(text.str(), p.filename().string());
     if (!src) return src.get_status();
     if (!seen.insert(src->table).second)
-      return status::error(error_kind::invalid, p.filename().string() + ": table " + src->table + " is built twice");
+      return status::error(error_kind::invalid,
+                           p.filename().string() + ": table " + src->table + " is built twice");
     if (status st = build_sample_table(src.value(), target_folder); !st) return st;
     report.tables.push_back(src->table);
 

@@ -22,7 +22,7 @@ struct sample_field_value {
 };
 
 struct sample_record {
-  int line = 0;  // of its "== VALUE" line
+  int line = 0;                            // of its "== VALUE" line
   std::vector<sample_field_value> values;  // the first field's value first
 };
 
@@ -53,6 +53,7 @@ struct build_samples_report {
 // the folder's other files (document templates) beside them; `.md` files and hidden files stay.
 // A source declaring a table the catalogue knows (p01sz … p06sz) must declare its catalogue
 // layout and tags.
-xbase::result<build_samples_report> build_samples(const fs::path& source_folder, const fs::path& target_folder);
+xbase::result<build_samples_report> build_samples(const fs::path& source_folder,
+                                                  const fs::path& target_folder);
 
 }  // namespace store

@@ -81,6 +81,7 @@ class szovegbe : public QWidget {
   QPlainTextEdit* Edit1;  // NOLINT: the control's own name
  protected:
   void resizeEvent(QResizeEvent* event) override;
+
  private:
   QFrame* frame_;
 };
@@ -91,8 +92,10 @@ class kilep : public QWidget {
  public:
   explicit kilep(QWidget* parent = nullptr);
   focus_button* ki;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+
  private:
   QFrame* frame_;
 };
@@ -103,8 +106,10 @@ class mentes : public QWidget {
  public:
   explicit mentes(QWidget* parent = nullptr);
   focus_button* ment;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+
  private:
   QFrame* frame_;
 };
@@ -161,6 +166,7 @@ class alsovonal : public QWidget {
   Q_OBJECT
  public:
   explicit alsovonal(QWidget* parent = nullptr);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 };

@@ -82,19 +82,25 @@ message_dialog::message_dialog(message_kind kind, const QStringList& lines, QWid
     : sform(parent, nullptr, /*base_steps=*/false), kind_(kind) {
   const int n = line_count(kind);
   for (int i = 0; i < n; ++i) lines_.append(i < lines.size() ? lines[i] : QString());
-  setObjectName(QString::fromLatin1(
-      [kind] {
-        switch (kind) {
-          case message_kind::uzen1: return "uzen1";
-          case message_kind::uzen12: return "uzen12";
-          case message_kind::uzen13: return "uzen13";
-          case message_kind::uzen22i: return "uzen22i";
-          case message_kind::uzen22h: return "uzen22h";
-          case message_kind::uzen23h: return "uzen23h";
-          case message_kind::uzen3: return "uzen3";
-        }
+  setObjectName(QString::fromLatin1([kind] {
+    switch (kind) {
+      case message_kind::uzen1:
         return "uzen1";
-      }()));
+      case message_kind::uzen12:
+        return "uzen12";
+      case message_kind::uzen13:
+        return "uzen13";
+      case message_kind::uzen22i:
+        return "uzen22i";
+      case message_kind::uzen22h:
+        return "uzen22h";
+      case message_kind::uzen23h:
+        return "uzen23h";
+      case message_kind::uzen3:
+        return "uzen3";
+    }
+    return "uzen1";
+  }()));
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   if (kind == message_kind::uzen3) setWindowTitle(QStringLiteral("Figyelem!"));
@@ -196,7 +202,9 @@ bool show_message(message_kind kind, const QStringList& lines) {
 
 void uzen1(const QString& a) { show_message(message_kind::uzen1, {a}); }
 void uzen12(const QString& a, const QString& b) { show_message(message_kind::uzen12, {a, b}); }
-void uzen13(const QString& a, const QString& b, const QString& c) { show_message(message_kind::uzen13, {a, b, c}); }
+void uzen13(const QString& a, const QString& b, const QString& c) {
+  show_message(message_kind::uzen13, {a, b, c});
+}
 bool uzen22i(const QString& a, const QString& b) { return show_message(message_kind::uzen22i, {a, b}); }
 bool uzen22h(const QString& a, const QString& b) { return show_message(message_kind::uzen22h, {a, b}); }
 bool uzen23h(const QString& a, const QString& b, const QString& c) {

@@ -18,7 +18,8 @@ void centre(QWidget* form) {
     sub->adjustSize();
     if (QMdiArea* area = sub->mdiArea()) {
       const QSize room = area->viewport()->size();
-      sub->move(std::max(0, (room.width() - sub->width()) / 2), std::max(0, (room.height() - sub->height()) / 2));
+      sub->move(std::max(0, (room.width() - sub->width()) / 2),
+                std::max(0, (room.height() - sub->height()) / 2));
     }
     return;
   }
@@ -26,7 +27,8 @@ void centre(QWidget* form) {
   QScreen* screen = form->screen() != nullptr ? form->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect avail = screen->availableGeometry();
-  form->move(avail.x() + (avail.width() - form->width()) / 2, avail.y() + (avail.height() - form->height()) / 2);
+  form->move(avail.x() + (avail.width() - form->width()) / 2,
+             avail.y() + (avail.height() - form->height()) / 2);
 }
 
 void open_form(QWidget* form) {

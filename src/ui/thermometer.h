@@ -52,11 +52,11 @@ class thermometer : public QWidget {
   double iprogress() const { return iprogress_; }
   int shpthermbarmaxwidth() const { return bar_max_width; }
 
-  QLabel* lblTitle;          // NOLINT: the members' own names
-  QLabel* lblTask;           // NOLINT
-  QFrame* shpThermBar;       // NOLINT
-  QLabel* lblPercentage;     // NOLINT
-  QLabel* lblPercentage2;    // NOLINT
+  QLabel* lblTitle;        // NOLINT: the members' own names
+  QLabel* lblTask;         // NOLINT
+  QFrame* shpThermBar;     // NOLINT
+  QLabel* lblPercentage;   // NOLINT
+  QLabel* lblPercentage2;  // NOLINT
 
  private:
   void record(bool has_progress, double progress, const QString* task);

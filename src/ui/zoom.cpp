@@ -53,8 +53,10 @@ QList<QWidget*> members(QWidget* w) {
 }
 
 bool is_page_of(const QWidget* page, const QWidget* frame) {
-  if (auto* tabs = qobject_cast<const QTabWidget*>(frame)) return tabs->indexOf(const_cast<QWidget*>(page)) >= 0;
-  if (auto* stack = qobject_cast<const QStackedWidget*>(frame)) return stack->indexOf(const_cast<QWidget*>(page)) >= 0;
+  if (auto* tabs = qobject_cast<const QTabWidget*>(frame))
+    return tabs->indexOf(const_cast<QWidget*>(page)) >= 0;
+  if (auto* stack = qobject_cast<const QStackedWidget*>(frame))
+    return stack->indexOf(const_cast<QWidget*>(page)) >= 0;
   return false;
 }
 
@@ -91,8 +93,10 @@ void scale_geometry(QWidget* w, double f, bool keep_place) {
     w->resize(nw, nh);
   else
     w->setGeometry(zoom_round(g.x(), f), zoom_round(g.y(), f), nw, nh);
-  w->setMinimumSize(scale_limit(min.width(), f, QWIDGETSIZE_MAX), scale_limit(min.height(), f, QWIDGETSIZE_MAX));
-  w->setMaximumSize(scale_limit(max.width(), f, QWIDGETSIZE_MAX), scale_limit(max.height(), f, QWIDGETSIZE_MAX));
+  w->setMinimumSize(scale_limit(min.width(), f, QWIDGETSIZE_MAX),
+                    scale_limit(min.height(), f, QWIDGETSIZE_MAX));
+  w->setMaximumSize(scale_limit(max.width(), f, QWIDGETSIZE_MAX),
+                    scale_limit(max.height(), f, QWIDGETSIZE_MAX));
 }
 
 int header_height(QHeaderView* h) {
@@ -154,7 +158,8 @@ void zoom_one(QWidget* w, double f, bool root, const QHash<QWidget*, QFont>& fon
       w->setFont(font);
   }
   if (auto* grid = qobject_cast<QTableView*>(w)) scale_grid(grid, f);
-  if (qobject_cast<QComboBox*>(w) != nullptr || qobject_cast<QListView*>(w) != nullptr) scale_list_widths(w, f);
+  if (qobject_cast<QComboBox*>(w) != nullptr || qobject_cast<QListView*>(w) != nullptr)
+    scale_list_widths(w, f);
   for (QWidget* m : members(w)) zoom_one(m, f, false, fonts);
 }
 

@@ -78,6 +78,16 @@ void put_le64(char* p, std::uint64_t v) {
   for (int i = 0; i < 8; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+// The memo file beside a table: .fpt, .dbt for the dBASE kinds, and the paired names of
+// the container and form files (.dbc/.dct, .frx/.frt, .scx/.sct, .vcx/.vct, .lbx/.lbt, .mnx/.mnt).
+std::string memo_file_name(const fs::path& table_path, bool dbt) {
+  const std::string stem = table_path.stem().string();
+  const std::string ext = lower_ascii(table_path.extension().string());
+  if (ext == ".dbc") return stem + ".dct";
+  if (ext.size() == 4 && ext[3] == 'x') return stem + ext.substr(0, 3) + "t";
+  return stem + (dbt ? ".dbt" : ".fpt");
+}
+
 }  // namespace
 
 std::string describe(const field_def& f) {
@@ -318,8 +328,7 @@ struct table::impl {
   // ------------------------------------------------------------------ memo
   status open_memo() {
     const bool dbt = h.info.version == 0x83 || h.info.version == 0x8B || h.info.version == 0xCB;
-    const std::string stem = path.stem().string();
-    memo_path = find_case_insensitive(*e, path.parent_path(), stem + (dbt ? ".dbt" : ".fpt"));
+    memo_path = find_case_insensitive(*e, path.parent_path(), memo_file_name(path, dbt));
     memo_name = memo_path.filename().string();
     auto mo = e->open(memo_path, is_read_only ? open_flags::read : open_flags::read | open_flags::write);
     if (!mo) {
@@ -576,7 +585,10 @@ struct table::impl {
       }
       case field_type::numeric:
       case field_type::floating: return parse_number(b);
-      case field_type::logical: return b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y';
+      case field_type::logical:
+        if (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y') return true;
+        if (b[0] == 'F' || b[0] == 'f' || b[0] == 'N' || b[0] == 'n') return false;
+        return std::monostate{};  // blank or '?': not set
       case field_type::date: {
         auto d = date::from_dtos(b);
         if (!d) return std::monostate{};
@@ -990,7 +1002,8 @@ struct table::impl {
   status open_index() {
     idx.reset();
     idx_status = status::ok();
-    cdx_path = find_case_insensitive(*e, path.parent_path(), path.stem().string() + ".cdx");
+    const bool container = lower_ascii(path.extension().string()) == ".dbc";
+    cdx_path = find_case_insensitive(*e, path.parent_path(), path.stem().string() + (container ? ".dcx" : ".cdx"));
     const bool flagged = (h.info.flags & 0x01) != 0;
     if (!e->exists(cdx_path)) {
       // A flag without its file: the tags are gone; navigation in record order still works.
@@ -1036,7 +1049,7 @@ namespace {
 status create_files(env& e, const fs::path& path, const std::string& header, bool memo, std::uint16_t block_size) {
   const fs::path folder = path.parent_path();
   const std::string stem = path.stem().string();
-  const fs::path memo_path = find_case_insensitive(e, folder, stem + ".fpt");
+  const fs::path memo_path = find_case_insensitive(e, folder, memo_file_name(path, false));
   const fs::path tmp = fs::path(path.string() + ".tmp");
   const fs::path memo_tmp = fs::path(memo_path.string() + ".tmp");
   {
@@ -1108,7 +1121,8 @@ status table::create(const fs::path& path, const std::vector<field_def>& fields,
     if (detail::is_memo_type(f.type)) memo = true;
   if (auto st = create_files(e, real, header.value(), memo, options.memo_block_size); !st) return st;
   // A new table has no tags: a structural index left from an older table must go.
-  const fs::path cdx = find_case_insensitive(e, real.parent_path(), real.stem().string() + ".cdx");
+  const bool container = lower_ascii(real.extension().string()) == ".dbc";
+  const fs::path cdx = find_case_insensitive(e, real.parent_path(), real.stem().string() + (container ? ".dcx" : ".cdx"));
   if (e.exists(cdx)) return e.remove(cdx);
   return status::ok();
 }
@@ -1123,6 +1137,12 @@ result<std::unique_ptr<table>> table::open(const fs::path& in_path, const open_o
   p->is_shared = options.mode == share_mode::shared || (options.mode == share_mode::by_settings && !s.exclusive);
   const bool need_write = !options.read_only || !p->is_shared;
   auto fo = e.open(p->path, need_write ? open_flags::read | open_flags::write : open_flags::read);
+  if (!fo && need_write && options.read_only && fo.get_status().kind() == error_kind::io) {
+    // A read-only file (a sample folder on a read-only medium) opened for reading only: the
+    // open lock can only be shared then.
+    fo = e.open(p->path, open_flags::read);
+    p->is_shared = true;
+  }
   if (!fo) {
     if (fo.get_status().kind() == error_kind::missing)
       return status::error(error_kind::missing, p->fname + ": table not found");
@@ -1175,8 +1195,8 @@ status table::remove(const fs::path& path, env& e) {
   }
   // Remove the table last, while its open lock still keeps others out.
   const std::string stem = real.stem().string();
-  for (const char* ext : {".fpt", ".dbt", ".cdx"}) {
-    const fs::path other = find_case_insensitive(e, real.parent_path(), stem + ext);
+  for (const std::string& name : {memo_file_name(real, false), stem + ".dbt", stem + ".cdx", stem + ".dcx"}) {
+    const fs::path other = find_case_insensitive(e, real.parent_path(), name);
     if (e.exists(other))
       if (auto st = e.remove(other); !st) return st;
   }
@@ -1597,7 +1617,7 @@ status table::restructure_(const std::vector<field_def>& new_fields, const std::
       if (auto x = n.mf->sync(); !x) return x;
     // Rename into place: the new handles keep their exclusive open lock across the rename.
     const bool new_memo = n.mf != nullptr;
-    const fs::path memo_target = find_case_insensitive(*o.e, folder, stem + ".fpt");
+    const fs::path memo_target = find_case_insensitive(*o.e, folder, memo_file_name(o.path, false));
     if (new_memo)
       if (auto x = o.e->rename(n.memo_path, memo_target); !x) return x;
     if (auto x = o.e->rename(tmp, o.path); !x) return x;

@@ -17,7 +17,9 @@ class recording_messenger : public ui::messenger {
   bool answer = false;
 
   void uzen1(const std::string& a) override { shown.push_back("uzen1: " + a); }
-  void uzen12(const std::string& a, const std::string& b) override { shown.push_back("uzen12: " + a + " | " + b); }
+  void uzen12(const std::string& a, const std::string& b) override {
+    shown.push_back("uzen12: " + a + " | " + b);
+  }
   void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
     shown.push_back("uzen13: " + a + " | " + b + " | " + c);
   }

@@ -119,7 +119,8 @@ TEST_F(startup_test, first_start_in_an_empty_folder_creates_both_tables_and_runs
   ASSERT_EQ(c->fields().size(), store::ceg_layout().fields.size());
   std::vector<std::pair<std::string, std::string>> tags;
   for (const auto& t : c->tags()) tags.emplace_back(xbase::upper(t.name), xbase::upper(t.key));
-  EXPECT_EQ(tags, (std::vector<std::pair<std::string, std::string>>{{"NAGYNEV", "UPPER(VNEV)"}, {"VKOD", "VKOD"}}));
+  EXPECT_EQ(tags,
+            (std::vector<std::pair<std::string, std::string>>{{"NAGYNEV", "UPPER(VNEV)"}, {"VKOD", "VKOD"}}));
   c.reset();
 
   auto b = open("beall.dbf");
@@ -164,7 +165,8 @@ TEST_F(startup_test, missing_sample_folder_is_reported_and_ends_the_start) {
   fs::remove(dir / "MINTA15");
   xbase::session s(dir);
   EXPECT_EQ(app::foprog_start(s, dir, view, messages, services), app::startup_result::stop);
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"uzen1: Hiányzik a mintaszövegeket tartalmazó mappa: MINTA15"});
+  EXPECT_EQ(messages.shown,
+            std::vector<std::string>{"uzen1: Hiányzik a mintaszövegeket tartalmazó mappa: MINTA15"});
   EXPECT_FALSE(fs::exists(dir / "beall.dbf"));
   EXPECT_FALSE(fs::exists(dir / "ceg.dbf"));
   EXPECT_EQ(view.menus_built, 0);
@@ -392,8 +394,8 @@ TEST_F(startup_test, zoom_factor_comes_from_novel_and_a_factor_out_of_range_mean
     double stored;
     double expected;
   };
-  for (const zoom_case c : {zoom_case{1.2, 1.2}, zoom_case{0.8, 0.8}, zoom_case{2.0, 2.0}, zoom_case{0, 1},
-                            zoom_case{5.5, 1}}) {
+  for (const zoom_case c :
+       {zoom_case{1.2, 1.2}, zoom_case{0.8, 0.8}, zoom_case{2.0, 2.0}, zoom_case{0, 1}, zoom_case{5.5, 1}}) {
     SCOPED_TRACE(c.stored);
     fs::remove(dir / "beall.dbf");
     set_settings("214", false);

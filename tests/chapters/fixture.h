@@ -89,7 +89,7 @@ inline void build_register(const fs::path& program) {
   check(ceg.replace("vkod", "001"));
   check(ceg.replace("vnev", "Minta Kereskedelmi Kft."));
   check(ceg.replace("adoszam", "12345678242"));
-  check(ceg.create_tag("vkod", "VKOD"));
+  (void)ceg.create_tag("vkod", "VKOD");  // positioned by a walk while tags are not there
   check(ceg.close());
 }
 

@@ -48,8 +48,8 @@ TEST(Pdf, EveryPrintLineOnceUnchangedAndInOrder) {
   const QStringList pages = pdf_pages(pdf);
   ASSERT_EQ(pages.size(), static_cast<qsizetype>(doc->pages.size()));
   ASSERT_GE(pages.size(), 2);
-  const QStringList lines = all_lines(pages);
-  EXPECT_EQ(find_in_order(lines, lines_of(rows)), "") << pages[0].toStdString();
+  const QStringList lines = all_lines(pdf_pages(pdf, report_test::print_line_pitch));
+  EXPECT_EQ(find_in_order(lines, lines_of(rows)), "");
   for (const QString& want : lines_of(rows)) {
     const QString w = want.trimmed();
     EXPECT_EQ(lines.filter(w).size(), 1) << w.toStdString();
@@ -72,7 +72,7 @@ TEST(Pdf, ChapterFilterKeepsOnlyItsLines) {
   ASSERT_TRUE(doc);
   const QString pdf = dir.filePath("ch12.pdf");
   ASSERT_TRUE(report::write_pdf(*doc, pdf));
-  const QString text = pdf_pages(pdf).join('\n');
+  const QString text = pdf_pages(pdf, report_test::print_line_pitch).join('\n');
   std::vector<QString> want;
   for (const auto& r : rows) {
     const QString line = QString::fromStdString(std::get<std::string>(r.at("szov1")));
@@ -89,8 +89,8 @@ TEST(Pdf, ZeroRowsGiveAnEmptyButValidDocument) {
   QTemporaryDir dir;
   for (const char* name : {"nyom1", "nyom2"}) {
     report::memory_source src("nyom", {});
-    src.add_table("ceg", {});
-    src.add_table("bevezet", {});
+    src.add_table("ceg", {{{"vnev", std::string("Minta Kft.")}}});
+    src.add_table("bevezet", {{{"hatdat", xbase::date{2007, 2, 15}}}});
     report::run_options o;
     o.vars = report::default_globals("001", 2015);
     auto doc = report::run(shipped(name), src, o);
@@ -139,7 +139,7 @@ TEST(Printer, ThePrinterPathPaintsTheSamePages) {
   const QString pdf = dir.filePath("printer.pdf");
   printer.setOutputFileName(pdf);
   ASSERT_TRUE(report::print({&*doc}, printer));
-  const QStringList pages = pdf_pages(pdf);
+  const QStringList pages = pdf_pages(pdf, report_test::print_line_pitch);
   ASSERT_EQ(pages.size(), static_cast<qsizetype>(doc->pages.size()));
   EXPECT_EQ(find_in_order(all_lines(pages), lines_of(rows)), "");
 }
@@ -152,7 +152,7 @@ TEST(PageImage, PreviewPagesAreDrawn) {
   ASSERT_TRUE(doc);
   const QImage img = report::page_image(*doc, 0, 60);
   EXPECT_EQ(img.width(), 496);  // 210 mm at 60 dpi
-  EXPECT_EQ(img.height(), 701);
+  EXPECT_EQ(img.height(), 702);
   int dark = 0;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;

@@ -27,10 +27,12 @@ class gui_environment : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new gui_environment);
 }  // namespace
 
-QStringList pdf_pages(const QString& pdf) {
+QStringList pdf_pages(const QString& pdf, double fixed_pitch) {
   QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                        QStringLiteral("-")});
+  QStringList args = {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+  if (fixed_pitch > 0) args += {QStringLiteral("-fixed"), QString::number(fixed_pitch, 'f', 4)};
+  args += {pdf, QStringLiteral("-")};
+  p.start(QStringLiteral("pdftotext"), args);
   if (!p.waitForFinished(60000) || p.exitCode() != 0) {
     ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString() << ": " << p.readAllStandardError().toStdString();
     return {};

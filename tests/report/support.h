@@ -14,8 +14,13 @@
 
 namespace report_test {
 
-// The text of each page of a PDF (pdftotext -layout), split at form feeds.
-QStringList pdf_pages(const QString& pdf);
+// The text of each page of a PDF (pdftotext -layout), split at form feeds. With a
+// `fixed_pitch` (points per character) pdftotext maps x positions to columns by it, so the
+// blanks inside a line of a monospaced font come out exactly.
+QStringList pdf_pages(const QString& pdf, double fixed_pitch = 0);
+
+// Points per character of DejaVu Sans Mono 9.5 pt (advance 1233/2048 em), the print lines' font.
+inline constexpr double print_line_pitch = 9.5 * 1233.0 / 2048.0;
 int pdf_page_count(const QString& pdf);
 
 // Finds `expected` lines in `text_lines` in order, each as the whole line after one common

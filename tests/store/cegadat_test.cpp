@@ -31,16 +31,27 @@ struct pair_of_tables {
   }
   // Fills a row with one client's details.
   static void fill(xbase::table& t, const std::string& town, const std::string& street) {
-    for (const auto& [f, v] : std::vector<std::pair<std::string, std::string>>{
-             {"atkod", "017"},         {"vnev", "Kovács és Társa Kft."}, {"irszam", "4300"},
-             {"varos", town},          {"cim", street},                  {"telefon", "42/123-456"},
-             {"szvnev", "OTP Bank"},   {"szamlasz", "117440001234567800000000"},
-             {"adoszam", "12345678213"}, {"cegjegy", "15-09-012345"},    {"ksh", "12345678-6920-113"},
-             {"nyn", "1"},             {"megh", "C:"},                   {"utv", "C:\\SORVA\\"}})
+    for (const auto& [f, v] :
+         std::vector<std::pair<std::string, std::string>>{{"atkod", "017"},
+                                                          {"vnev", "Kovács és Társa Kft."},
+                                                          {"irszam", "4300"},
+                                                          {"varos", town},
+                                                          {"cim", street},
+                                                          {"telefon", "42/123-456"},
+                                                          {"szvnev", "OTP Bank"},
+                                                          {"szamlasz", "117440001234567800000000"},
+                                                          {"adoszam", "12345678213"},
+                                                          {"cegjegy", "15-09-012345"},
+                                                          {"ksh", "12345678-6920-113"},
+                                                          {"nyn", "1"},
+                                                          {"megh", "C:"},
+                                                          {"utv", "C:\\SORVA\\"}})
       EXPECT_TRUE(t.replace(f, xbase::value(v)));
     EXPECT_TRUE(t.replace("ktip", 2));
   }
-  std::string file_bytes(const std::string& name) const { return store_test::read_file(dir.path() / (name + ".dbf")); }
+  std::string file_bytes(const std::string& name) const {
+    return store_test::read_file(dir.path() / (name + ".dbf"));
+  }
 };
 
 TEST(Cegadat, RowsThatAgreeAreNotWritten) {

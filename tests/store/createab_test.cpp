@@ -62,54 +62,96 @@ xbase::value yes() { return true; }
 
 std::map<std::string, expected_row> expected_rows() {
   std::map<std::string, expected_row> e;
-  e["cegall"] = {{"cverzio", std::string("214")}, {"rverzio", std::string("214")},
-                 {"bdat", xbase::date{2015, 5, 31}}, {"cev", std::string("2015")}};
-  for (const char* f : {"telhely", "egytel", "tobbtel", "valutap", "bankkartya", "elszell", "boltip", "boltforg",
-                        "egyebvane", "egyeb", "megbizott", "helyettes", "ellenor", "helyseg", "szallitas", "nyitva",
-                        "bizonylat", "jelentes"})
+  e["cegall"] = {{"cverzio", std::string("214")},
+                 {"rverzio", std::string("214")},
+                 {"bdat", xbase::date{2015, 5, 31}},
+                 {"cev", std::string("2015")}};
+  for (const char* f : {"telhely", "egytel", "tobbtel", "valutap", "bankkartya", "elszell", "boltip",
+                        "boltforg", "egyebvane", "egyeb", "megbizott", "helyettes", "ellenor", "helyseg",
+                        "szallitas", "nyitva", "bizonylat", "jelentes"})
     e["kerd"][f] = n(1);
   e["bevezet"] = {{"kartyao", n(1)},
                   {"hatdat", xbase::date{2007, 2, 15}},
                   {"bev", text_of({"p01sz", "01"})},
                   {"rovedid", text_of({"p01sz", "02", "sz2"})}};
-  e["pszab"] = {
-      {"kf1", yes()},       {"kf2", yes()},        {"kf3", yes()},        {"kf4", yes()},
-      {"pth", yes()},       {"pte", yes()},        {"ptu", yes()},        {"vved", n(1)},
-      {"efosz", n(1000000)}, {"kfosz1", n(1000000)}, {"kfosz2", n(3000000)}, {"tfosz", n(3000000)},
-      {"korlat", n(2)},     {"jegyell", n(1)},     {"pkb", n(1)},         {"pz", n(1)},
-      {"pm1", n(1)},        {"zaro0", n(3)},       {"zaro11", n(1)},      {"bef", n(1)},
-      {"pmos", n(1)},       {"pker2", n(1)},
-      {"pszem1", text_of({"p02sz", "01"})},   {"osszeferh", text_of({"p02sz", "03"})},
-      {"helyseg1", text_of({"p02sz", "04"})}, {"helyseg2", text_of({"p02sz", "05"})},
-      {"szall", text_of({"p02sz", "06"})},    {"rendkny", text_of({"p02sz", "07"})},
-      {"bankel", text_of({"p02sz", "08"})},   {"art17", text_of({"p02sz", "13"})},
-      {"pmosm", text_of({"p02sz", "11"})},
-      {"pe1", text_of({"p03sz", "01"})},  {"pe2", text_of({"p03sz", "02"})},  {"pe3", text_of({"p03sz", "03"})},
-      {"pe4", text_of({"p03sz", "04"})},  {"pe5", text_of({"p03sz", "05"})},  {"ph", text_of({"p03sz", "06"})},
-      {"pe", text_of({"p03sz", "07"})},   {"pn1", text_of({"p03sz", "17"})},  {"pn2", text_of({"p03sz", "08"})},
-      {"pn3", text_of({"p03sz", "08", "sz2"})}, {"pn4", text_of({"p03sz", "09"})},
-      {"pk1", text_of({"p03sz", "10"})},  {"pk3", text_of({"p03sz", "11"})},  {"pz1", text_of({"p03sz", "12"})},
-      {"pz2", text_of({"p03sz", "13"})},  {"pj", text_of({"p03sz", "14"})},   {"po", text_of({"p03sz", "15"})},
-      {"pm", text_of({"p03sz", "16"})},   {"pker1", text_of({"p03sz", "18"})},
-      {"pker3", text_of({"p03sz", "19", "sz2"})}};
+  e["pszab"] = {{"kf1", yes()},
+                {"kf2", yes()},
+                {"kf3", yes()},
+                {"kf4", yes()},
+                {"pth", yes()},
+                {"pte", yes()},
+                {"ptu", yes()},
+                {"vved", n(1)},
+                {"efosz", n(1000000)},
+                {"kfosz1", n(1000000)},
+                {"kfosz2", n(3000000)},
+                {"tfosz", n(3000000)},
+                {"korlat", n(2)},
+                {"jegyell", n(1)},
+                {"pkb", n(1)},
+                {"pz", n(1)},
+                {"pm1", n(1)},
+                {"zaro0", n(3)},
+                {"zaro11", n(1)},
+                {"bef", n(1)},
+                {"pmos", n(1)},
+                {"pker2", n(1)},
+                {"pszem1", text_of({"p02sz", "01"})},
+                {"osszeferh", text_of({"p02sz", "03"})},
+                {"helyseg1", text_of({"p02sz", "04"})},
+                {"helyseg2", text_of({"p02sz", "05"})},
+                {"szall", text_of({"p02sz", "06"})},
+                {"rendkny", text_of({"p02sz", "07"})},
+                {"bankel", text_of({"p02sz", "08"})},
+                {"art17", text_of({"p02sz", "13"})},
+                {"pmosm", text_of({"p02sz", "11"})},
+                {"pe1", text_of({"p03sz", "01"})},
+                {"pe2", text_of({"p03sz", "02"})},
+                {"pe3", text_of({"p03sz", "03"})},
+                {"pe4", text_of({"p03sz", "04"})},
+                {"pe5", text_of({"p03sz", "05"})},
+                {"ph", text_of({"p03sz", "06"})},
+                {"pe", text_of({"p03sz", "07"})},
+                {"pn1", text_of({"p03sz", "17"})},
+                {"pn2", text_of({"p03sz", "08"})},
+                {"pn3", text_of({"p03sz", "08", "sz2"})},
+                {"pn4", text_of({"p03sz", "09"})},
+                {"pk1", text_of({"p03sz", "10"})},
+                {"pk3", text_of({"p03sz", "11"})},
+                {"pz1", text_of({"p03sz", "12"})},
+                {"pz2", text_of({"p03sz", "13"})},
+                {"pj", text_of({"p03sz", "14"})},
+                {"po", text_of({"p03sz", "15"})},
+                {"pm", text_of({"p03sz", "16"})},
+                {"pker1", text_of({"p03sz", "18"})},
+                {"pker3", text_of({"p03sz", "19", "sz2"})}};
   e["fuvbolt"] = {{"szmod", text_of({"p04sz", "01"})}, {"elsz1", text_of({"p04sz", "04"})},
                   {"elsz2", text_of({"p04sz", "05"})}, {"elszfm", text_of({"p04sz", "06"})},
                   {"em1", text_of({"p04sz", "07"})},   {"em2", text_of({"p04sz", "08"})},
                   {"tm1", text_of({"p04sz", "09"})},   {"tm2", text_of({"p04sz", "10"})},
                   {"tm3", text_of({"p04sz", "11"})},   {"kom", text_of({"p04sz", "12"})}};
-  for (const char* f : {"fuvvan", "szmod1", "szmod2", "atig", "kesze", "elsz", "elszf", "psz", "ebev", "tbev", "tbh",
-                        "ko"})
+  for (const char* f :
+       {"fuvvan", "szmod1", "szmod2", "atig", "kesze", "elsz", "elszf", "psz", "ebev", "tbev", "tbh", "ko"})
     e["fuvbolt"][f] = n(1);
-  e["pszab2"] = {{"evan", n(1)}, {"jogcimad", n(1)}, {"kiell", n(1)}, {"mikore", n(1)},
-                 {"elo1", text_of({"p05sz", "01"})}, {"elo2", text_of({"p05sz", "02"})},
-                 {"elo3", text_of({"p05sz", "03"})}, {"elo4", text_of({"p05sz", "04"})},
-                 {"elo5", text_of({"p05sz", "05"})}, {"elo6", text_of({"p05sz", "06"})},
-                 {"pm1", text_of({"p05sz", "07"})},  {"ell1", text_of({"p05sz", "08"})}};
-  for (const char* f : {"ej1", "ej2", "ej3", "ej4", "ej5", "ej6", "el1", "el2", "el3", "el4", "el5", "np1", "np2",
-                        "pcs1", "pcs2", "pcs3", "pcs4", "pcs5", "pcs6", "pcs7"})
+  e["pszab2"] = {{"evan", n(1)},
+                 {"jogcimad", n(1)},
+                 {"kiell", n(1)},
+                 {"mikore", n(1)},
+                 {"elo1", text_of({"p05sz", "01"})},
+                 {"elo2", text_of({"p05sz", "02"})},
+                 {"elo3", text_of({"p05sz", "03"})},
+                 {"elo4", text_of({"p05sz", "04"})},
+                 {"elo5", text_of({"p05sz", "05"})},
+                 {"elo6", text_of({"p05sz", "06"})},
+                 {"pm1", text_of({"p05sz", "07"})},
+                 {"ell1", text_of({"p05sz", "08"})}};
+  for (const char* f : {"ej1", "ej2", "ej3", "ej4",  "ej5",  "ej6",  "el1",  "el2",  "el3",  "el4",
+                        "el5", "np1", "np2", "pcs1", "pcs2", "pcs3", "pcs4", "pcs5", "pcs6", "pcs7"})
     e["pszab2"][f] = yes();
-  e["bankforg"] = {{"kpbank", text_of({"p06sz", "01"})}, {"bank", text_of({"p06sz", "02"})},
-                   {"bankk", text_of({"p06sz", "03"})},  {"fel1", text_of({"p06sz", "04"})},
+  e["bankforg"] = {{"kpbank", text_of({"p06sz", "01"})},
+                   {"bank", text_of({"p06sz", "02"})},
+                   {"bankk", text_of({"p06sz", "03"})},
+                   {"fel1", text_of({"p06sz", "04"})},
                    {"fel2", text_of({"p06sz", "05"})}};
   for (const char* t : {"szbevez", "szszab", "szfb", "szszab2"}) e[t] = {};
   return e;
@@ -166,7 +208,9 @@ class Createab : public ::testing::Test {
     report_.reset();
     folder_.reset();
   }
-  void SetUp() override { ASSERT_TRUE(report_->ok) << report_->line1 << " / " << report_->line2 << " / " << report_->st.to_string(); }
+  void SetUp() override {
+    ASSERT_TRUE(report_->ok) << report_->line1 << " / " << report_->line2 << " / " << report_->st.to_string();
+  }
   static fs::path file(const std::string& name) { return folder_->client_year / name; }
 
   static std::unique_ptr<program_folder> folder_;
@@ -266,10 +310,11 @@ TEST_F(Createab, TheContainerHoldsTheTwentyNineMembersInOrder) {
   ASSERT_TRUE(db) << db.get_status().to_string();
   auto members = db.value()->members();
   ASSERT_TRUE(members);
-  const std::vector<std::string> expected{
-      "kerd",   "kesz",    "csopfej", "nyom",    "szbevez", "bevezet", "telhely", "bankok",  "bankkulf", "valutap",
-      "szszab", "pszab",   "pkez",    "vagyonv", "szfb",    "fuvbolt", "valtop",  "kartyao", "szszab2",  "pszab2",
-      "elojog", "elism",   "pnov",    "pcsok",   "bankforg", "bankok2", "bkartya", "rendk",  "kpfel"};
+  const std::vector<std::string> expected{"kerd",     "kesz",    "csopfej",  "nyom",    "szbevez", "bevezet",
+                                          "telhely",  "bankok",  "bankkulf", "valutap", "szszab",  "pszab",
+                                          "pkez",     "vagyonv", "szfb",     "fuvbolt", "valtop",  "kartyao",
+                                          "szszab2",  "pszab2",  "elojog",   "elism",   "pnov",    "pcsok",
+                                          "bankforg", "bankok2", "bkartya",  "rendk",   "kpfel"};
   EXPECT_EQ(members.value(), expected);
   for (const auto& m : expected) {
     auto p = db.value()->member_path(m);
@@ -284,7 +329,8 @@ TEST_F(Createab, NothingIsLeftBesideTheNewFolder) {
   std::set<std::string> expected{"MINTA15", "00115"};
   EXPECT_EQ(folder_->entries(), expected);
   std::set<std::string> files;
-  for (const auto& e : fs::directory_iterator(folder_->client_year)) files.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder_->client_year))
+    files.insert(e.path().filename().string());
   std::set<std::string> wanted;
   for (const auto& n : store::data_set_file_names()) wanted.insert(n);
   EXPECT_EQ(files, wanted);
@@ -303,8 +349,10 @@ TEST_F(Createab, AnIndependentReaderReadsEveryTable) {
   for (const auto& layout : store::data_set_tables()) {
     const std::string rows = layout.name == "kesz" ? "57" : std::to_string(layout.new_rows);
     const std::string head = layout.name + " " + rows + " ";
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(head); }))
-        << head << "in:\n" << r.out;
+    EXPECT_TRUE(
+        std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(head); }))
+        << head << "in:\n"
+        << r.out;
   }
   // Every page is stored as not done, which another reader sees as false rather than unset.
   std::size_t not_done = 0;
@@ -416,7 +464,8 @@ TEST(ClientYearFolder, OnlyThreeDigitsAndAFourDigitYearMakeAPath) {
   EXPECT_EQ(store::client_year_folder("/prog", "123", 2009).value(), fs::path("/prog/12309"));
   for (const char* code : {"", "1", "01", "0001", "../", "a01", "0 1", "/01"})
     EXPECT_FALSE(store::client_year_folder("/prog", code, 2015)) << code;
-  for (int year : {0, 15, 999, 10000, -2015}) EXPECT_FALSE(store::client_year_folder("/prog", "001", year)) << year;
+  for (int year : {0, 15, 999, 10000, -2015})
+    EXPECT_FALSE(store::client_year_folder("/prog", "001", year)) << year;
 }
 
 }  // namespace

@@ -14,11 +14,11 @@ using xbase::field_type;
 TEST(Catalogue, DataSetTablesInOrderOfCreationWithTheirFieldCounts) {
   // Table and number of fields, in the order a new data set is created.
   const std::vector<std::pair<std::string, std::size_t>> expected{
-      {"cegall", 20},  {"kerd", 18},    {"kesz", 2},     {"csopfej", 6},  {"nyom", 3},     {"szbevez", 1},
-      {"bevezet", 9},  {"telhely", 3},  {"bankok", 4},   {"bankkulf", 4}, {"valutap", 2},  {"szszab", 2},
-      {"pszab", 109},  {"pkez", 3},     {"vagyonv", 2},  {"szfb", 1},     {"fuvbolt", 23}, {"valtop", 2},
-      {"kartyao", 1},  {"szszab2", 2},  {"pszab2", 40},  {"elojog", 1},   {"elism", 1},    {"pnov", 1},
-      {"pcsok", 1},    {"bankforg", 14}, {"bankok2", 4}, {"bkartya", 3},  {"rendk", 1},    {"kpfel", 1}};
+      {"cegall", 20}, {"kerd", 18},     {"kesz", 2},    {"csopfej", 6},  {"nyom", 3},     {"szbevez", 1},
+      {"bevezet", 9}, {"telhely", 3},   {"bankok", 4},  {"bankkulf", 4}, {"valutap", 2},  {"szszab", 2},
+      {"pszab", 109}, {"pkez", 3},      {"vagyonv", 2}, {"szfb", 1},     {"fuvbolt", 23}, {"valtop", 2},
+      {"kartyao", 1}, {"szszab2", 2},   {"pszab2", 40}, {"elojog", 1},   {"elism", 1},    {"pnov", 1},
+      {"pcsok", 1},   {"bankforg", 14}, {"bankok2", 4}, {"bkartya", 3},  {"rendk", 1},    {"kpfel", 1}};
   const auto& tables = store::data_set_tables();
   ASSERT_EQ(tables.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -52,8 +52,9 @@ TEST(SampleText, ParsesRecordsFieldsAndMemoParagraphs) {
 }
 
 TEST(SampleText, AcceptsWindowsLineEndsAndAByteOrderMark) {
-  std::string text = "\xEF\xBB\xBF% table mellekl\r\n% field szam N(2)\r\n% field cim C(20)\r\n% field kesz L\r\n"
-                     "% field nap D\r\n== 3\r\n-- cim\r\nHarmadik melléklet\r\n-- kesz\r\nT\r\n-- nap\r\n2015.05.31\r\n";
+  std::string text =
+      "\xEF\xBB\xBF% table mellekl\r\n% field szam N(2)\r\n% field cim C(20)\r\n% field kesz L\r\n"
+      "% field nap D\r\n== 3\r\n-- cim\r\nHarmadik melléklet\r\n-- kesz\r\nT\r\n-- nap\r\n2015.05.31\r\n";
   auto src = store::parse_sample_text(text, "mellekl.txt");
   ASSERT_TRUE(src) << src.get_status().to_string();
   EXPECT_EQ(src->table, "mellekl");
@@ -68,23 +69,23 @@ TEST(SampleText, MistakesAreReportedWithFileAndLine) {
     std::string where;  // "file:line" the message must name
   };
   for (const c& x : std::vector<c>{
-           {"% field kod C(2)\n", "t.txt:1"},                                  // no table line
-           {"% table t\n", "t.txt:1"},                                         // no field
-           {"% table t\n% field kod X(2)\n", "t.txt:2"},                       // unknown type
-           {"% table t\n% field kod C(0)\n", "t.txt:2"},                       // width 0
-           {"% table t\n% field averylongname C(2)\n", "t.txt:2"},             // name over 10
-           {"% table t\n% field kod C(2)\n% field KOD M\n", "t.txt:3"},        // twice
-           {"% table ../t\n", "t.txt:1"},                                      // not a bare name
-           {"% table t\n% colour blue\n", "t.txt:2"},                          // unknown directive
-           {head + "== 123\n", "t.txt:4"},                                     // key too long
-           {head + "== 01\n-- sz9\nx\n", "t.txt:5"},                           // unknown field
-           {head + "== 01\nloose text\n", "t.txt:5"},                          // outside a field
-           {head + "== 01\n-- sz1\na\n-- sz1\nb\n", "t.txt:7"},                // field twice
-           {head + "== 01\n-- sz1\nЖ\n", "t.txt:5"},                           // not in code page 1250
+           {"% field kod C(2)\n", "t.txt:1"},                            // no table line
+           {"% table t\n", "t.txt:1"},                                   // no field
+           {"% table t\n% field kod X(2)\n", "t.txt:2"},                 // unknown type
+           {"% table t\n% field kod C(0)\n", "t.txt:2"},                 // width 0
+           {"% table t\n% field averylongname C(2)\n", "t.txt:2"},       // name over 10
+           {"% table t\n% field kod C(2)\n% field KOD M\n", "t.txt:3"},  // twice
+           {"% table ../t\n", "t.txt:1"},                                // not a bare name
+           {"% table t\n% colour blue\n", "t.txt:2"},                    // unknown directive
+           {head + "== 123\n", "t.txt:4"},                               // key too long
+           {head + "== 01\n-- sz9\nx\n", "t.txt:5"},                     // unknown field
+           {head + "== 01\nloose text\n", "t.txt:5"},                    // outside a field
+           {head + "== 01\n-- sz1\na\n-- sz1\nb\n", "t.txt:7"},          // field twice
+           {head + "== 01\n-- sz1\nЖ\n", "t.txt:5"},                     // not in code page 1250
            {"% table t\n% field kod C(2)\n% field nev C(5)\n== 01\n-- nev\nab\ncd\n", "t.txt:7"},  // one line
-           {"% table t\n% field n N(3)\n== abc\n", "t.txt:3"},                 // not a number
+           {"% table t\n% field n N(3)\n== abc\n", "t.txt:3"},  // not a number
            {"% table t\n% field n N(3)\n% field d D\n== 1\n-- d\n2015.13.01\n", "t.txt:5"},
-           {"% table p02sz\n% field kod C(2)\n% field sz1 M\n", "t.txt:1"},   // catalogue layout
+           {"% table p02sz\n% field kod C(2)\n% field sz1 M\n", "t.txt:1"},  // catalogue layout
        }) {
     auto src = store::parse_sample_text(x.text, "t.txt");
     ASSERT_FALSE(src) << x.text;
@@ -127,7 +128,8 @@ TEST(SampleText, BuildsATableInCodePage1250WithItsTag) {
 TEST(SampleText, BuildsEveryKindOfField) {
   temp_folder dir;
   auto src = store::parse_sample_text(
-      "% table mellekl\n% field szam N(2)\n% field cim C(20)\n% field kesz L\n% field nap D\n% field ar N(6,2)\n"
+      "% table mellekl\n% field szam N(2)\n% field cim C(20)\n% field kesz L\n% field nap D\n% field ar "
+      "N(6,2)\n"
       "== 3\n-- cim\nHarmadik melléklet\n-- kesz\nT\n-- nap\n2015.05.31\n-- ar\n12.5\n== 4\n",
       "mellekl.txt");
   ASSERT_TRUE(src) << src.get_status().to_string();
@@ -193,7 +195,8 @@ TEST(SampleText, ABadSourceStopsTheBuildWithItsName) {
 TEST(SampleText, ShippedSourcesBuild) {
   const std::filesystem::path shipped = std::filesystem::path(DALVESTO_SOURCE_DIR) / "data" / "MINTA15";
   bool any = false;
-  for (const auto& e : std::filesystem::directory_iterator(shipped)) any = any || e.path().extension() == ".txt";
+  for (const auto& e : std::filesystem::directory_iterator(shipped))
+    any = any || e.path().extension() == ".txt";
   if (!any) GTEST_SKIP() << "no sample sources yet";
   temp_folder dir;
   auto r = store::build_samples(shipped, dir.path());

@@ -40,16 +40,19 @@ class temp_folder {
 
 // The text every sample memo holds in the test sample tables: it names where it came from,
 // carries accented letters and, for sz1, a second paragraph.
-inline std::string sample_text_of(const std::string& table, const std::string& key, const std::string& variant) {
+inline std::string sample_text_of(const std::string& table, const std::string& key,
+                                  const std::string& variant) {
   std::string t = table + " " + key + " " + variant + ": árvíztűrő tükörfúrógép ŐŰ";
   if (variant == "sz1") t += "\r\nMásodik bekezdés.";
   return t;
 }
 
 // Source text of a sample table with the keys 01 … `last`, each with all three variants.
-inline std::string sample_source_of(const std::string& table, int last, const std::vector<std::string>& skip = {}) {
+inline std::string sample_source_of(const std::string& table, int last,
+                                    const std::vector<std::string>& skip = {}) {
   std::ostringstream s;
-  s << "# test samples\n% table " << table << "\n% field kod C(2)\n% field sz1 M\n% field sz2 M\n% field sz3 M\n"
+  s << "# test samples\n% table " << table
+    << "\n% field kod C(2)\n% field sz1 M\n% field sz2 M\n% field sz3 M\n"
     << "% tag kod kod\n";
   for (int i = 1; i <= last; ++i) {
     const std::string key = (i < 10 ? "0" : "") + std::to_string(i);
@@ -75,7 +78,8 @@ inline void build_test_samples(const fs::path& folder, const std::string& withou
     if (name == without_key_of) skip.push_back(missing_key);
     auto src = store::parse_sample_text(sample_source_of(name, 20, skip), name + ".txt");
     if (!src) throw std::runtime_error(src.get_status().to_string());
-    if (auto st = store::build_sample_table(src.value(), folder); !st) throw std::runtime_error(st.to_string());
+    if (auto st = store::build_sample_table(src.value(), folder); !st)
+      throw std::runtime_error(st.to_string());
   }
 }
 
@@ -103,7 +107,8 @@ inline process_result run_process(const std::vector<std::string>& argv) {
   }
   ::close(fds[1]);
   char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) r.out.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    r.out.append(buffer, static_cast<std::size_t>(n));
   ::close(fds[0]);
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);

@@ -18,17 +18,25 @@ TEST(ToolCreate, RefusesCodesAndYearsThatAreNotDigitsAndMakesNoFolder) {
   temp_folder program;
   store_test::build_test_samples(program.path() / "MINTA15");
   const std::string dir = program.path().string();
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {dir, "001"}, {dir, "001", "2015", "x"}, {dir, "1", "2015"}, {dir, "0001", "2015"},
-           {dir, "../", "2015"}, {dir, "0/1", "2015"}, {dir, "001", "15"}, {dir, "001", "2o15"},
-           {dir, "001", "../2015"}, {dir, "001", "0215"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                {dir, "001"},
+                                                                {dir, "001", "2015", "x"},
+                                                                {dir, "1", "2015"},
+                                                                {dir, "0001", "2015"},
+                                                                {dir, "../", "2015"},
+                                                                {dir, "0/1", "2015"},
+                                                                {dir, "001", "15"},
+                                                                {dir, "001", "2o15"},
+                                                                {dir, "001", "../2015"},
+                                                                {dir, "001", "0215"}}) {
     std::vector<std::string> argv{tool, "create"};
     argv.insert(argv.end(), args.begin(), args.end());
     auto r = run_process(argv);
     EXPECT_EQ(r.exit_code, 2) << r.out;
   }
   std::size_t entries = 0;
-  for (const auto& e : fs::directory_iterator(program.path())) entries += e.path().filename() == "MINTA15" ? 0 : 1;
+  for (const auto& e : fs::directory_iterator(program.path()))
+    entries += e.path().filename() == "MINTA15" ? 0 : 1;
   EXPECT_EQ(entries, 0u);
 }
 

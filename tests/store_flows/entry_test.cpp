@@ -183,7 +183,9 @@ TEST_F(entry_fixture, chapter_marks_follow_kesz) {
     ASSERT_TRUE(kesz.is_ok());
     for (auto st = (*kesz)->go_top(); st && !(*kesz)->eof(); st = (*kesz)->skip()) {
       std::string lap = xbase::rtrim((*kesz)->str("lap"));
-      if (lap == "1100" || lap == "4100") ASSERT_TRUE((*kesz)->replace("lkesz", true));
+      if (lap == "1100" || lap == "4100") {
+        ASSERT_TRUE((*kesz)->replace("lkesz", true));
+      }
     }
   }
   EXPECT_EQ(store::chapter_marks(s, folder()), (std::array<bool, 6>{true, false, false, false, false, true}));

@@ -1,1 +1,238 @@
+// Sharing between processes: exclusive and shared opens, record and table locks, appends
+// seen by other users. The other user is a forked process driven through pipes.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+
 #include "test_util.h"
+
+namespace xbase::test {
+namespace {
+
+// A forked helper process. It runs `body`, which talks to the test through `step`: the
+// helper reports a checkpoint and waits for the test to let it go on.
+class other_process {
+ public:
+  using stepper = std::function<void(char)>;
+  explicit other_process(const std::function<void(const stepper&)>& body) {
+    if (::pipe(to_child_) != 0 || ::pipe(to_parent_) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(to_child_[1]);
+      ::close(to_parent_[0]);
+      const stepper step = [this](char c) {
+        if (::write(to_parent_[1], &c, 1) != 1) ::_exit(3);
+        char go;
+        if (::read(to_child_[0], &go, 1) != 1) ::_exit(0);
+      };
+      body(step);
+      ::_exit(0);
+    }
+    ::close(to_child_[0]);
+    ::close(to_parent_[1]);
+  }
+  ~other_process() {
+    ::close(to_child_[1]);
+    ::close(to_parent_[0]);
+    int st = 0;
+    ::waitpid(pid_, &st, 0);
+  }
+  // Waits for the helper's next checkpoint.
+  char wait() {
+    char c = 0;
+    if (::read(to_parent_[0], &c, 1) != 1) return 0;
+    return c;
+  }
+  void go_on() {
+    const char c = 'g';
+    if (::write(to_child_[1], &c, 1) != 1) ADD_FAILURE() << "helper gone";
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int to_child_[2];
+  int to_parent_[2];
+};
+
+// In the helper, a failed status ends the process with code 1 (the test sees 'x').
+void check(bool ok, const other_process::stepper& step) {
+  if (!ok) {
+    step('x');
+    ::_exit(1);
+  }
+}
+
+settings quick() {
+  settings s;
+  s.lock_retry_ms = 700;
+  return s;
+}
+
+class sharing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    XB_OK(table::create(path(), {C("VNEV", 10), N("SZAM", 4)}));
+    auto t = open_or_die(path());
+    for (int i = 1; i <= 3; ++i) {
+      XB_OK(t->append_blank());
+      XB_OK(t->replace("szam", i));
+    }
+  }
+  fs::path path() const { return dir / "kozos.dbf"; }
+  temp_dir dir;
+};
+
+TEST_F(sharing, an_exclusive_open_fails_while_another_process_has_the_table_open) {
+  const fs::path p = path();
+  other_process other([&](const other_process::stepper& step) {
+    auto t = table::open(p, {share_mode::shared, false}, quick());
+    check(t.is_ok(), step);
+    step('o');
+  });
+  ASSERT_EQ(other.wait(), 'o');
+  auto t = table::open(p, {share_mode::exclusive, false}, quick());
+  ASSERT_FALSE(t);
+  EXPECT_EQ(t.get_status().kind(), error_kind::busy);
+  EXPECT_NE(t.get_status().message().find("kozos.dbf"), std::string::npos);
+  // A second shared user is welcome, but the whole-table changes are refused.
+  auto s = table::open(p, {share_mode::shared, false}, quick());
+  ASSERT_TRUE(s) << s.get_status().to_string();
+  EXPECT_EQ(s.value()->pack().kind(), error_kind::busy);
+  EXPECT_EQ(s.value()->zap().kind(), error_kind::busy);
+  EXPECT_EQ(s.value()->add_field(C("UJ", 2)).kind(), error_kind::busy);
+  EXPECT_EQ(s.value()->alter_field("vnev", C("VNEV", 20)).kind(), error_kind::busy);
+  EXPECT_EQ(table::remove(p).kind(), error_kind::busy);
+  EXPECT_EQ(table::create(p, {C("X", 1)}).kind(), error_kind::busy);
+  EXPECT_EQ(s.value()->reccount(), 3u);
+  XB_OK(s.value()->close());
+  other.go_on();
+}
+
+TEST_F(sharing, a_shared_open_fails_while_another_process_holds_it_exclusively) {
+  const fs::path p = path();
+  {
+    other_process other([&](const other_process::stepper& step) {
+      auto t = table::open(p, {share_mode::exclusive, false}, quick());
+      check(t.is_ok(), step);
+      step('o');
+    });
+    ASSERT_EQ(other.wait(), 'o');
+    auto t = table::open(p, {share_mode::shared, false}, quick());
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.get_status().kind(), error_kind::busy);
+    other.go_on();
+  }
+  // Once the holder is gone the table is free again.
+  auto again = table::open(p, {share_mode::exclusive, false}, quick());
+  EXPECT_TRUE(again) << again.get_status().to_string();
+}
+
+TEST_F(sharing, a_record_lock_blocks_the_other_process_for_the_retry_time) {
+  const fs::path p = path();
+  other_process other([&](const other_process::stepper& step) {
+    auto t = table::open(p, {share_mode::shared, false}, quick());
+    check(t.is_ok(), step);
+    check(t.value()->lock_record(2).is_ok(), step);
+    step('l');  // holding record 2
+    check(t.value()->unlock_record(2).is_ok(), step);
+    step('u');
+  });
+  ASSERT_EQ(other.wait(), 'l');
+  auto t = table::open(p, {share_mode::shared, false}, quick());
+  ASSERT_TRUE(t) << t.get_status().to_string();
+  auto& tb = *t.value();
+  const auto start = std::chrono::steady_clock::now();
+  const status st = tb.lock_record(2);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(st.kind(), error_kind::locked);
+  EXPECT_NE(st.message().find("record 2"), std::string::npos);
+  EXPECT_GE(waited, std::chrono::milliseconds(650));
+  EXPECT_LT(waited, std::chrono::milliseconds(3000));
+  // A change of the locked record waits and fails the same way; other records are free.
+  XB_OK(tb.go(2));
+  EXPECT_EQ(tb.replace("vnev", "más").kind(), error_kind::locked);
+  XB_OK(tb.go(3));
+  XB_OK(tb.replace("vnev", "szabad"));
+  XB_OK(tb.lock_record(1));
+  EXPECT_TRUE(tb.record_locked(1));
+  other.go_on();
+  ASSERT_EQ(other.wait(), 'u');
+  XB_OK(tb.lock_record(2));  // released by the other
+  XB_OK(tb.go(2));
+  XB_OK(tb.replace("vnev", "enyém"));
+  XB_OK(tb.unlock_all());
+  EXPECT_FALSE(tb.record_locked(2));
+  other.go_on();
+}
+
+TEST_F(sharing, a_table_lock_blocks_record_locks_and_appends) {
+  const fs::path p = path();
+  other_process other([&](const other_process::stepper& step) {
+    auto t = table::open(p, {share_mode::shared, false}, quick());
+    check(t.is_ok(), step);
+    check(t.value()->lock_table().is_ok(), step);
+    step('t');
+    check(t.value()->unlock_all().is_ok(), step);
+    step('u');
+  });
+  ASSERT_EQ(other.wait(), 't');
+  auto t = table::open(p, {share_mode::shared, false}, quick());
+  ASSERT_TRUE(t) << t.get_status().to_string();
+  EXPECT_EQ(t.value()->lock_record(1).kind(), error_kind::locked);
+  EXPECT_EQ(t.value()->append_blank().kind(), error_kind::locked);
+  EXPECT_EQ(t.value()->lock_table().kind(), error_kind::locked);
+  EXPECT_EQ(t.value()->reccount(), 3u);
+  other.go_on();
+  ASSERT_EQ(other.wait(), 'u');
+  XB_OK(t.value()->append_blank());
+  EXPECT_EQ(t.value()->reccount(), 4u);
+  other.go_on();
+}
+
+TEST_F(sharing, appends_and_changes_of_one_process_are_seen_by_the_other) {
+  const fs::path p = path();
+  other_process other([&](const other_process::stepper& step) {
+    auto t = table::open(p, {share_mode::shared, false}, quick());
+    check(t.is_ok(), step);
+    for (int i = 0; i < 5; ++i) {
+      check(t.value()->append_blank().is_ok(), step);
+      check(t.value()->replace("szam", 100 + i).is_ok(), step);
+    }
+    check(t.value()->go(1).is_ok(), step);
+    check(t.value()->replace("vnev", "másik").is_ok(), step);
+    step('a');
+    // Both append at once: the header lock keeps the records apart.
+    for (int i = 0; i < 50; ++i) check(t.value()->append_blank().is_ok() && t.value()->replace("szam", 1).is_ok(), step);
+    step('b');
+  });
+  auto t = table::open(p, {share_mode::shared, false}, quick());
+  ASSERT_TRUE(t) << t.get_status().to_string();
+  ASSERT_EQ(other.wait(), 'a');
+  auto& tb = *t.value();
+  EXPECT_EQ(tb.reccount(), 8u);
+  XB_OK(tb.go_bottom());
+  EXPECT_EQ(tb.num("szam"), 104);
+  XB_OK(tb.go(1));
+  EXPECT_EQ(rtrim(tb.str("vnev")), "másik");
+  other.go_on();
+  for (int i = 0; i < 50; ++i) {
+    XB_OK(tb.append_blank());
+    XB_OK(tb.replace("szam", 2));
+  }
+  ASSERT_EQ(other.wait(), 'b');
+  EXPECT_EQ(tb.reccount(), 108u);
+  int ones = 0, twos = 0;
+  for (must(tb.go_top()); !tb.eof(); must(tb.skip())) {
+    ones += tb.num("szam") == 1;
+    twos += tb.num("szam") == 2;
+  }
+  EXPECT_EQ(ones, 51);  // with record 1 of the set-up
+  EXPECT_EQ(twos, 51);
+  other.go_on();
+}
+
+}  // namespace
+}  // namespace xbase::test

@@ -23,6 +23,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 }
 
 tool::command_registrar reg({"build-samples", "build-samples FORRÁSMAPPA CÉLMAPPA",
-                             "a MINTA15 mintatábláit építi a szöveges forrásokból (data/MINTA15/*.txt)", run});
+                             "a MINTA15 mintatábláit építi a szöveges forrásokból (data/MINTA15/*.txt)",
+                             run});
 
 }  // namespace

@@ -49,8 +49,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return 0;
 }
 
-tool::command_registrar reg({"create", "create PROGRAMMAPPA KÓD ÉV",
-                             "egy ügyfél egy évének adatállományait hozza létre (KÓD: három számjegy, ÉV: négy)",
-                             run});
+tool::command_registrar reg(
+    {"create", "create PROGRAMMAPPA KÓD ÉV",
+     "egy ügyfél egy évének adatállományait hozza létre (KÓD: három számjegy, ÉV: négy)", run});
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "report/client_year.h"
+
+#include "report/text_util.h"
+
+namespace report {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool digits(const std::string& s, std::size_t n) {
+  if (s.size() != n) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+xbase::status use(xbase::session& s, const std::string& name, const std::string& order = {}) {
+  if (xbase::status st = s.use(name, xbase::share_mode::shared, lower(fs::path(name).stem().string()), true); !st)
+    return st;
+  if (!order.empty()) return s.selected()->set_order(order);
+  return xbase::status::ok();
+}
+
+// The register row of the client: a seek on tag vkod where the tag is usable, else a scan.
+xbase::status position_client(xbase::session& s, const std::string& code) {
+  xbase::table& ceg = s.area("ceg");
+  if (ceg.set_order("vkod")) {
+    auto found = ceg.seek(xbase::value(code));
+    if (!found) return found.get_status();
+    if (*found) return xbase::status::ok();
+  } else {
+    if (xbase::status st = ceg.set_order({}); !st) return st;
+    for (xbase::status st = ceg.go_top(); !ceg.eof(); st = ceg.skip(1)) {
+      if (!st) return st;
+      if (xbase::rtrim(ceg.str("vkod")) == code) return xbase::status::ok();
+    }
+  }
+  return xbase::status::error(xbase::error_kind::missing, "ceg: nincs " + code + " kódú ügyfél");
+}
+
+bool is_annex(const std::string& n) {
+  if (n.rfind("mell", 0) != 0) return false;
+  const std::string rest = n.substr(4);
+  return rest == "12b" || rest == "13b" || (!rest.empty() && rest.size() <= 2 && digits(rest, rest.size()));
+}
+
+}  // namespace
+
+fs::path client_year::folder() const {
+  const int yy = ((year % 100) + 100) % 100;
+  return program_folder / (code + (yy < 10 ? "0" : "") + std::to_string(yy));
+}
+
+xbase::status client_year::validate() const {
+  if (!digits(code, 3))
+    return xbase::status::error(xbase::error_kind::invalid, "az ügyfélkód három számjegy legyen: " + code);
+  if (year < 1990 || year > 2099)
+    return xbase::status::error(xbase::error_kind::invalid, "érvénytelen év: " + std::to_string(year));
+  std::error_code ec;
+  if (!fs::is_directory(program_folder, ec))
+    return xbase::status::error(xbase::error_kind::missing, program_folder.string() + ": a programmappa nem létezik");
+  if (!fs::is_directory(folder(), ec))
+    return xbase::status::error(xbase::error_kind::missing, folder().string() + ": az ügyfél-év mappája nem létezik");
+  return xbase::status::ok();
+}
+
+xbase::result<request> prepare(xbase::session& s, const client_year& cy, const std::string& name,
+                               const std::string& prefix) {
+  if (xbase::status st = cy.validate(); !st) return st;
+  if (!prefix.empty() && !digits(prefix, 2))
+    return xbase::status::error(xbase::error_kind::invalid, "a fejezet előtagja két számjegy legyen: " + prefix);
+  const std::string n = lower(name);
+  s.close_all(false);
+  s.settings().exclusive = false;
+  s.set_current_folder(cy.folder());
+  s.set_search_path({cy.program_folder / "reports", cy.program_folder, cy.program_folder / "MINTA15"});
+
+  request r;
+  r.layout = n;
+  r.vars = default_globals(cy.code, cy.year);
+  const std::string ceg = (cy.program_folder / "ceg").string();
+  auto fail = [](const xbase::status& st) { return xbase::result<request>(st); };
+
+  if (n == "nyom1") {
+    if (auto st = use(s, "nyom", "cskod"); !st) return fail(st);
+    if (!prefix.empty()) r.filter = prefix_filter("cskod", prefix);
+  } else if (n == "fedolap" || n == "nyom2") {
+    // As the print dialog leaves them: oldal 1, nyom related to csopfej on cskod.
+    r.vars["oldal"] = 1.0;
+    if (auto st = use(s, "csopfej", "cskod"); !st) return fail(st);
+    if (auto st = use(s, "bevezet"); !st) return fail(st);
+    if (auto st = use(s, ceg); !st) return fail(st);
+    if (auto st = position_client(s, cy.code); !st) return fail(st);
+    if (auto st = use(s, "nyom", "cskod"); !st) return fail(st);
+    r.relations.push_back({"cskod", "csopfej", "cskod"});
+    if (!prefix.empty()) r.filter = prefix_filter("cskod", prefix);
+  } else if (is_annex(n) || n == "kerdes") {
+    r.vars["oldal"] = 1.0;
+    if (auto st = use(s, "bevezet"); !st) return fail(st);
+    if (auto st = use(s, ceg); !st) return fail(st);
+    if (auto st = position_client(s, cy.code); !st) return fail(st);
+    if (n == "mell5") {
+      if (auto st = use(s, (cy.program_folder / "MINTA15" / "mellekl").string()); !st) return fail(st);
+    } else if (n == "kerdes") {
+      if (auto st = s.select("ceg"); !st) return fail(st);
+      r.from_top = false;  // on the current client
+    } else if (auto st = s.select("bevezet"); !st) {
+      return fail(st);
+    }
+  } else if (n == "bevezet") {
+    if (auto st = use(s, (cy.program_folder / "beall").string()); !st) return fail(st);
+  } else {
+    return xbase::status::error(xbase::error_kind::invalid, "ismeretlen nyomtatvány: " + name);
+  }
+  return r;
+}
+
+}  // namespace report

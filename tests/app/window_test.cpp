@@ -1,0 +1,313 @@
+// The main window, the placeholder menu, the menu hook, the program's dialogs with their
+// answers in the globals, and the window-size form over a settings table in a temporary
+// program folder.
+
+#include <stdlib.h>
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/meret.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "recorder.h"
+#include "ui/dialogs.h"
+#include "ui/shell.h"
+#include "ui/zoom.h"
+#include "xbase/table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QStringList pad_texts(QMenuBar* bar, bool enabled_only) {
+  QStringList out;
+  for (QAction* a : bar->actions())
+    if (!enabled_only || a->isEnabled()) out << a->text().remove(QLatin1Char('&'));
+  return out;
+}
+
+}  // namespace
+
+class window_test : public QObject {
+  Q_OBJECT
+
+  fs::path dir;
+  QStringList shown;  // what the dialogs showed: "uzen1: …", "Hibás adat!: …"
+
+  double stored_novel() {
+    xbase::open_options o;
+    o.mode = xbase::share_mode::shared;
+    auto t = xbase::table::open(dir / "beall.dbf", o);
+    if (!t || !(*t)->go_top() || (*t)->eof()) return -1;
+    return (*t)->num("novel");
+  }
+
+  void set_novel(double f) {
+    xbase::open_options o;
+    o.mode = xbase::share_mode::exclusive;
+    auto t = xbase::table::open(dir / "beall.dbf", o);
+    QVERIFY(t.is_ok());
+    QVERIFY((*t)->go_top());
+    QVERIFY((*t)->replace("novel", f));
+  }
+
+  // The form with short lock waits.
+  app::meret* open_meret() {
+    auto* m = new app::meret;
+    app::main_session().settings().lock_retry_ms = 300;
+    app::main_session().apply_settings();
+    m->show();
+    m->activateWindow();
+    (void)QTest::qWaitForWindowActive(m);
+    return m;
+  }
+
+ private slots:
+  void init() {
+    app::reset_globals();
+    ui::reset_shell();
+    std::string pattern = (fs::temp_directory_path() / "dalvesto-window-XXXXXX").string();
+    QVERIFY(mkdtemp(pattern.data()) != nullptr);
+    dir = pattern;
+    app::g().pakonyv = dir;
+    app::reset_main_session(dir);
+    QVERIFY(app::createbe(dir).is_ok());
+    shown.clear();
+    ui::set_dialog_hook([this](QDialog& d) {
+      if (auto* m = qobject_cast<ui::message_dialog*>(&d))
+        shown << d.objectName() + ": " + m->line(1);
+      else if (auto* box = qobject_cast<QMessageBox*>(&d))
+        shown << d.windowTitle() + ": " + box->text();
+      d.done(QDialog::Accepted);
+    });
+  }
+  void cleanup() {
+    ui::set_dialog_hook({});
+    ui::reset_shell();
+    app::main_window::set_menu_builder({});
+    app::reset_main_session(fs::temp_directory_path());
+    fs::remove_all(dir);
+  }
+
+  void main_window_is_maximised_without_close_box() {
+    app::main_window w;
+    w.prepare_main_window();
+    w.set_caption(app::program_caption());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Dalvesto    2015.05  (2022.05.31)"));
+    QVERIFY(w.windowState() & Qt::WindowMaximized);
+    QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(qobject_cast<QMdiArea*>(w.centralWidget()) == w.screen());
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    w.allow_close();
+    QVERIFY(w.close());
+  }
+
+  void placeholder_menu_locks_every_pad_but_editing() {
+    app::main_window w;
+    w.build_menu();
+    QCOMPARE(pad_texts(w.menuBar(), false),
+             (QStringList{"Ugyfelek", "Előkészítés", "Fejezetek", "Mellékletek", "Nyomtatás", "Szerkesztés",
+                          "Beállítások", "Karbantartás", "Kilépés"}));
+    QCOMPARE(pad_texts(w.menuBar(), true), QStringList{"Szerkesztés"});
+    QMenu* edit = w.menuBar()->actions()[5]->menu();
+    QVERIFY(edit != nullptr);
+    QStringList commands;
+    for (QAction* a : edit->actions())
+      if (!a->isSeparator()) commands << a->text().remove(QLatin1Char('&'));
+    QCOMPARE(commands, (QStringList{"Visszavonás", "Visszaállítás", "Kivágás", "Másolás", "Beillesztés",
+                                    "Törlés", "Mindent kijelöl", "Keresés", "Csere"}));
+  }
+
+  void menu_builder_hook_defines_the_bar_and_dialog_forms_rebuild_it() {
+    app::main_window w;
+    int built = 0;
+    app::main_window::set_menu_builder([&](app::main_window& window, QMenuBar& bar) {
+      QCOMPARE(&window, &w);
+      ++built;
+      bar.addMenu(QStringLiteral("Saját"));
+    });
+    app::install_shell_hooks();
+    w.build_menu();
+    QCOMPARE(built, 1);
+    QCOMPARE(pad_texts(w.menuBar(), false), QStringList{"Saját"});
+    {
+      ui::sform form;
+      form.show();
+      form.accept();
+    }
+    QCOMPARE(built, 2);
+    QCOMPARE(pad_texts(w.menuBar(), false), QStringList{"Saját"});
+  }
+
+  void working_forms_open_on_the_screen() {
+    app::main_window w;
+    app::install_shell_hooks();
+    w.show();
+    auto* form = new ui::kep1;
+    form->resize(300, 200);
+    ui::open_form(form);
+    QCOMPARE(w.screen()->subWindowList().size(), 1);
+    QCOMPARE(w.screen()->subWindowList().front()->widget(), form);
+  }
+
+  void question_answers_land_in_the_globals() {
+    ui::set_dialog_hook([](QDialog& d) {
+      QWidget* target = d.focusWidget() != nullptr ? d.focusWidget() : &d;
+      QTest::keyClick(target, Qt::Key_Escape);
+    });
+    app::g().pvissza = true;
+    QVERIFY(!app::uzen22h("Létrehozzam?", ""));
+    QVERIFY(!app::g().pvissza);
+    ui::set_dialog_hook([](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("igen"))->click(); });
+    QVERIFY(app::uzen23h("", "Javítsam?", ""));
+    QVERIFY(app::g().pvissza);
+    app::g().vissza = false;
+    QVERIFY(app::uzen3("Biztos?"));
+    QVERIFY(app::g().vissza);
+  }
+
+  void meret_opens_at_design_size_with_the_stored_factor() {
+    set_novel(1.3);
+    app::g().nagyitas = 1.5;  // the form never zooms itself when it opens
+    std::unique_ptr<app::meret> m(open_meret());
+    QCOMPARE(m->windowTitle(), QStringLiteral("Méretezés"));
+    QCOMPARE(m->size(), QSize(470, 256));
+    QCOMPARE(m->Spinner1->text(), QStringLiteral("1,30"));
+    QCOMPARE(m->Text1->text(), QStringLiteral("1,00"));
+    QVERIFY(!m->Text1->isEnabled());
+    QVERIFY(shown.isEmpty());
+  }
+
+  void meret_preview_and_restore() {
+    std::unique_ptr<app::meret> m(open_meret());
+    const QRect design = m->Command1->geometry();
+    m->Spinner1->setValue(1.5);
+    m->Command3->click();
+    QCOMPARE(m->size(), QSize(705, 384));
+    QCOMPARE(m->Command1->width(), ui::zoom_round(design.width(), 1.5));
+    QCOMPARE(m->Text1->text(), QStringLiteral("1,50"));
+    QVERIFY(!m->Spinner1->isEnabled());
+    QVERIFY(m->Command2->isHidden());
+    QVERIFY(m->Shape1->isHidden());
+    QVERIFY(m->Command3->isHidden());
+    QVERIFY(!m->Command4->isHidden());
+    m->Command4->click();
+    QVERIFY(std::abs(m->width() - 470) <= 1 && std::abs(m->height() - 256) <= 1);
+    const QRect back = m->Command1->geometry();
+    QVERIFY(std::abs(back.x() - design.x()) <= 1 && std::abs(back.width() - design.width()) <= 1);
+    QCOMPARE(m->Text1->text(), QStringLiteral("1,00"));
+    QVERIFY(m->Spinner1->isEnabled());
+    QVERIFY(!m->Command2->isHidden());
+    // Leaving after a preview stores nothing.
+    m->Spinner1->setValue(1.7);
+    m->Command3->click();
+    m->Command5->click();
+    QVERIFY(!m->isVisible());
+    QCOMPARE(stored_novel(), 1.0);
+    QCOMPARE(app::g().nagyitas, 1.0);
+  }
+
+  void meret_stores_the_factor_and_the_default() {
+    {
+      std::unique_ptr<app::meret> m(open_meret());
+      m->Spinner1->setValue(1.2);
+      m->Command1->click();
+      QVERIFY(!m->isVisible());
+      QCOMPARE(stored_novel(), 1.2);
+      QCOMPARE(app::g().nagyitas, 1.2);
+    }
+    std::unique_ptr<app::meret> m(open_meret());
+    QCOMPARE(m->Spinner1->text(), QStringLiteral("1,20"));
+    m->Command2->click();
+    QVERIFY(m->isVisible());
+    QCOMPARE(m->Spinner1->text(), QStringLiteral("1,00"));
+    QCOMPARE(stored_novel(), 1.0);
+    QCOMPARE(app::g().nagyitas, 1.0);
+  }
+
+  void meret_refuses_a_factor_out_of_range_when_the_spinner_is_left() {
+    std::unique_ptr<app::meret> m(open_meret());
+    for (const QString& typed : {QStringLiteral("2,50"), QStringLiteral("0,50")}) {
+      shown.clear();
+      m->Spinner1->setFocus();
+      m->Spinner1->selectAll();
+      QTest::keyClicks(m->Spinner1, typed);
+      QTest::keyClick(m->Spinner1, Qt::Key_Tab);
+      QCOMPARE(shown, QStringList{"Hibás adat!: A nagyítás (kicsinyítés) mértéke 0.8 és 2 között lehet!"});
+      QVERIFY(m->Spinner1->hasFocus());
+    }
+    for (const QString& typed : {QStringLiteral("0,80"), QStringLiteral("2,00")}) {
+      shown.clear();
+      m->Spinner1->setFocus();
+      m->Spinner1->selectAll();
+      QTest::keyClicks(m->Spinner1, typed);
+      QTest::keyClick(m->Spinner1, Qt::Key_Tab);
+      QVERIFY(shown.isEmpty());
+    }
+  }
+
+  void meret_arrows_stop_at_the_limits() {
+    std::unique_ptr<app::meret> m(open_meret());
+    m->Spinner1->setValue(1.95);
+    m->Spinner1->stepUp();
+    QCOMPARE(m->Spinner1->value(), 2.0);
+    m->Spinner1->stepUp();
+    QCOMPARE(m->Spinner1->value(), 2.0);
+    m->Spinner1->setValue(0.85);
+    m->Spinner1->stepDown();
+    QCOMPARE(m->Spinner1->value(), 0.8);
+    m->Spinner1->stepDown();
+    QCOMPARE(m->Spinner1->value(), 0.8);
+    m->Spinner1->setValue(1.0);
+    m->Spinner1->stepUp();
+    QCOMPARE(m->Spinner1->text(), QStringLiteral("1,10"));
+  }
+
+  void meret_reports_a_refused_record_lock() {
+    std::unique_ptr<app::meret> m(open_meret());
+    xbase::open_options o;
+    o.mode = xbase::share_mode::shared;
+    auto opened = xbase::table::open(dir / "beall.dbf", o);
+    QVERIFY(opened.is_ok());
+    std::unique_ptr<xbase::table> other = std::move(opened.value());
+    QVERIFY(other->go_top());
+    QVERIFY(other->lock_record());
+    m->Spinner1->setValue(1.4);
+    m->Command1->click();
+    QCOMPARE(shown, QStringList{"uzen1: Az állomány foglalt!"});
+    QVERIFY(m->isVisible());
+    QCOMPARE(app::g().nagyitas, 1.0);
+    (void)other->unlock_all();
+    other.reset();
+    QCOMPARE(stored_novel(), 1.0);
+  }
+
+  void another_user_can_start_while_the_form_is_open() {
+    std::unique_ptr<app::meret> m(open_meret());
+    // A second program in the same folder: its start-up reads the settings table.
+    xbase::session second(dir);
+    test::recording_messenger messages;
+    test::recording_view view;
+    app::setall(second);
+    second.settings().lock_retry_ms = 300;
+    const std::string pvkod = app::g().pvkod;
+    QVERIFY(!app::beall(second, view, messages));
+    QVERIFY(messages.shown.empty());
+    app::g().pvkod = pvkod;
+  }
+};
+
+QTEST_MAIN(window_test)
+#include "window_test.moc"

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 
 #include "ui/shell.h"
@@ -127,7 +128,11 @@ void main_window::rebuild_menu() {
     placeholder_menu(*this, *bar);
 }
 
-void main_window::prepare_main_window() { showMaximized(); }
+void main_window::prepare_main_window() {
+  // The whole screen also where no window manager maximises windows.
+  if (QScreen* sc = QWidget::screen()) setGeometry(sc->availableGeometry());
+  showMaximized();
+}
 
 void main_window::set_caption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 

@@ -29,7 +29,7 @@ class main_window : public QMainWindow, public startup_view {
   // The program's main window while it exists, else null.
   static main_window* instance();
 
-  QMdiArea* screen() const { return screen_; }
+  QMdiArea* screen_area() const { return screen_; }
   // Replaces the builder of the menu bar; an empty one puts the placeholder back.
   static void set_menu_builder(menu_builder builder);
   // Clears the menu bar and builds it again with the builder in force.

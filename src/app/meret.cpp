@@ -23,6 +23,7 @@ namespace app {
 namespace {
 
 constexpr double zoom_min = 0.80, zoom_max = 2.00;
+constexpr const char* range_text = "A nagyítás (kicsinyítés) mértéke 0.8 és 2 között lehet!";
 
 // The arrows move between 0.80 and 2.00; typing may go beyond, and leaving the spinner then
 // refuses the value.
@@ -176,8 +177,11 @@ void meret::show_factor() { Text1->setText(factor_text(vnovel2)); }
 
 void meret::save() {
   if (!spinner_valid()) {
-    ui::hibas_adat(this, QStringLiteral("A nagyítás (kicsinyítés) mértéke 0.8 és 2 között lehet!"));
-    Spinner1->setFocus();
+    // Leaving the spinner for this button has already raised the warning (or is about to).
+    if (!checking_) {
+      ui::hibas_adat(this, QString::fromUtf8(range_text));
+      Spinner1->setFocus();
+    }
     return;
   }
   vnovel = Spinner1->value();
@@ -228,10 +232,13 @@ bool meret::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Spinner1 && event->type() == QEvent::FocusOut && !checking_ && Spinner1->isEnabled()) {
     Spinner1->interpretText();
     if (!spinner_valid()) {
+      // The warning comes once the focus change is over, and the focus goes back.
       checking_ = true;
-      ui::hibas_adat(this, QStringLiteral("A nagyítás (kicsinyítés) mértéke 0.8 és 2 között lehet!"));
-      Spinner1->setFocus();
-      checking_ = false;
+      QTimer::singleShot(0, this, [this] {
+        ui::hibas_adat(this, QString::fromUtf8(range_text));
+        Spinner1->setFocus();
+        checking_ = false;
+      });
     } else {
       vnovel = Spinner1->value();
     }

@@ -69,7 +69,7 @@ void install_shell_hooks() {
   };
   h.screen = []() -> QMdiArea* {
     main_window* w = main_window::instance();
-    return w != nullptr ? w->screen() : nullptr;
+    return w != nullptr ? w->screen_area() : nullptr;
   };
 }
 

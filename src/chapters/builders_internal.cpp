@@ -21,7 +21,8 @@ xbase::table& need(xbase::session& s, std::string_view alias) {
   return *t;
 }
 
-row::row(xbase::session& s, std::string_view alias, bool keep_position) : row(need(s, alias), keep_position) {}
+row::row(xbase::session& s, std::string_view alias, bool keep_position)
+    : row(need(s, alias), keep_position) {}
 
 row::row(xbase::table& t, bool keep_position) : t_(t) {
   if (!keep_position && (t_.eof() || t_.bof())) check(t_.go_top());
@@ -39,8 +40,8 @@ bool row::tick(std::string_view field) const { return present_ && t_.logical(fie
 std::string row::stored(std::string_view field) const {
   int i = t_.field_index(field);
   if (i < 0) {
-    throw xbase::error(xbase::status::error(xbase::error_kind::missing,
-                                            t_.name() + ": no field " + std::string(field)));
+    throw xbase::error(
+        xbase::status::error(xbase::error_kind::missing, t_.name() + ": no field " + std::string(field)));
   }
   const xbase::field_def& def = t_.fields()[static_cast<std::size_t>(i)];
   if (!present_) {
@@ -49,7 +50,8 @@ std::string row::stored(std::string_view field) const {
   }
   std::string value = t_.str(field);
   // Keep the column widths of the lists even if a reader hands the text back trimmed.
-  if (def.type == xbase::field_type::character) return text::pad_right(value, static_cast<std::size_t>(def.width));
+  if (def.type == xbase::field_type::character)
+    return text::pad_right(value, static_cast<std::size_t>(def.width));
   return value;
 }
 
@@ -57,7 +59,9 @@ std::string row::trimmed(std::string_view field) const { return text::trim(store
 
 bool row::blank(std::string_view field) const { return text::blank(stored(field)); }
 
-std::string row::memo(std::string_view field) const { return memtor(present_ ? t_.str(field) : std::string()); }
+std::string row::memo(std::string_view field) const {
+  return memtor(present_ ? t_.str(field) : std::string());
+}
 
 chapter_text& chapter_text::end(int count) {
   for (int i = 0; i < count; ++i) text_ += text::crlf;

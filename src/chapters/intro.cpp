@@ -21,13 +21,15 @@ namespace t = texts::intro;
 // An 11-digit tax number as 8-1-2; the blanks of an empty number keep the dashes' columns.
 std::string tax_number(const std::string& adoszam) {
   std::string full = text::fit(adoszam, 11);
-  return text::char_substr(full, 0, 8) + "-" + text::char_substr(full, 8, 1) + "-" + text::char_substr(full, 9, 2);
+  return text::char_substr(full, 0, 8) + "-" + text::char_substr(full, 8, 1) + "-" +
+         text::char_substr(full, 9, 2);
 }
 
 // A domestic account number of 24 digits in three groups of eight.
 std::string account_number(const std::string& szszam) {
   std::string full = text::fit(szszam, 24);
-  return text::char_substr(full, 0, 8) + "-" + text::char_substr(full, 8, 8) + "-" + text::char_substr(full, 16, 8);
+  return text::char_substr(full, 0, 8) + "-" + text::char_substr(full, 8, 8) + "-" +
+         text::char_substr(full, 16, 8);
 }
 
 void company_block(xbase::session& s, const row& kerd, const row& bevezet, chapter_text& out) {
@@ -128,11 +130,20 @@ void cash_desk_places(xbase::session& s, const row& kerd, chapter_text& out) {
     sentence = t::desk_at_seat;
   } else if (telhely == 2) {
     switch (egytel) {
-      case 1: sentence = t::desk_at_seat_and_site; break;
-      case 3: sentence = t::desk_at_site; break;
-      case 4: sentence = t::main_seat_sub_site; break;
-      case 5: sentence = t::main_site_sub_seat; break;
-      default: break;
+      case 1:
+        sentence = t::desk_at_seat_and_site;
+        break;
+      case 3:
+        sentence = t::desk_at_site;
+        break;
+      case 4:
+        sentence = t::main_seat_sub_site;
+        break;
+      case 5:
+        sentence = t::main_site_sub_seat;
+        break;
+      default:
+        break;
     }
   } else if (telhely == 3) {
     if (tobbtel == 1) sentence = t::main_seat_sub_sites;
@@ -167,11 +178,20 @@ void currency_desks(xbase::session& s, chapter_text& out) {
 void shop_tills(const row& kerd, const row& bevezet, chapter_text& out) {
   std::string_view sentence;
   switch (kerd.option("boltforg")) {
-    case 1: sentence = t::shop_independent; break;
-    case 2: sentence = t::shop_into_house_desk; break;
-    case 3: sentence = t::shop_into_main_desk; break;
-    case 4: sentence = t::shop_into_sub_desk; break;
-    default: break;
+    case 1:
+      sentence = t::shop_independent;
+      break;
+    case 2:
+      sentence = t::shop_into_house_desk;
+      break;
+    case 3:
+      sentence = t::shop_into_main_desk;
+      break;
+    case 4:
+      sentence = t::shop_into_sub_desk;
+      break;
+    default:
+      break;
   }
   if (!sentence.empty()) {
     out << sentence;

@@ -30,7 +30,8 @@ void checking_device(const row& kerd, const row& pszab, chapter_text& out) {
   } else {
     out << t::device_check_all;
   }
-  if (kerd.option("valutap") == 2 && ertek2 > 0) out << texts::fill(t::device_check_currency, {detail::amount(ertek2)});
+  if (kerd.option("valutap") == 2 && ertek2 > 0)
+    out << texts::fill(t::device_check_currency, {detail::amount(ertek2)});
   out.end(2);
 }
 

@@ -9,7 +9,8 @@
 
 namespace chapters {
 
-std::string sorkizar(xbase::session& s, std::string_view mem, bool vnyom, std::string_view vcskod, int lapsz) {
+std::string sorkizar(xbase::session& s, std::string_view mem, bool vnyom, std::string_view vcskod,
+                     int lapsz) {
   if (!vnyom) return sorkizar_screen(mem, lapsz);
   std::vector<std::string> lines = sorkizar_lines(mem, lapsz);
   std::string out;

@@ -21,20 +21,20 @@ std::string fill(std::string_view tmpl, std::initializer_list<std::string_view> 
 
 // Introduction (chapter 11).
 namespace intro {
-extern const std::string_view scope_opening;        // first words of the scope sentence, ends in a blank
-extern const std::string_view label_name;           // "  cégnév: "
-extern const std::string_view label_tax_number;     // "  adószám: "
-extern const std::string_view label_seat;           // "  székhely címe: "
-extern const std::string_view label_site;           // "  telephely címe: "
-extern const std::string_view label_sites;          // "  telephelyek címei: " (21 characters)
-extern const std::string_view scope_rest;           // rest of the scope sentence, without its point
-extern const std::string_view scope_shop_clause;    // ", …" naming the shop tills
-extern const std::string_view scope_close;          // ". "
+extern const std::string_view scope_opening;      // first words of the scope sentence, ends in a blank
+extern const std::string_view label_name;         // "  cégnév: "
+extern const std::string_view label_tax_number;   // "  adószám: "
+extern const std::string_view label_seat;         // "  székhely címe: "
+extern const std::string_view label_site;         // "  telephely címe: "
+extern const std::string_view label_sites;        // "  telephelyek címei: " (21 characters)
+extern const std::string_view scope_rest;         // rest of the scope sentence, without its point
+extern const std::string_view scope_shop_clause;  // ", …" naming the shop tills
+extern const std::string_view scope_close;        // ". "
 extern const std::string_view covers_currency_and_cards;
 extern const std::string_view covers_currency;
 extern const std::string_view covers_cards;
-extern const std::string_view domestic_accounts;    // introduces the domestic account list
-extern const std::string_view foreign_accounts;     // introduces the foreign account list
+extern const std::string_view domestic_accounts;  // introduces the domestic account list
+extern const std::string_view foreign_accounts;   // introduces the foreign account list
 extern const std::string_view desk_at_seat;
 extern const std::string_view desk_at_seat_and_site;
 extern const std::string_view desk_at_site;
@@ -42,8 +42,8 @@ extern const std::string_view main_seat_sub_site;
 extern const std::string_view main_site_sub_seat;
 extern const std::string_view main_seat_sub_sites;
 extern const std::string_view main_seat_sub_sites_listed;  // ends in ":", the sites follow
-extern const std::string_view currency_desks;       // introduces the currency list
-extern const std::string_view shop_independent;     // shop-till takings, by `boltforg` 1 … 4
+extern const std::string_view currency_desks;              // introduces the currency list
+extern const std::string_view shop_independent;            // shop-till takings, by `boltforg` 1 … 4
 extern const std::string_view shop_into_house_desk;
 extern const std::string_view shop_into_main_desk;
 extern const std::string_view shop_into_sub_desk;
@@ -51,14 +51,14 @@ extern const std::string_view shop_into_sub_desk;
 
 // General rules /1 (chapter 12).
 namespace rules1 {
-extern const std::string_view title;                // centred by the builder
+extern const std::string_view title;  // centred by the builder
 extern const std::string_view subtitle;
-extern const std::string_view section1_heading;     // with its trailing blank
+extern const std::string_view section1_heading;  // with its trailing blank
 extern const std::string_view task_cash_only;
 extern const std::string_view task_securities;
 extern const std::string_view task_securities_and_other;
 extern const std::string_view task_other;
-extern const std::string_view other_values_intro;   // " Egyéb értékek a következők: "
+extern const std::string_view other_values_intro;      // " Egyéb értékek a következők: "
 extern const std::string_view other_values_separator;  // ", "
 extern const std::string_view other_vouchers;
 extern const std::string_view other_postage_stamps;
@@ -67,19 +67,19 @@ extern const std::string_view other_cheque_book;
 extern const std::string_view other_strict_forms;
 extern const std::string_view other_securities;
 extern const std::string_view section2_heading_1;
-extern const std::string_view section2_heading_2;   // with its leading blanks
+extern const std::string_view section2_heading_2;  // with its leading blanks
 extern const std::string_view sub_cashier;
-extern const std::string_view posting_opening;      // ends in a blank
-extern const std::string_view posting_cashier;      // "a pénztáros"
-extern const std::string_view posting_checker;      // " a pénztárellenőr"
-extern const std::string_view posting_authoriser;   // " az utalványozó"
-extern const std::string_view posting_comma;        // ","
-extern const std::string_view posting_and;          // " és"
-extern const std::string_view posting_close;        // " … ." with a blank after the point
-extern const std::string_view posting_hours_too;    // second sentence when the hours are posted too
+extern const std::string_view posting_opening;     // ends in a blank
+extern const std::string_view posting_cashier;     // "a pénztáros"
+extern const std::string_view posting_checker;     // " a pénztárellenőr"
+extern const std::string_view posting_authoriser;  // " az utalványozó"
+extern const std::string_view posting_comma;       // ","
+extern const std::string_view posting_and;         // " és"
+extern const std::string_view posting_close;       // " … ." with a blank after the point
+extern const std::string_view posting_hours_too;   // second sentence when the hours are posted too
 extern const std::string_view posting_hours_only;
 extern const std::string_view sub_entrusted;
-extern const std::string_view entrusted_intro;      // the four-line list of roles
+extern const std::string_view entrusted_intro;  // the four-line list of roles
 extern const std::string_view entrusted_cashier;
 extern const std::string_view entrusted_deputy;
 extern const std::string_view entrusted_checker;
@@ -93,18 +93,18 @@ extern const std::string_view director_checker_accountant;
 extern const std::string_view persons_list_heading;  // "Pénztár kezelésével megbízottak:"
 extern const std::string_view sub_place;
 extern const std::string_view devices_intro;
-extern const std::string_view device_label;         // "eszköz: "
-extern const std::string_view device_limit_label;   // "értékhatár: "
-extern const std::string_view device_bullet;        // " - "
+extern const std::string_view device_label;        // "eszköz: "
+extern const std::string_view device_limit_label;  // "értékhatár: "
+extern const std::string_view device_bullet;       // " - "
 extern const std::string_view sub_transport;
-extern const std::string_view transport_sparing;    // first sentence of the transport paragraph
+extern const std::string_view transport_sparing;  // first sentence of the transport paragraph
 extern const std::string_view transport_by_financial_manager;
 extern const std::string_view transport_by_director;
-extern const std::string_view transport_by_other;   // subject, completed by the user's words
+extern const std::string_view transport_by_other;  // subject, completed by the user's words
 extern const std::string_view transport_conditions;
-extern const std::string_view transport_one_person;  // %1 amount
+extern const std::string_view transport_one_person;   // %1 amount
 extern const std::string_view transport_two_persons;  // %1, %2 amounts
-extern const std::string_view transport_by_car;     // %1 amount
+extern const std::string_view transport_by_car;       // %1 amount
 extern const std::string_view sub_opening_hours;
 extern const std::string_view day_monday;
 extern const std::string_view day_tuesday;
@@ -119,17 +119,17 @@ extern const std::string_view opening_as_needed;
 
 // General rules /2 (chapter 13).
 namespace rules2 {
-extern const std::string_view section3_heading_1;   // with its trailing blank
-extern const std::string_view section3_heading_2;   // with its leading and trailing blanks
+extern const std::string_view section3_heading_1;  // with its trailing blank
+extern const std::string_view section3_heading_2;  // with its leading and trailing blanks
 extern const std::string_view sub_cashier_tasks;
-extern const std::string_view device_has;           // sentences end in a blank
-extern const std::string_view device_check_from;    // %1 amount
+extern const std::string_view device_has;         // sentences end in a blank
+extern const std::string_view device_check_from;  // %1 amount
 extern const std::string_view device_check_all;
 extern const std::string_view device_check_currency;  // %1 amount
 extern const std::string_view sub_deputy_tasks;
 extern const std::string_view sub_checker_tasks;
 extern const std::string_view sub_records;
-extern const std::string_view rounding_line;        // "Kerekítés elszámolása:"
+extern const std::string_view rounding_line;  // "Kerekítés elszámolása:"
 }  // namespace rules2
 
 }  // namespace chapters::texts

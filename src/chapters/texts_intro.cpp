@@ -28,10 +28,8 @@ const std::string_view desk_at_seat = "A társaság házipénztára a székhely�
 const std::string_view desk_at_seat_and_site =
     "A társaság székhelyén és telephelyén egyaránt azonos jogkörű házipénztár működik.";
 const std::string_view desk_at_site = "A társaság házipénztára a telephelyén működik.";
-const std::string_view main_seat_sub_site =
-    "A társaság székhelyén főpénztár, telephelyén alpénztár működik.";
-const std::string_view main_site_sub_seat =
-    "A társaság telephelyén főpénztár, székhelyén alpénztár működik.";
+const std::string_view main_seat_sub_site = "A társaság székhelyén főpénztár, telephelyén alpénztár működik.";
+const std::string_view main_site_sub_seat = "A társaság telephelyén főpénztár, székhelyén alpénztár működik.";
 const std::string_view main_seat_sub_sites =
     "A társaság székhelyén főpénztár, telephelyein alpénztárak működnek.";
 const std::string_view main_seat_sub_sites_listed =

@@ -30,19 +30,22 @@ const std::string_view other_securities = "értékpapírok";
 const std::string_view section2_heading_1 = "2. P é n z k e z e l é s   s z e m é l y i   é s   t á r g y i";
 const std::string_view section2_heading_2 = "   f e l t é t e l e i";
 const std::string_view sub_cashier = "P é n z t á r o s";
-const std::string_view posting_opening = "A társaság pénzkezelésére szolgáló helyiségben ki kell függeszteni ";
+const std::string_view posting_opening =
+    "A társaság pénzkezelésére szolgáló helyiségben ki kell függeszteni ";
 const std::string_view posting_cashier = "a pénztáros";
 const std::string_view posting_checker = " a pénztárellenőr";
 const std::string_view posting_authoriser = " az utalványozó";
 const std::string_view posting_comma = ",";
 const std::string_view posting_and = " és";
 const std::string_view posting_close = " nevét. ";
-const std::string_view posting_hours_too = "A kifüggesztett tájékoztató a pénztár nyitvatartási idejét is tartalmazza.";
+const std::string_view posting_hours_too =
+    "A kifüggesztett tájékoztató a pénztár nyitvatartási idejét is tartalmazza.";
 const std::string_view posting_hours_only =
     "A társaság pénzkezelésére szolgáló helyiségen ki kell függeszteni a pénztár nyitvatartási "
     "idejét.";
 const std::string_view sub_entrusted = "P é n z k e z e l é s s e l   m e g b í z o t t   s z e m é l y e k";
-const std::string_view entrusted_intro = "A társaságnál a készpénz kezelésével az alábbi személyek vannak megbízva:";
+const std::string_view entrusted_intro =
+    "A társaságnál a készpénz kezelésével az alábbi személyek vannak megbízva:";
 const std::string_view entrusted_cashier = "- pénztáros,";
 const std::string_view entrusted_deputy = "- pénztárhelyettes,";
 const std::string_view entrusted_checker = "- pénztárellenőr.";
@@ -50,15 +53,16 @@ const std::string_view no_deputy_director_stands_in =
     "A társaságnak kinevezett pénztárosa van, pénztárhelyettes kinevezése nélkül. A pénztáros "
     "szabadsága vagy távolléte idején a pénztárosi feladatokat az ügyvezető látja el.";
 const std::string_view no_deputy_checker_co_owner =
-    "Mivel az ügyvezető időnként maga is kezel pénzt, a taggyűlés határozata alapján "
-    "pénztárellenőrként egy másik tulajdonostársat kell kijelölni.";
+    "Mivel az ügyvezető időnként maga is kezel pénzt, a taggyűlés határozata alapján egy másik "
+    "tulajdonostárs a pénztárellenőr.";
 const std::string_view no_deputy_checker_accountant =
     "Ugyanezen okból a pénztárellenőri feladatok ellátásával a társaság könyvvezetését végző "
-    "szervezet tagját vagy alkalmazottját kell megbízni.";
+    "szervezet tagja vagy alkalmazottja van megbízva.";
 const std::string_view no_deputy_traffic_pauses =
     "A társaságnak kinevezett pénztárosa van, pénztárhelyettes kinevezése nélkül. A pénztáros "
     "szabadsága vagy távolléte idején a készpénzforgalom szünetel.";
-const std::string_view director_handles_cash = "A társaságnál a készpénz kezelésével az ügyvezető van megbízva.";
+const std::string_view director_handles_cash =
+    "A társaságnál a készpénz kezelésével az ügyvezető van megbízva.";
 const std::string_view director_checker_co_owner =
     "A pénztárellenőri feladatok ellátásával a taggyűlés határozata alapján egy másik "
     "tulajdonostárs van megbízva.";
@@ -82,9 +86,10 @@ const std::string_view transport_by_director =
 const std::string_view transport_by_other = "A ténylegesen szükséges készpénz szállításának megszervezése ";
 const std::string_view transport_conditions =
     "Pénzt szállítani csak az alábbi biztonsági feltételek betartásával lehet:";
-const std::string_view transport_one_person = "- %1 Ft összegig egy személy szállíthatja,";
-const std::string_view transport_two_persons = "- %1 Ft és %2 Ft között két személy szállíthatja,";
-const std::string_view transport_by_car = "- %1 Ft felett gépkocsival, két személy kíséretében kell szállítani.";
+const std::string_view transport_one_person = "- %1 Ft összegig egy személy szállíthatja.";
+const std::string_view transport_two_persons = "- %1 Ft és %2 Ft között két személy szállíthatja.";
+const std::string_view transport_by_car =
+    "- %1 Ft felett gépkocsival, két személy kíséretében kell szállítani.";
 const std::string_view sub_opening_hours = "P é n z t á r   n y i t v a t a r t á s a";
 const std::string_view day_monday = "Hétfő";
 const std::string_view day_tuesday = "Kedd";
@@ -94,8 +99,7 @@ const std::string_view day_friday = "Péntek";
 const std::string_view day_saturday = "Szombat";
 const std::string_view monthly_opening = "A pénztár havonta egy napon tart nyitva: ";
 const std::string_view monthly_hours_close = " óra között.";
-const std::string_view opening_as_needed =
-    "A pénztár szükség szerint, az ügyvezető utasítására tart nyitva.";
+const std::string_view opening_as_needed = "A pénztár szükség szerint, az ügyvezető utasítására tart nyitva.";
 
 }  // namespace chapters::texts::rules1
 
@@ -113,7 +117,7 @@ const std::string_view device_check_all =
     "A pénztáros köteles a bankjegyek valódiságát a készüléken ellenőrizni. ";
 const std::string_view device_check_currency =
     "Az ellenőrzés kötelező azon külföldi pénznemű bankjegyek esetében is, amelyek címletének az "
-    "előző év december 31-én érvényes MNB árfolyamon forintra átszámított értéke %1 Ft felett van. ";
+    "előző év december 31-én érvényes MNB-árfolyamon forintra átszámított értéke %1 Ft felett van. ";
 const std::string_view sub_deputy_tasks = "P é n z t á r   h e l y e t t e s   f e l a d a t a i";
 const std::string_view sub_checker_tasks = "P é n z t á r   e l l e n ő r   f e l a d a t a i";
 const std::string_view sub_records = "P é n z t á r i   n y i l v á n t a r t á s o k   v e z e t é s e";

@@ -16,7 +16,8 @@ bool digits(const std::string& s, std::size_t n) {
 }
 
 xbase::status use(xbase::session& s, const std::string& name, const std::string& order = {}) {
-  if (xbase::status st = s.use(name, xbase::share_mode::shared, lower(fs::path(name).stem().string()), true); !st)
+  if (xbase::status st = s.use(name, xbase::share_mode::shared, lower(fs::path(name).stem().string()), true);
+      !st)
     return st;
   if (!order.empty()) return s.selected()->set_order(order);
   return xbase::status::ok();
@@ -59,9 +60,11 @@ xbase::status client_year::validate() const {
     return xbase::status::error(xbase::error_kind::invalid, "érvénytelen év: " + std::to_string(year));
   std::error_code ec;
   if (!fs::is_directory(program_folder, ec))
-    return xbase::status::error(xbase::error_kind::missing, program_folder.string() + ": a programmappa nem létezik");
+    return xbase::status::error(xbase::error_kind::missing,
+                                program_folder.string() + ": a programmappa nem létezik");
   if (!fs::is_directory(folder(), ec))
-    return xbase::status::error(xbase::error_kind::missing, folder().string() + ": az ügyfél-év mappája nem létezik");
+    return xbase::status::error(xbase::error_kind::missing,
+                                folder().string() + ": az ügyfél-év mappája nem létezik");
   return xbase::status::ok();
 }
 
@@ -69,7 +72,8 @@ xbase::result<request> prepare(xbase::session& s, const client_year& cy, const s
                                const std::string& prefix) {
   if (xbase::status st = cy.validate(); !st) return st;
   if (!prefix.empty() && !digits(prefix, 2))
-    return xbase::status::error(xbase::error_kind::invalid, "a fejezet előtagja két számjegy legyen: " + prefix);
+    return xbase::status::error(xbase::error_kind::invalid,
+                                "a fejezet előtagja két számjegy legyen: " + prefix);
   const std::string n = lower(name);
   s.close_all(false);
   s.settings().exclusive = false;

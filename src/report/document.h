@@ -17,7 +17,7 @@
 namespace report {
 
 struct text_item {
-  QRectF rect;  // mm
+  QRectF rect;   // mm
   QString text;  // one line, drawn as it is: never wrapped, never cut
   font_spec font;
   halign align = halign::left;
@@ -50,7 +50,7 @@ struct page {
 };
 
 struct document {
-  std::string name;  // the layout's name
+  std::string name;                  // the layout's name
   double width = 210, height = 297;  // mm
   std::vector<page> pages;
 };

@@ -90,12 +90,9 @@ QStringList wrap(const QString& text, double width, const font_spec& f, measurer
         current = candidate;
         continue;
       }
-      if (!rtrimmed(current).isEmpty()) {
-        out.push_back(rtrimmed(current));
-        current.clear();
-      } else {
-        current = current.isEmpty() ? QString() : current;
-      }
+      // The line so far is full; blanks alone (a paragraph's indent) do not make a line.
+      if (!rtrimmed(current).isEmpty()) out.push_back(rtrimmed(current));
+      current.clear();
       while (!word.isEmpty() && m.width(f, word) > width) {
         qsizetype n = 1;
         while (n < word.size() && m.width(f, word.left(n + 1)) <= width) ++n;
@@ -111,8 +108,7 @@ QStringList wrap(const QString& text, double width, const font_spec& f, measurer
 
 class runner {
  public:
-  runner(const layout& l, data_source& src, const run_options& o, int pages_total)
-      : l_(l), src_(src), o_(o) {
+  runner(const layout& l, data_source& src, const run_options& o, int pages_total) : l_(l), src_(src), o_(o) {
     ctx_.source = &src;
     ctx_.vars = &o.vars;
     ctx_.pages = pages_total;
@@ -248,7 +244,8 @@ class runner {
             break;
           }
           case element_kind::line:
-            items.push_back(line_item{QPointF(e.x, e.y), QPointF(e.x + e.w, e.y + e.h), e.thickness, e.color});
+            items.push_back(
+                line_item{QPointF(e.x, e.y), QPointF(e.x + e.w, e.y + e.h), e.thickness, e.color});
             break;
           case element_kind::box:
             items.push_back(box_item{QRectF(e.x, e.y, e.w, e.h), e.thickness, e.fill, e.color});

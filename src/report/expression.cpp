@@ -95,12 +95,23 @@ class parser {
     }
     ++i_;
     switch (c) {
-      case '(': tok_.k = token::kind::lparen; return true;
-      case ')': tok_.k = token::kind::rparen; return true;
-      case ',': tok_.k = token::kind::comma; return true;
-      case '.': tok_.k = token::kind::dot; return true;
-      case '+': tok_.k = token::kind::plus; return true;
-      default: break;
+      case '(':
+        tok_.k = token::kind::lparen;
+        return true;
+      case ')':
+        tok_.k = token::kind::rparen;
+        return true;
+      case ',':
+        tok_.k = token::kind::comma;
+        return true;
+      case '.':
+        tok_.k = token::kind::dot;
+        return true;
+      case '+':
+        tok_.k = token::kind::plus;
+        return true;
+      default:
+        break;
     }
     error_at(tok_.pos, std::string("nem értelmezhető jel: ") + c);
     return false;
@@ -136,9 +147,8 @@ struct function_def {
 };
 
 constexpr function_def functions[] = {
-    {"trim", 1, 1},  {"ltrim", 1, 1}, {"rtrim", 1, 1}, {"upper", 1, 1},   {"lower", 1, 1},
-    {"date", 1, 1},  {"num", 1, 2},   {"money", 1, 1}, {"mask", 2, 2},    {"ifempty", 2, 2},
-    {"page", 0, 0},  {"pages", 0, 0},
+    {"trim", 1, 1}, {"ltrim", 1, 1}, {"rtrim", 1, 1}, {"upper", 1, 1},   {"lower", 1, 1}, {"date", 1, 1},
+    {"num", 1, 2},  {"money", 1, 1}, {"mask", 2, 2},  {"ifempty", 2, 2}, {"page", 0, 0},  {"pages", 0, 0},
 };
 
 const function_def* find_function(const std::string& name) {
@@ -348,7 +358,9 @@ xbase::value eval(const node& n, const eval_context& ctx) {
 bool truthy(const xbase::value& v) {
   struct visitor {
     bool operator()(std::monostate) const { return false; }
-    bool operator()(const std::string& s) const { return s.find_first_not_of(" \t\r\n") != std::string::npos; }
+    bool operator()(const std::string& s) const {
+      return s.find_first_not_of(" \t\r\n") != std::string::npos;
+    }
     bool operator()(double d) const { return d != 0; }
     bool operator()(std::int64_t i) const { return i != 0; }
     bool operator()(bool b) const { return b; }

@@ -51,7 +51,9 @@ measurer::~measurer() = default;
 
 constexpr double px_to_mm = mm_per_inch / reference_dpi;
 
-double measurer::width(const font_spec& f, const QString& text) { return p_->get(f).horizontalAdvance(text) * px_to_mm; }
+double measurer::width(const font_spec& f, const QString& text) {
+  return p_->get(f).horizontalAdvance(text) * px_to_mm;
+}
 double measurer::line_height(const font_spec& f) { return p_->get(f).lineSpacing() * px_to_mm; }
 double measurer::ascent(const font_spec& f) { return p_->get(f).ascent() * px_to_mm; }
 

@@ -139,7 +139,8 @@ class layout_parser {
     QString v = a->value;
     const double d = v.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok) return error(QStringLiteral("%1=%2: számot vártam").arg(QLatin1String(key), a->value));
-    if (d < min) return error(QStringLiteral("%1=%2: legalább %3 legyen").arg(QLatin1String(key), a->value).arg(min));
+    if (d < min)
+      return error(QStringLiteral("%1=%2: legalább %3 legyen").arg(QLatin1String(key), a->value).arg(min));
     out = d;
     return true;
   }
@@ -182,7 +183,9 @@ class layout_parser {
 
   bool parse_expr(const QString& text, expression& out, const char* what) {
     auto r = expression::parse(text.toStdString());
-    if (!r) return error(QStringLiteral("hibás %1: %2").arg(QString::fromUtf8(what), QString::fromStdString(r.get_status().message())));
+    if (!r)
+      return error(QStringLiteral("hibás %1: %2")
+                       .arg(QString::fromUtf8(what), QString::fromStdString(r.get_status().message())));
     out = r.value();
     return true;
   }
@@ -201,7 +204,8 @@ class layout_parser {
   }
 
   bool no_payload(const parsed_line& pl) {
-    if (pl.has_payload) return error(QStringLiteral("a(z) %1 sorban nem állhat „:” utáni rész").arg(pl.keyword));
+    if (pl.has_payload)
+      return error(QStringLiteral("a(z) %1 sorban nem állhat „:” utáni rész").arg(pl.keyword));
     return true;
   }
 
@@ -227,14 +231,17 @@ class layout_parser {
       } else if (s == QLatin1String("LETTER")) {
         out_.page_width = 215.9, out_.page_height = 279.4;
       } else {
-        return error(QStringLiteral("ismeretlen lapméret: %1 (A4, A5, A3, Letter, vagy width= height=)").arg(a->value));
+        return error(QStringLiteral("ismeretlen lapméret: %1 (A4, A5, A3, Letter, vagy width= height=)")
+                         .arg(a->value));
       }
     }
-    if (!number(pl, "width", out_.page_width, false, 50) || !number(pl, "height", out_.page_height, false, 50))
+    if (!number(pl, "width", out_.page_width, false, 50) ||
+        !number(pl, "height", out_.page_height, false, 50))
       return false;
     if (attribute* a = attr(pl, "orientation")) {
       const QString o = a->value.toLower();
-      const double lo = std::min(out_.page_width, out_.page_height), hi = std::max(out_.page_width, out_.page_height);
+      const double lo = std::min(out_.page_width, out_.page_height),
+                   hi = std::max(out_.page_width, out_.page_height);
       if (o == QLatin1String("portrait")) {
         out_.page_width = lo, out_.page_height = hi;
       } else if (o == QLatin1String("landscape")) {
@@ -258,7 +265,8 @@ class layout_parser {
     g.name = lower(pl.words.first().toStdString());
     pl.words.clear();
     for (const auto& other : out_.groups)
-      if (other.name == g.name) return error(QStringLiteral("a(z) %1 csoport már létezik").arg(QString::fromStdString(g.name)));
+      if (other.name == g.name)
+        return error(QStringLiteral("a(z) %1 csoport már létezik").arg(QString::fromStdString(g.name)));
     if (!flag(pl, "newpage", g.newpage)) return false;
     if (!pl.has_payload || pl.payload.trimmed().isEmpty())
       return error(QStringLiteral("a csoport kifejezése hiányzik („: kifejezés”)"));
@@ -279,7 +287,8 @@ class layout_parser {
         {QStringLiteral("summary"), band_kind::summary},
     };
     if (pl.words.isEmpty())
-      return error(QStringLiteral("band FAJTA: title, pageheader, groupheader, detail, groupfooter, pagefooter vagy summary"));
+      return error(QStringLiteral(
+          "band FAJTA: title, pageheader, groupheader, detail, groupfooter, pagefooter vagy summary"));
     auto it = kinds.find(pl.words.first().toLower());
     if (it == kinds.end()) return error(QStringLiteral("ismeretlen sáv: %1").arg(pl.words.first()));
     pl.words.removeFirst();
@@ -311,7 +320,8 @@ class layout_parser {
   }
 
   bool element_line(parsed_line& pl) {
-    if (out_.bands.empty()) return error(QStringLiteral("az elem (%1) egy sávhoz tartozik: előbb band sor kell").arg(pl.keyword));
+    if (out_.bands.empty())
+      return error(QStringLiteral("az elem (%1) egy sávhoz tartozik: előbb band sor kell").arg(pl.keyword));
     band& b = out_.bands.back();
     element e;
     e.line = line_;
@@ -334,17 +344,25 @@ class layout_parser {
       if (!font_attrs(pl, e.font) || !flag(pl, "stretch", e.stretch)) return false;
       if (attribute* a = attr(pl, "align")) {
         const QString v = a->value.toLower();
-        if (v == QLatin1String("left")) e.align = halign::left;
-        else if (v == QLatin1String("center")) e.align = halign::center;
-        else if (v == QLatin1String("right")) e.align = halign::right;
-        else return error(QStringLiteral("align=%1: left, center vagy right legyen").arg(a->value));
+        if (v == QLatin1String("left"))
+          e.align = halign::left;
+        else if (v == QLatin1String("center"))
+          e.align = halign::center;
+        else if (v == QLatin1String("right"))
+          e.align = halign::right;
+        else
+          return error(QStringLiteral("align=%1: left, center vagy right legyen").arg(a->value));
       }
       if (attribute* a = attr(pl, "valign")) {
         const QString v = a->value.toLower();
-        if (v == QLatin1String("top")) e.vertical = valign::top;
-        else if (v == QLatin1String("middle")) e.vertical = valign::middle;
-        else if (v == QLatin1String("bottom")) e.vertical = valign::bottom;
-        else return error(QStringLiteral("valign=%1: top, middle vagy bottom legyen").arg(a->value));
+        if (v == QLatin1String("top"))
+          e.vertical = valign::top;
+        else if (v == QLatin1String("middle"))
+          e.vertical = valign::middle;
+        else if (v == QLatin1String("bottom"))
+          e.vertical = valign::bottom;
+        else
+          return error(QStringLiteral("valign=%1: top, middle vagy bottom legyen").arg(a->value));
       }
     }
     if (e.kind == element_kind::line || e.kind == element_kind::box) {
@@ -372,7 +390,8 @@ class layout_parser {
         if (!pl.has_payload) return error(QStringLiteral("a szöveg hiányzik („: szöveg”)"));
         QString t = pl.payload;
         while (t.endsWith(QLatin1Char(' ')) || t.endsWith(QLatin1Char('\t'))) t.chop(1);
-        if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"'))) t = t.mid(1, t.size() - 2);
+        if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
+          t = t.mid(1, t.size() - 2);
         e.text = t;
         break;
       }
@@ -386,8 +405,8 @@ class layout_parser {
           return error(QStringLiteral("a kép fájlneve hiányzik („: fájl.png”)"));
         const QString name = pl.payload.trimmed();
         // Only a file beside the layout: no folder part, nothing that leaves the folder.
-        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')) ||
-            name.contains(QLatin1Char(':')))
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+            name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char(':')))
           return error(QStringLiteral("a kép csak a nyomtatvány mappájában lévő fájl lehet: %1").arg(name));
         e.picture = file_.parent_path() / fs::path(name.toStdString());
         if (!QFileInfo::exists(QString::fromStdString(e.picture.string())))
@@ -398,8 +417,9 @@ class layout_parser {
         if (!no_payload(pl)) return false;
     }
     if (!no_leftovers(pl)) return false;
-    if (e.stretch && b.kind != band_kind::detail && b.kind != band_kind::title && b.kind != band_kind::summary &&
-        b.kind != band_kind::group_header && b.kind != band_kind::group_footer)
+    if (e.stretch && b.kind != band_kind::detail && b.kind != band_kind::title &&
+        b.kind != band_kind::summary && b.kind != band_kind::group_header &&
+        b.kind != band_kind::group_footer)
       return error(QStringLiteral("nyújtható elem csak a lapfejen és lapláb kívüli sávban állhat"));
     if (e.y + (e.kind == element_kind::line ? std::max(0.0, e.h) : e.h) > b.height + 0.001 && !e.stretch)
       return error(QStringLiteral("az elem kilóg a sávból (y + h > %1)").arg(b.height));
@@ -409,9 +429,11 @@ class layout_parser {
 
   bool finish() {
     for (std::size_t g = 0; g < out_.groups.size(); ++g) {
-      if (!out_.find(band_kind::group_header, static_cast<int>(g)) && !out_.find(band_kind::group_footer, static_cast<int>(g))) {
+      if (!out_.find(band_kind::group_header, static_cast<int>(g)) &&
+          !out_.find(band_kind::group_footer, static_cast<int>(g))) {
         line_ = out_.groups[g].line;
-        return error(QStringLiteral("a(z) %1 csoportnak nincs sávja").arg(QString::fromStdString(out_.groups[g].name)));
+        return error(QStringLiteral("a(z) %1 csoportnak nincs sávja")
+                         .arg(QString::fromStdString(out_.groups[g].name)));
       }
     }
     const double body = out_.page_height - out_.top - out_.bottom;
@@ -419,10 +441,12 @@ class layout_parser {
     if (const band* b = out_.find(band_kind::page_header)) fixed += b->height;
     if (const band* b = out_.find(band_kind::page_footer)) fixed += b->height;
     for (const auto& b : out_.bands) {
-      const double room = b.kind == band_kind::page_header || b.kind == band_kind::page_footer ? body : body - fixed;
+      const double room =
+          b.kind == band_kind::page_header || b.kind == band_kind::page_footer ? body : body - fixed;
       if (b.height > room + 0.001) {
         line_ = b.line;
-        return error(QStringLiteral("a sáv magasabb (%1 mm), mint ami a lapon elfér (%2 mm)").arg(b.height).arg(room));
+        return error(
+            QStringLiteral("a sáv magasabb (%1 mm), mint ami a lapon elfér (%2 mm)").arg(b.height).arg(room));
       }
     }
     return true;
@@ -458,7 +482,8 @@ xbase::result<layout> load_layout(const fs::path& file) {
 xbase::result<fs::path> layout_path(const fs::path& folder, const std::string& name) {
   bool ok = !name.empty() && name.size() <= 64;
   for (char c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) ok = false;
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      ok = false;
   if (!ok) return xbase::status::error(xbase::error_kind::invalid, "érvénytelen nyomtatványnév: " + name);
   // Layouts may be spelled in any case on disk (data copied from Windows).
   const std::string want = lower(name) + layout_extension;
@@ -466,7 +491,8 @@ xbase::result<fs::path> layout_path(const fs::path& folder, const std::string& n
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     if (lower(entry.path().filename().string()) == want) return entry.path();
   }
-  return xbase::status::error(xbase::error_kind::missing, (folder / want).string() + ": a nyomtatvány nem található");
+  return xbase::status::error(xbase::error_kind::missing,
+                              (folder / want).string() + ": a nyomtatvány nem található");
 }
 
 }  // namespace report

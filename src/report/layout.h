@@ -36,11 +36,11 @@ struct element {
   font_spec font;
   halign align = halign::left;
   valign vertical = valign::top;
-  bool stretch = false;   // text/field: wrapped at word boundaries within w, the band grows
-  QString text;           // text: the static text
-  expression expr;        // field: what it prints
-  expression when;        // printed only when this is true (empty: always)
-  double thickness = 0.2;  // line, box: pen width in mm
+  bool stretch = false;        // text/field: wrapped at word boundaries within w, the band grows
+  QString text;                // text: the static text
+  expression expr;             // field: what it prints
+  expression when;             // printed only when this is true (empty: always)
+  double thickness = 0.2;      // line, box: pen width in mm
   std::optional<QColor> fill;  // box
   QColor color = Qt::black;
   std::filesystem::path picture;  // picture: a file beside the layout
@@ -65,8 +65,8 @@ struct group {
 };
 
 struct layout {
-  std::string name;           // file stem: "nyom1"
-  std::filesystem::path file;  // where it was read from
+  std::string name;                            // file stem: "nyom1"
+  std::filesystem::path file;                  // where it was read from
   double page_width = 210, page_height = 297;  // mm
   double left = 20, right = 20, top = 20, bottom = 20;
   font_spec font;
@@ -85,7 +85,8 @@ xbase::result<layout> load_layout(const std::filesystem::path& file);
 
 // The file of layout `name` ("nyom1") in `folder`: name + ".layout"; the name must be a
 // bare name (letters, digits, "_", "-"), so no layout file is ever looked for outside it.
-xbase::result<std::filesystem::path> layout_path(const std::filesystem::path& folder, const std::string& name);
+xbase::result<std::filesystem::path> layout_path(const std::filesystem::path& folder,
+                                                 const std::string& name);
 
 inline constexpr const char* layout_extension = ".layout";
 

@@ -68,6 +68,7 @@ preview_window::preview_window(document doc, QWidget* parent) : QDialog(parent),
   image_->setAlignment(Qt::AlignCenter);
   scroll_->setWidget(image_);
   scroll_->setWidgetResizable(false);
+  scroll_->viewport()->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
@@ -127,7 +128,8 @@ void preview_window::render() {
     return;
   }
   const QSize view = scroll_->viewport()->size();
-  const double page_w = doc_.width / mm_per_inch * screen_dpi, page_h = doc_.height / mm_per_inch * screen_dpi;
+  const double page_w = doc_.width / mm_per_inch * screen_dpi,
+               page_h = doc_.height / mm_per_inch * screen_dpi;
   if (fit_ == 1) zoom_ = std::min((view.width() - 16) / page_w, (view.height() - 16) / page_h);
   if (fit_ == 2) zoom_ = (view.width() - 16 - scroll_->verticalScrollBar()->sizeHint().width()) / page_w;
   zoom_ = std::clamp(zoom_, 0.1, 4.0);
@@ -143,24 +145,29 @@ void preview_window::print_document() { print_with_dialog(doc_, this); }
 
 void preview_window::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
-    case Qt::Key_PageDown: return next_page();
-    case Qt::Key_PageUp: return previous_page();
+    case Qt::Key_PageDown:
+      return next_page();
+    case Qt::Key_PageUp:
+      return previous_page();
     case Qt::Key_Home:
       if (e->modifiers() & Qt::ControlModifier) return first_page();
       break;
     case Qt::Key_End:
       if (e->modifiers() & Qt::ControlModifier) return last_page();
       break;
-    case Qt::Key_Plus: return zoom_in();
-    case Qt::Key_Minus: return zoom_out();
-    default: break;
+    case Qt::Key_Plus:
+      return zoom_in();
+    case Qt::Key_Minus:
+      return zoom_out();
+    default:
+      break;
   }
   QDialog::keyPressEvent(e);
 }
 
-void preview_window::resizeEvent(QResizeEvent* e) {
-  QDialog::resizeEvent(e);
-  if (fit_ != 0) render();
+bool preview_window::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == scroll_->viewport() && e->type() == QEvent::Resize && fit_ != 0) render();
+  return QDialog::eventFilter(watched, e);
 }
 
 void preview(const document& doc, QWidget* parent) {

@@ -36,7 +36,8 @@ class preview_window : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
+  // A fitted zoom follows the size of the page area.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void render();

@@ -66,8 +66,8 @@ struct painter_visitor {
     const QRectF frame = r(pic.rect);
     QSizeF s = img.size();
     s.scale(frame.size(), Qt::KeepAspectRatio);
-    const QRectF target(frame.left() + (frame.width() - s.width()) / 2, frame.top() + (frame.height() - s.height()) / 2,
-                        s.width(), s.height());
+    const QRectF target(frame.left() + (frame.width() - s.width()) / 2,
+                        frame.top() + (frame.height() - s.height()) / 2, s.width(), s.height());
     p.drawImage(target, img);
   }
 };
@@ -111,8 +111,8 @@ void paint_page(QPainter& painter, const document& doc, int index) {
 
 QImage page_image(const document& doc, int index, double dpi) {
   const double k = dpi / mm_per_inch;
-  QImage img(std::max(1, static_cast<int>(doc.width * k + 0.5)), std::max(1, static_cast<int>(doc.height * k + 0.5)),
-             QImage::Format_RGB32);
+  QImage img(std::max(1, static_cast<int>(doc.width * k + 0.5)),
+             std::max(1, static_cast<int>(doc.height * k + 0.5)), QImage::Format_RGB32);
   const int dpm = static_cast<int>(dpi / mm_per_inch * 1000 + 0.5);
   img.setDotsPerMeterX(dpm);
   img.setDotsPerMeterY(dpm);
@@ -126,7 +126,8 @@ xbase::status write_pdf(const std::vector<const document*>& docs, const QString&
   if (docs.empty()) return xbase::status::error(xbase::error_kind::invalid, "nincs mit a PDF-be írni");
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly))
-    return xbase::status::error(xbase::error_kind::io, file.toStdString() + ": " + out.errorString().toStdString());
+    return xbase::status::error(xbase::error_kind::io,
+                                file.toStdString() + ": " + out.errorString().toStdString());
   {
     QPdfWriter writer(&out);
     writer.setResolution(600);
@@ -146,7 +147,8 @@ xbase::status write_pdf(const std::vector<const document*>& docs, const QString&
     }
   }
   if (!out.commit())
-    return xbase::status::error(xbase::error_kind::io, file.toStdString() + ": " + out.errorString().toStdString());
+    return xbase::status::error(xbase::error_kind::io,
+                                file.toStdString() + ": " + out.errorString().toStdString());
   return xbase::status::ok();
 }
 
@@ -158,7 +160,8 @@ xbase::status print(const std::vector<const document*>& docs, QPrinter& printer)
     printer.setDocName(QString::fromStdString(docs.front()->name));
   QPainter painter;
   if (!painter.begin(&printer))
-    return xbase::status::error(xbase::error_kind::io, "A nyomtató nem használható: " + printer.printerName().toStdString());
+    return xbase::status::error(xbase::error_kind::io,
+                                "A nyomtató nem használható: " + printer.printerName().toStdString());
   const bool ok = paint_all(docs, printer, painter);
   painter.end();
   if (!ok) return xbase::status::error(xbase::error_kind::io, "A nyomtatás megszakadt");

@@ -6,13 +6,30 @@ xbase::result<layout> find_layout(const xbase::session& s, const std::string& na
   std::vector<std::filesystem::path> folders;
   if (!s.current_folder().empty()) folders.push_back(s.current_folder());
   for (const auto& f : s.search_path()) folders.push_back(f.is_relative() ? s.current_folder() / f : f);
-  xbase::status last = xbase::status::error(xbase::error_kind::missing, "a nyomtatvány nem található: " + name);
+  xbase::status last =
+      xbase::status::error(xbase::error_kind::missing, "a nyomtatvány nem található: " + name);
   for (const auto& folder : folders) {
     auto path = layout_path(folder, name);
     if (path) return load_layout(*path);
     if (path.get_status().kind() == xbase::error_kind::invalid) return path.get_status();
   }
   return last;
+}
+
+xbase::status send(const document& doc, destination where, QWidget* parent) {
+  xbase::status error = xbase::status::ok();
+  switch (where) {
+    case destination::preview:
+      preview(doc, parent);
+      return xbase::status::ok();
+    case destination::printer_dialog:
+      if (print_with_dialog(doc, parent, &error) == print_outcome::failed) return error;
+      return xbase::status::ok();
+    case destination::printer:
+      if (print_to_current_printer(doc, &error) == print_outcome::failed) return error;
+      return xbase::status::ok();
+  }
+  return xbase::status::ok();
 }
 
 xbase::result<document> run(xbase::session& s, const request& r) {

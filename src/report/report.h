@@ -30,11 +30,20 @@ struct request {
   std::string layout;               // bare name: "nyom1"
   std::vector<relation> relations;  // e.g. {"cskod", "csopfej", "cskod"}
   std::function<bool(data_source&)> filter;
-  bool from_top = true;             // false: from the selected table's current row
+  bool from_top = true;  // false: from the selected table's current row
   report::globals vars;
 };
 
 xbase::result<layout> find_layout(const xbase::session& s, const std::string& name);
+
+enum class destination {
+  preview,         // maximised modal preview window; returns when the user closes it
+  printer_dialog,  // the printer dialog, then the chosen printer
+  printer,         // the current printer, no dialog
+};
+
+// Sends a document to a destination. A cancelled printer dialog is no failure.
+xbase::status send(const document& doc, destination where, QWidget* parent = nullptr);
 
 // Runs the named layout over the selected table of `s` in its current order.
 xbase::result<document> run(xbase::session& s, const request& r);

@@ -6,21 +6,26 @@
 
 namespace report {
 
-xbase::result<std::unique_ptr<session_source>> session_source::create(xbase::session& s, std::vector<relation> relations,
-                                                                     bool from_top) {
+xbase::result<std::unique_ptr<session_source>> session_source::create(xbase::session& s,
+                                                                      std::vector<relation> relations,
+                                                                      bool from_top) {
   xbase::table* t = s.selected();
-  if (t == nullptr) return xbase::status::error(xbase::error_kind::invalid, "nincs kiválasztott tábla a nyomtatáshoz");
+  if (t == nullptr)
+    return xbase::status::error(xbase::error_kind::invalid, "nincs kiválasztott tábla a nyomtatáshoz");
   for (auto& r : relations) {
     r.parent_field = lower(r.parent_field);
     r.child_alias = lower(r.child_alias);
     r.child_field = lower(r.child_field);
     if (!t->has_field(r.parent_field))
-      return xbase::status::error(xbase::error_kind::missing, t->name() + ": nincs " + r.parent_field + " mező");
+      return xbase::status::error(xbase::error_kind::missing,
+                                  t->name() + ": nincs " + r.parent_field + " mező");
     xbase::table* child = s.find(r.child_alias);
     if (child == nullptr)
-      return xbase::status::error(xbase::error_kind::missing, "a kapcsolt tábla nincs nyitva: " + r.child_alias);
+      return xbase::status::error(xbase::error_kind::missing,
+                                  "a kapcsolt tábla nincs nyitva: " + r.child_alias);
     if (!child->has_field(r.child_field))
-      return xbase::status::error(xbase::error_kind::missing, child->name() + ": nincs " + r.child_field + " mező");
+      return xbase::status::error(xbase::error_kind::missing,
+                                  child->name() + ": nincs " + r.child_field + " mező");
   }
   const std::uint32_t start = t->eof() ? 0 : t->recno();
   std::unique_ptr<session_source> src(
@@ -29,15 +34,16 @@ xbase::result<std::unique_ptr<session_source>> session_source::create(xbase::ses
   return src;
 }
 
-session_source::session_source(xbase::session& s, std::string alias, std::vector<relation> relations, bool from_top,
-                               std::uint32_t start)
+session_source::session_source(xbase::session& s, std::string alias, std::vector<relation> relations,
+                               bool from_top, std::uint32_t start)
     : s_(s), alias_(std::move(alias)), relations_(std::move(relations)), from_top_(from_top), start_(start) {}
 
 xbase::table* session_source::driving() { return s_.find(alias_); }
 
 xbase::status session_source::rewind() {
   xbase::table* t = driving();
-  if (t == nullptr) return xbase::status::error(xbase::error_kind::invalid, "a nyomtatott tábla bezárult: " + alias_);
+  if (t == nullptr)
+    return xbase::status::error(xbase::error_kind::invalid, "a nyomtatott tábla bezárult: " + alias_);
   xbase::status st = xbase::status::ok();
   if (from_top_) {
     st = t->go_top();
@@ -58,7 +64,8 @@ bool session_source::at_end() const {
 
 xbase::status session_source::next() {
   xbase::table* t = driving();
-  if (t == nullptr) return xbase::status::error(xbase::error_kind::invalid, "a nyomtatott tábla bezárult: " + alias_);
+  if (t == nullptr)
+    return xbase::status::error(xbase::error_kind::invalid, "a nyomtatott tábla bezárult: " + alias_);
   xbase::status st = t->skip(1);
   if (!st) return st;
   return relate();

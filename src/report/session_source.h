@@ -17,8 +17,9 @@ class session_source : public data_source {
  public:
   // REQUIRES: the session has a selected table. `from_top` false starts at the selected
   // table's current row (at its end: no rows).
-  static xbase::result<std::unique_ptr<session_source>> create(xbase::session& s, std::vector<relation> relations = {},
-                                                              bool from_top = true);
+  static xbase::result<std::unique_ptr<session_source>> create(xbase::session& s,
+                                                               std::vector<relation> relations = {},
+                                                               bool from_top = true);
 
   xbase::status rewind() override;
   bool at_end() const override;

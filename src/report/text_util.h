@@ -11,8 +11,8 @@ namespace report {
 
 std::string lower(std::string_view s);  // ASCII lower case
 bool equal_ci(std::string_view a, std::string_view b);
-QString rtrimmed(const QString& s);   // without trailing blanks
-QString ltrimmed(const QString& s);   // without leading blanks
+QString rtrimmed(const QString& s);  // without trailing blanks
+QString ltrimmed(const QString& s);  // without leading blanks
 // The text by which relations compare keys: texts without trailing blanks, numbers and
 // dates in their plain text form.
 QString key_text(const xbase::value& v);

@@ -35,9 +35,7 @@ bool is_digits(std::string_view s) {
 class sample_source {
  public:
   explicit sample_source(fs::path folder) : folder_(std::move(folder)) {}
-  ~sample_source() {
-    for (auto& [name, t] : open_) (void)t->close();
-  }
+  ~sample_source() { close(); }
 
   // The text of `ref`; nullopt when the table holds no row with that key.
   xbase::result<std::optional<std::string>> text(const sample_ref& ref) {
@@ -63,6 +61,16 @@ class sample_source {
     } catch (const xbase::error& e) {
       return e.get_status();
     }
+  }
+
+  // Opens a sample table ahead of its first use.
+  status open(const std::string& name) {
+    auto t = table(name);
+    return t ? status::ok() : t.get_status();
+  }
+  void close() {
+    for (auto& [name, t] : open_) (void)t->close();
+    open_.clear();
   }
 
   // The table that failed to open, for the message.
@@ -298,6 +306,18 @@ create_report createab(const create_context& c) {
     return r;
   }
 
+  // Every sample table is opened before anything is written, so that a held or missing one
+  // stops the creation at once.
+  sample_source samples(c.samples);
+  for (const auto& name : sample_table_names()) {
+    if (status st = samples.open(name); !st) {
+      r.st = st;
+      r.line1 = "Az adatállományok létrehozása nem sikerült, a(z) " + label + " mappa nem változott.";
+      r.line2 = reason_line(st, name);
+      return r;
+    }
+  }
+
   auto work = make_work_folder(target);
   if (!work) {
     r.st = work.get_status();
@@ -306,13 +326,9 @@ create_report createab(const create_context& c) {
     return r;
   }
 
-  status st;
-  std::string failed_sample;
-  {
-    sample_source samples(c.samples);
-    st = build_data_set(work.value(), c, samples, r.missing_samples);
-    failed_sample = samples.failed();
-  }
+  status st = build_data_set(work.value(), c, samples, r.missing_samples);
+  const std::string failed_sample = samples.failed();
+  samples.close();
   if (st) st = move_into_place(work.value(), target);
   if (!st) {
     fs::remove_all(work.value(), ec);

@@ -1,6 +1,8 @@
 #include "ui/dialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -111,10 +113,15 @@ message_dialog::message_dialog(message_kind kind, const QStringList& lines, QWid
   pic->setPixmap(picture(question ? QStringLiteral("kerd") : QStringLiteral("misc02")).pixmap(32, 32));
   pic->setGeometry(18, 18, 32, 32);
 
-  constexpr int box_left = 64, box_top = 14, box_height = 24, box_width = 380;
+  constexpr int box_left = 64, box_top = 14, box_height = 24;
   QFont text_font = font();
   text_font.setPointSize(10);
   text_font.setBold(true);
+  // Wide enough for the longest line, so that no message is cut off.
+  int box_width = 380;
+  const QFontMetrics metrics(text_font);
+  for (const QString& l : lines_) box_width = std::max(box_width, metrics.horizontalAdvance(l) + 16);
+  box_width = std::min(box_width, 1000);
   for (int i = 0; i < n; ++i) {
     auto* box = new QLineEdit(lines_[i], this);
     box->setObjectName(QStringLiteral("Text%1").arg(i + 1));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <memory>
 
 #include "xbase/codepage_tables.h"
 
@@ -29,12 +29,15 @@ page page_of(code_page cp) {
   return {&k1250_high, &k1250_upper, &k1250_lower};
 }
 
-// Reverse map of the upper half, built once per code page.
-const std::unordered_map<char32_t, std::uint8_t>& reverse_of(code_page cp) {
+// Reverse map of the upper half (code point below 0x10000 to byte, 0 for none), built once
+// per code page.
+using reverse_map = std::array<std::uint8_t, 0x10000>;
+const reverse_map& reverse_of(code_page cp) {
   static const auto build = [](code_page c) {
-    std::unordered_map<char32_t, std::uint8_t> m;
+    auto m = std::make_unique<reverse_map>();
+    m->fill(0);
     const auto& high = *page_of(c).high;
-    for (int i = 0; i < 128; ++i) m.emplace(high[static_cast<std::size_t>(i)], static_cast<std::uint8_t>(0x80 + i));
+    for (int i = 0; i < 128; ++i) (*m)[high[static_cast<std::size_t>(i)]] = static_cast<std::uint8_t>(0x80 + i);
     return m;
   };
   static const auto m1250 = build(code_page::cp1250);
@@ -43,13 +46,16 @@ const std::unordered_map<char32_t, std::uint8_t>& reverse_of(code_page cp) {
   static const auto m437 = build(code_page::cp437);
   static const auto m850 = build(code_page::cp850);
   switch (cp) {
-    case code_page::cp852: return m852;
-    case code_page::cp1252: return m1252;
-    case code_page::cp437: return m437;
-    case code_page::cp850: return m850;
-    default: return m1250;
+    case code_page::cp852: return *m852;
+    case code_page::cp1252: return *m1252;
+    case code_page::cp437: return *m437;
+    case code_page::cp850: return *m850;
+    default: return *m1250;
   }
 }
+
+// The byte of code point `c`, 0 when the code page lacks it.
+std::uint8_t byte_of(const reverse_map& rev, char32_t c) { return c < 0x10000 ? rev[c] : 0; }
 
 void put_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -137,23 +143,23 @@ std::string to_utf8(code_page cp, std::string_view bytes) {
 std::string from_utf8(code_page cp, std::string_view utf8, bool* lossy) {
   if (lossy) *lossy = false;
   const auto& rev = reverse_of(cp);
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t i = 0;
+  std::string out(utf8.size(), '\0');
+  std::size_t i = 0, o = 0;
   while (i < utf8.size()) {
     if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-      out += utf8[i++];
+      out[o++] = utf8[i++];
       continue;
     }
     const char32_t c = next_utf8(utf8, i);
-    auto it = rev.find(c);
-    if (it != rev.end()) {
-      out += static_cast<char>(it->second);
+    const std::uint8_t b = byte_of(rev, c);
+    if (b != 0) {
+      out[o++] = static_cast<char>(b);
     } else {
-      out += '?';
+      out[o++] = '?';
       if (lossy) *lossy = true;
     }
   }
+  out.resize(o);
   return out;
 }
 
@@ -189,12 +195,12 @@ std::string change_case(std::string_view utf8, bool to_upper) {
     }
     const std::size_t start = i;
     const char32_t c = next_utf8(utf8, i);
-    auto it = rev.find(c);
-    if (it == rev.end()) {
+    const std::uint8_t b = byte_of(rev, c);
+    if (b == 0) {
       out.append(utf8.substr(start, i - start));
       continue;
     }
-    const std::uint8_t mapped = t[it->second];
+    const std::uint8_t mapped = t[b];
     if (mapped < 0x80)
       out += static_cast<char>(mapped);
     else

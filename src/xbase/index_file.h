@@ -22,15 +22,25 @@ namespace xbase {
 // Returns false from the callback to stop early.
 using record_walker = std::function<status(const std::function<bool(std::uint32_t recno, std::string_view record)>&)>;
 
+// How the table holds the index. Shared use (the safe default) takes a byte-range lock on
+// the .cdx for every call (shared to read, exclusive to change) and re-reads the file's pages
+// when another process has changed it since; exclusive use keeps its pages cached.
+struct index_open_options {
+  bool shared = true;
+  int lock_retry_ms = 5000;
+};
+
 class index_file {
  public:
   ~index_file();
   // Opens the .cdx beside a table; validates its header and tag directory.
   static result<std::unique_ptr<index_file>> open(env& e, const fs::path& cdx_path,
-                                                  const detail::record_layout& layout, bool read_only);
+                                                  const detail::record_layout& layout, bool read_only,
+                                                  const index_open_options& options = {});
   // Creates an empty .cdx (tag directory only).
   static result<std::unique_ptr<index_file>> create(env& e, const fs::path& cdx_path,
-                                                    const detail::record_layout& layout);
+                                                    const detail::record_layout& layout,
+                                                    const index_open_options& options = {});
 
   std::vector<tag_info> tags() const;
   bool has_tag(std::string_view name) const;
@@ -59,6 +69,19 @@ class index_file {
   // code page), number, date. Character keys shorter than the tag's key length match as a
   // prefix unless `exact`.
   result<seek_result> seek(std::string_view tag, const value& key, bool exact);
+
+  // Walks every page of every tag, checking pointers, counts and key order: `damaged`
+  // when anything fails.
+  status verify();
+  // Every entry of a tag in tag order (keys as stored), for tools and checks.
+  struct entry {
+    std::string key;
+    std::uint32_t recno = 0;
+  };
+  result<std::vector<entry>> entries(std::string_view tag);
+  // The key a stored record has in a tag (key-length bytes), e.g. to tell whether the
+  // record a seek stands on carries the sought key.
+  result<std::string> key_of(std::string_view tag, std::string_view record) const;
 
   status flush();
   const fs::path& path() const;

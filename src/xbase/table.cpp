@@ -88,6 +88,38 @@ std::string memo_file_name(const fs::path& table_path, bool dbt) {
   return stem + (dbt ? ".dbt" : ".fpt");
 }
 
+// Where a structure change keeps the old memo file until the new table is in place.
+fs::path aside_memo_path(const fs::path& table_path) {
+  const fs::path memo = memo_file_name(table_path, false);
+  return table_path.parent_path() / (table_path.stem().string() + ".~old" + memo.extension().string());
+}
+
+// Finishes or undoes a structure change that an interruption stopped between its renames:
+// with the new table still beside (~tmp), the old memo file goes back; once the new table
+// is in place, the old memo file is surplus.
+status recover(env& e, const fs::path& table_path) {
+  const fs::path folder = table_path.parent_path();
+  const std::string stem = table_path.stem().string();
+  const fs::path aside = aside_memo_path(table_path);
+  const fs::path tmp = folder / (stem + ".~tmp.dbf");
+  const fs::path memo = find_case_insensitive(e, folder, memo_file_name(table_path, false));
+  if (e.exists(aside)) {
+    if (e.exists(tmp)) {
+      if (e.exists(memo))
+        if (auto st = e.remove(memo); !st) return st;
+      if (auto st = e.rename(aside, memo); !st) return st;
+    } else {
+      if (auto st = e.remove(aside); !st) return st;
+    }
+  }
+  if (e.exists(tmp))
+    if (auto st = e.remove(tmp); !st) return st;
+  const fs::path tmp_memo = folder / (stem + ".~tmp.fpt");
+  if (e.exists(tmp_memo))
+    if (auto st = e.remove(tmp_memo); !st) return st;
+  return status::ok();
+}
+
 }  // namespace
 
 std::string describe(const field_def& f) {
@@ -146,6 +178,7 @@ struct table::impl {
   bool at_bof = true;
   bool at_eof = true;
   std::string rec;
+  std::string old_rec;  // the current record before a change
 
   // Locks (shared use).
   std::set<std::uint32_t> locks;
@@ -953,14 +986,19 @@ struct table::impl {
     status st = [&]() -> status {
       if (is_shared)
         if (auto r = read_direct(n, rec); !r) return r;
-      std::string old = rec;
-      std::string next = rec;
-      if (auto r = change(next); !r) return r;
-      if (next == old) return status::ok();
-      if (auto r = write_record(n, next); !r) return r;
-      rec = next;
+      // The buffers keep their capacity from change to change.
+      old_rec.assign(rec);
+      if (auto r = change(rec); !r) {
+        rec.assign(old_rec);
+        return r;
+      }
+      if (rec == old_rec) return status::ok();
+      if (auto r = write_record(n, rec); !r) {
+        rec.assign(old_rec);
+        return r;
+      }
       if (idx)
-        if (auto r = idx->record_changed(n, old, next); !r) return r;
+        if (auto r = idx->record_changed(n, old_rec, rec); !r) return r;
       return status::ok();
     }();
     if (!had) unlock_one(n);
@@ -1010,13 +1048,20 @@ struct table::impl {
       if (flagged) idx_status = status::error(error_kind::missing, fname + ": structural index " + cdx_path.filename().string() + " not found");
       return status::ok();
     }
-    auto r = index_file::open(*e, cdx_path, h.layout, is_read_only);
+    auto r = index_file::open(*e, cdx_path, h.layout, is_read_only, index_options());
     if (!r) {
       idx_status = r.get_status();
       return status::ok();
     }
     idx = std::move(r.value());
     return status::ok();
+  }
+
+  index_open_options index_options() const {
+    index_open_options o;
+    o.shared = is_shared;
+    o.lock_retry_ms = s.lock_retry_ms;
+    return o;
   }
 
   void setup_after_header() {
@@ -1153,6 +1198,15 @@ result<std::unique_ptr<table>> table::open(const fs::path& in_path, const open_o
     if (st.kind() == error_kind::locked)
       return status::error(error_kind::busy, p->fname + (p->is_shared ? ": opened exclusively by another user" : ": in use by another user"));
     return st;
+  }
+  // Leftovers of an interrupted structure change are settled by the first user that may
+  // (the change itself needed the table alone, so no one else is in the middle of one).
+  if (!options.read_only && e.exists(aside_memo_path(p->path))) {
+    const bool alone = !p->is_shared || p->f->try_lock(detail::kOpenLock, 1, true);
+    if (alone) {
+      if (auto st = recover(e, p->path); !st) return st;
+      if (p->is_shared) (void)p->f->try_lock(detail::kOpenLock, 1, false);
+    }
   }
   auto h = detail::read_header(*p->f, p->fname);
   if (!h) return h.get_status();
@@ -1616,16 +1670,29 @@ status table::restructure_(const std::vector<field_def>& new_fields, const std::
     if (n.mf)
       if (auto x = n.mf->sync(); !x) return x;
     // Rename into place: the new handles keep their exclusive open lock across the rename.
+    // Two files cannot be renamed at once: the old memo file is kept aside until the new
+    // table is in place, and an open after an interruption puts it back (see recover()).
     const bool new_memo = n.mf != nullptr;
     const fs::path memo_target = find_case_insensitive(*o.e, folder, memo_file_name(o.path, false));
-    if (new_memo)
-      if (auto x = o.e->rename(n.memo_path, memo_target); !x) return x;
-    if (auto x = o.e->rename(tmp, o.path); !x) return x;
-    if (!new_memo && o.mf && o.memo_path != memo_target) {
-      // nothing: an older kind of memo file stays beside
-    } else if (!new_memo && o.mf) {
-      (void)o.e->remove(o.memo_path);
+    const fs::path old_memo = aside_memo_path(o.path);
+    const bool had_memo = o.e->exists(memo_target);
+    if (new_memo) {
+      if (had_memo)
+        if (auto x = o.e->rename(memo_target, old_memo); !x) return x;
+      if (auto x = o.e->rename(n.memo_path, memo_target); !x) {
+        if (had_memo) (void)o.e->rename(old_memo, memo_target);
+        return x;
+      }
     }
+    if (auto x = o.e->rename(tmp, o.path); !x) {
+      if (new_memo) {
+        (void)o.e->rename(memo_target, n.memo_path);
+        if (had_memo) (void)o.e->rename(old_memo, memo_target);
+      }
+      return x;
+    }
+    if (new_memo && had_memo) (void)o.e->remove(old_memo);
+    if (!new_memo && o.mf && o.memo_path == memo_target) (void)o.e->remove(o.memo_path);
     (void)o.e->sync_folder(folder.empty() ? fs::path(".") : folder);
     if (o.is_shared) (void)n.f->try_lock(detail::kOpenLock, 1, !up && !o.is_shared ? true : false);
     // Take over the new files.
@@ -1768,7 +1835,7 @@ status table::create_tag(std::string_view name, std::string_view key_expr, std::
     if (!p_->idx) {
       if (p_->e->exists(p_->cdx_path) && !p_->idx_status.is_ok() && p_->idx_status.kind() == error_kind::damaged)
         return p_->idx_status;
-      auto c = index_file::create(*p_->e, p_->cdx_path, p_->h.layout);
+      auto c = index_file::create(*p_->e, p_->cdx_path, p_->h.layout, p_->index_options());
       if (!c) return c.get_status();
       p_->idx = std::move(c.value());
       p_->idx_status = status::ok();
@@ -1848,14 +1915,25 @@ result<bool> table::seek(const value& key) {
     if (auto st = p_->load(n); !st) return st;
     p_->at_eof = false;
     if (p_->hidden(p_->rec)) {
-      // The equal key belongs to a deleted record: go on to the next visible one. Whether
-      // it carries the same key is not known here, so the seek counts as a miss.
-      found = false;
+      // The key found belongs to a deleted record: go on to the next visible one, and the
+      // seek has found only if that one carries the same key.
+      auto sought = p_->idx->key_of(p_->order, p_->rec);
       auto nx = p_->order_step(n, 1);
       if (!nx) return nx.get_status();
       n = nx.value();
-      if (n != 0)
+      if (n != 0) {
         if (auto st = p_->load(n); !st) return st;
+        if (found) {
+          auto here = p_->idx->key_of(p_->order, p_->rec);
+          // A character key shorter than the tag's matches as a prefix unless exact.
+          std::size_t len = std::string::npos;
+          if (auto text = std::get_if<std::string>(&key); text && !p_->s.exact)
+            len = from_utf8(p_->h.layout.cp, *text).size();
+          found = sought && here && sought.value().substr(0, len) == here.value().substr(0, len);
+        }
+      } else {
+        found = false;
+      }
     }
   }
   if (n == 0 || (!found && !p_->s.near)) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 namespace xbase::detail {
@@ -325,11 +326,26 @@ std::optional<std::string> format_number(double v, int width, int decimals) {
     const long long r = static_cast<long long>(std::floor(std::fabs(scaled) + 0.5 + nudge));
     const bool neg = v < 0 && r != 0;
     const long long ip = r / static_cast<long long>(p);
-    const long long fp = r % static_cast<long long>(p);
-    if (decimals > 0)
-      std::snprintf(buf, sizeof buf, "%s%lld.%0*lld", neg ? "-" : "", ip, decimals, fp);
-    else
-      std::snprintf(buf, sizeof buf, "%s%lld", neg ? "-" : "", ip);
+    long long fp = r % static_cast<long long>(p);
+    // Digits by hand: this runs for every numeric field written.
+    char* e = buf + sizeof buf;
+    char* b = e;
+    for (int k = 0; k < decimals; ++k) {
+      *--b = static_cast<char>('0' + fp % 10);
+      fp /= 10;
+    }
+    if (decimals > 0) *--b = '.';
+    long long x = ip;
+    do {
+      *--b = static_cast<char>('0' + x % 10);
+      x /= 10;
+    } while (x > 0);
+    if (neg) *--b = '-';
+    const std::size_t len = static_cast<std::size_t>(e - b);
+    if (static_cast<int>(len) > width) return std::nullopt;
+    std::string out(static_cast<std::size_t>(width), ' ');
+    std::memcpy(out.data() + (static_cast<std::size_t>(width) - len), b, len);
+    return out;
   } else {
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   }

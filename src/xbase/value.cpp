@@ -48,9 +48,14 @@ std::optional<date> date::from_dtos(std::string_view s) {
 
 std::string date::dtos() const {
   if (year == 0 && month == 0 && day == 0) return "        ";
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", year % 10000, month % 100, day % 100);
-  return buf;
+  std::string s(8, '0');
+  int y = year % 10000, m = month % 100, d = day % 100;
+  for (int i = 3; i >= 0; --i, y /= 10) s[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
+  s[4] = static_cast<char>('0' + m / 10);
+  s[5] = static_cast<char>('0' + m % 10);
+  s[6] = static_cast<char>('0' + d / 10);
+  s[7] = static_cast<char>('0' + d % 10);
+  return s;
 }
 
 std::string date::hungarian() const {

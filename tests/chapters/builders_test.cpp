@@ -15,7 +15,9 @@ using chapters::nybev;
 using chapters::nyszab1;
 using chapters::nyszab2;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // --- a new data set ---
 
@@ -122,7 +124,8 @@ TEST_F(Introduction, SiteAnswers) {
   } cases[] = {
       {2, 3, 1, "", "A társaság házipénztára a telephelyén működik.", false},
       {2, 3, 1, "  Kert utca 2.", "A társaság házipénztára a telephelyén működik.", true},
-      {2, 1, 1, "x", "A társaság székhelyén és telephelyén egyaránt azonos jogkörű házipénztár működik.", true},
+      {2, 1, 1, "x", "A társaság székhelyén és telephelyén egyaránt azonos jogkörű házipénztár működik.",
+       true},
       {2, 2, 1, "x", "A társaság házipénztára a székhelyén működik.", true},
       {2, 5, 1, "x", "A társaság telephelyén főpénztár, székhelyén alpénztár működik.", true},
       {3, 1, 1, "x", "A társaság székhelyén főpénztár, telephelyein alpénztárak működnek.", false},
@@ -134,14 +137,16 @@ TEST_F(Introduction, SiteAnswers) {
     set("kerd", "tobbtel", c.tobbtel);
     set("bevezet", "telhely", c.site);
     std::string text = built(nybev);
-    EXPECT_TRUE(contains(text, std::string("\r\n") + c.sentence + "\r\n\r\n")) << c.telhely << c.egytel << c.tobbtel;
+    EXPECT_TRUE(contains(text, std::string("\r\n") + c.sentence + "\r\n\r\n"))
+        << c.telhely << c.egytel << c.tobbtel;
     EXPECT_EQ(contains(text, "  telephely címe: "), c.site_line) << c.telhely << c.egytel << c.site;
   }
 }
 
 TEST_F(Introduction, DomesticNamesShareOneWidth) {
   add("bankok", {{"nev", txt("OTP")}, {"iban", txt("HU42")}, {"szszam", txt("117730161111111800000000")}});
-  add("bankok", {{"nev", txt("   Erste Bank Zrt.")}, {"iban", txt("HU12")}, {"szszam", txt("1160000600000000")}});
+  add("bankok",
+      {{"nev", txt("   Erste Bank Zrt.")}, {"iban", txt("HU12")}, {"szszam", txt("1160000600000000")}});
   std::string text = built(nybev);
   EXPECT_TRUE(contains(text, "\r\n  OTP" + std::string(14, ' ') + "HU42  11773016-11111118-00000000\r\n"));
   EXPECT_TRUE(contains(text, "\r\n  Erste Bank Zrt.  HU12  11600006-00000000-        \r\n"));
@@ -152,7 +157,8 @@ TEST_F(Introduction, LongForeignNumberCutsTheNames) {
   add("bankkulf", {{"nev", txt(name35)}, {"iban", txt("AT61")}, {"szszam", txt(std::string(31, '9'))}});
   std::string text = built(nybev);
   std::string cut = "Nagyon Hosszú Nevű Külföldi Ba";  // the first 30 characters
-  EXPECT_TRUE(contains(text, "\r\n  " + cut + "  AT61  " + std::string(31, '9') + std::string(9, ' ') + "\r\n"));
+  EXPECT_TRUE(
+      contains(text, "\r\n  " + cut + "  AT61  " + std::string(31, '9') + std::string(9, ' ') + "\r\n"));
   // With numbers of at most 30 characters the names keep up to 40 characters.
   check(t("bankkulf").go_top());
   check(t("bankkulf").replace("szszam", std::string_view("123")));
@@ -190,7 +196,8 @@ TEST_F(GeneralRules1, OtherValuesPersonsDevicesTransportAndHoursGolden) {
   set("kerd", "ellenor", 1);
   set("pszab", "pszem3", "Kiegészítés a megbízottakról.");
   add("pkez", {{"beo", txt("pénztáros")}, {"nev", txt("")}});
-  add("pkez", {{"beo", txt("pénztáros")}, {"nev", txt("Kovács Éva")}, {"cim", txt("1111 Budapest, Kő utca 5.")}});
+  add("pkez",
+      {{"beo", txt("pénztáros")}, {"nev", txt("Kovács Éva")}, {"cim", txt("1111 Budapest, Kő utca 5.")}});
   add("pkez", {{"beo", txt("pénztárellenőr")}, {"nev", txt("Nagy Péter")}});
   set("pszab", "vved", 2);
   add("vagyonv", {{"eszkoz", txt("  páncélszekrény")}, {"erthat", txt("5 millió Ft")}});
@@ -269,7 +276,8 @@ TEST_F(GeneralRules1, OtherValuesList) {
   set("kerd", "egyeb", 2);
   set_flag("pszab", "egyeb", true);  // ticked, but nothing written in egyebm
   std::string text = built(nyszab1);
-  EXPECT_TRUE(contains(text, "egyéb értékek kezelése is történik. Egyéb értékek a következők: .\r\n\r\n2. P"));
+  EXPECT_TRUE(
+      contains(text, "egyéb értékek kezelése is történik. Egyéb értékek a következők: .\r\n\r\n2. P"));
   set("pszab", "egyebm", "bérletek  \r\n");
   set_flag("pszab", "etkut", true);
   set_flag("pszab", "ertekpapir", true);
@@ -288,14 +296,17 @@ TEST_F(GeneralRules1, EntrustedPersonsByAnswer) {
     std::string paragraph;
   } cases[] = {
       {2, 1, 3,
-       "A társaságnak kinevezett pénztárosa van, pénztárhelyettes kinevezése nélkül. A pénztáros szabadsága vagy "
+       "A társaságnak kinevezett pénztárosa van, pénztárhelyettes kinevezése nélkül. A pénztáros szabadsága "
+       "vagy "
        "távolléte idején a pénztárosi feladatokat az ügyvezető látja el.\r\n\r\n"},
       {2, 1, 2,
-       "az ügyvezető látja el. Ugyanezen okból a pénztárellenőri feladatok ellátásával a társaság könyvvezetését "
-       "végző szervezet tagját vagy alkalmazottját kell megbízni.\r\n\r\n"},
+       "az ügyvezető látja el. Ugyanezen okból a pénztárellenőri feladatok ellátásával a társaság "
+       "könyvvezetését "
+       "végző szervezet tagja vagy alkalmazottja van megbízva.\r\n\r\n"},
       {2, 2, 1, "idején a készpénzforgalom szünetel.\r\n\r\n"},
       {3, 1, 1,
-       "A társaságnál a készpénz kezelésével az ügyvezető van megbízva. A pénztárellenőri feladatok ellátásával a "
+       "A társaságnál a készpénz kezelésével az ügyvezető van megbízva. A pénztárellenőri feladatok "
+       "ellátásával a "
        "taggyűlés határozata alapján egy másik tulajdonostárs van megbízva.\r\n\r\n"},
       {3, 1, 3, "\r\nA társaságnál a készpénz kezelésével az ügyvezető van megbízva.\r\n\r\n"},
   };
@@ -318,24 +329,27 @@ TEST_F(GeneralRules1, TransportLimits) {
   set_flag("pszab", "tfo", true);
   std::string text = built(nyszab1);
   // The by-car line follows the security sentence and takes the block's line end.
-  EXPECT_TRUE(contains(text,
-                       "betartásával lehet:\r\n- 3.000.000 Ft felett gépkocsival, két személy kíséretében kell "
-                       "szállítani.\r\n<p02sz 06 sz1>\r\n\r\n"));
+  EXPECT_TRUE(
+      contains(text,
+               "betartásával lehet:\r\n- 3.000.000 Ft felett gépkocsival, két személy kíséretében kell "
+               "szállítani.\r\n<p02sz 06 sz1>\r\n\r\n"));
   set_flag("pszab", "tfo", false);
   set_flag("pszab", "efo", true);
   set("pszab", "efosz", 1000000);
   EXPECT_TRUE(contains(built(nyszab1),
-                       "- 1.000.000 Ft összegig egy személy szállíthatja,\r\n\r\n<p02sz 06 sz1>\r\n\r\n"));
+                       "- 1.000.000 Ft összegig egy személy szállíthatja.\r\n\r\n<p02sz 06 sz1>\r\n\r\n"));
 }
 
 TEST_F(GeneralRules1, OpeningHoursByAnswer) {
   set("kerd", "nyitva", 3);  // an empty day keeps its blank
   set("pszab", "h3", "8:00");
   set("pszab", "h4", "10:00");
-  EXPECT_TRUE(contains(built(nyszab1), "\r\nA pénztár havonta egy napon tart nyitva:  8:00 - 10:00 óra között.\r\n\r\n"));
-  set("kerd", "nyitva", 4);
   EXPECT_TRUE(contains(built(nyszab1),
-                       "á s a\r\n\r\nA pénztár szükség szerint, az ügyvezető utasítására tart nyitva.\r\n\r\n<p02sz"));
+                       "\r\nA pénztár havonta egy napon tart nyitva:  8:00 - 10:00 óra között.\r\n\r\n"));
+  set("kerd", "nyitva", 4);
+  EXPECT_TRUE(contains(
+      built(nyszab1),
+      "á s a\r\n\r\nA pénztár szükség szerint, az ügyvezető utasítására tart nyitva.\r\n\r\n<p02sz"));
   set("kerd", "nyitva", 5);
   set("pszab", "egyebny", "Kedden és csütörtökön.\r\n\r\n");
   EXPECT_TRUE(contains(built(nyszab1), "á s a\r\n\r\nKedden és csütörtökön.\r\n\r\n<p02sz 07"));
@@ -343,8 +357,8 @@ TEST_F(GeneralRules1, OpeningHoursByAnswer) {
   set("pszab", "cs3", "14:00");  // only the second interval of a day
   set("pszab", "cs4", "15:30");
   // The empty first interval keeps its columns: 8 blanks, " - ", the stored 8 blanks.
-  EXPECT_TRUE(contains(built(nyszab1), "\r\n    Csütörtök" + std::string(8, ' ') + " - " + std::string(8, ' ') +
-                                           "   " + "   14:00 - 15:30   \r\n\r\n"));
+  EXPECT_TRUE(contains(built(nyszab1), "\r\n    Csütörtök" + std::string(8, ' ') + " - " +
+                                           std::string(8, ' ') + "   " + "   14:00 - 15:30   \r\n\r\n"));
 }
 
 TEST_F(GeneralRules1, BankCardTextOnlyWithBankCards) {
@@ -358,8 +372,8 @@ TEST_F(GeneralRules1, BankCardTextOnlyWithBankCards) {
 class GeneralRules2 : public data_set {
  protected:
   void empty_all_memos() {
-    for (const char* f : {"pe1", "pe2", "pe3", "pe4", "pe5", "ph", "pe", "pn1", "pn2", "pn3", "pker1", "pker3", "pn4",
-                          "pk1", "pk2", "pk3", "pz1", "pz2", "pj", "po", "pm"}) {
+    for (const char* f : {"pe1",   "pe2", "pe3", "pe4", "pe5", "ph",  "pe",  "pn1", "pn2", "pn3", "pker1",
+                          "pker3", "pn4", "pk1", "pk2", "pk3", "pz1", "pz2", "pj",  "po",  "pm"}) {
       set("pszab", f, "");
     }
   }
@@ -371,7 +385,8 @@ TEST_F(GeneralRules2, HeadingsOnlyWhenEverythingIsEmpty) {
   set("pszab", "ph", "helyettes");
   set("pszab", "pe", "ellenőr");
   EXPECT_EQ(built(nyszab2),
-            "\r\n3. A   p é n z t á r   k e z e l é s é v e l   m e g b í z o t t a k \r\n   f e l a d a t a i \r\n\r\n"
+            "\r\n3. A   p é n z t á r   k e z e l é s é v e l   m e g b í z o t t a k \r\n   f e l a d a t a "
+            "i \r\n\r\n"
             "P é n z t á r o s   f e l a d a t a i\r\n\r\n"
             "P é n z t á r i   n y i l v á n t a r t á s o k   v e z e t é s e\r\n\r\n");
 }
@@ -400,9 +415,10 @@ TEST_F(GeneralRules2, DeviceParagraph) {
   set("kerd", "valutap", 1);
   set("pszab", "ertek2", 1000);  // no currency cash desk: none either
   set("pszab", "ertek", 10000);
-  EXPECT_TRUE(contains(built(nyszab2),
-                       has + "A pénztáros köteles a készüléken ellenőrizni minden 10.000 Ft-os és annál nagyobb "
-                             "címletű bankjegy valódiságát. \r\n\r\n"));
+  EXPECT_TRUE(contains(
+      built(nyszab2), has +
+                          "A pénztáros köteles a készüléken ellenőrizni minden 10.000 Ft-os és annál nagyobb "
+                          "címletű bankjegy valódiságát. \r\n\r\n"));
   set("pszab", "jegyell", 1);
   EXPECT_FALSE(contains(built(nyszab2), "bankjegyvizsgáló"));
 }
@@ -414,20 +430,19 @@ TEST_F(GeneralRules2, ConditionsOfTheTexts) {
     const char* answer;
     int without, with;
   } cases[] = {
-      {"pe3", "kerd", "egyebvane", 1, 2},
-      {"ph", "kerd", "megbizott", 3, 1},
-      {"pe", "kerd", "megbizott", 2, 1},
-      {"pk1", "pszab", "pkb", 1, 2},
-      {"pk2", "pszab", "pkb", 1, 2},
-      {"pm", "kerd", "bizonylat", 1, 2},
+      {"pe3", "kerd", "egyebvane", 1, 2}, {"ph", "kerd", "megbizott", 3, 1},
+      {"pe", "kerd", "megbizott", 2, 1},  {"pk1", "pszab", "pkb", 1, 2},
+      {"pk2", "pszab", "pkb", 1, 2},      {"pm", "kerd", "bizonylat", 1, 2},
       {"pm", "kerd", "bizonylat", 3, 2},
   };
   for (const auto& c : cases) {
     set("pszab", c.field, "<saját szöveg>");
     set(c.answer_table, c.answer, c.without);
-    EXPECT_FALSE(contains(built(nyszab2), "<saját szöveg>")) << c.field << " " << c.answer << "=" << c.without;
+    EXPECT_FALSE(contains(built(nyszab2), "<saját szöveg>"))
+        << c.field << " " << c.answer << "=" << c.without;
     set(c.answer_table, c.answer, c.with);
-    EXPECT_TRUE(contains(built(nyszab2), "<saját szöveg>\r\n\r\n")) << c.field << " " << c.answer << "=" << c.with;
+    EXPECT_TRUE(contains(built(nyszab2), "<saját szöveg>\r\n\r\n"))
+        << c.field << " " << c.answer << "=" << c.with;
     set("pszab", c.field, "");
   }
   set("pszab", "pkb", 1);
@@ -436,8 +451,9 @@ TEST_F(GeneralRules2, ConditionsOfTheTexts) {
 
 TEST_F(GeneralRules2, RoundingBlockIsFollowedByThreeEmptyLines) {
   set("pszab", "pker1", "");
-  EXPECT_TRUE(contains(built(nyszab2),
-                       "<p03sz 08 sz2>\r\n\r\nKerekítés elszámolása:\r\n<p03sz 19 sz2>\r\n\r\n\r\n\r\n<p03sz 09 sz1>"));
+  EXPECT_TRUE(contains(
+      built(nyszab2),
+      "<p03sz 08 sz2>\r\n\r\nKerekítés elszámolása:\r\n<p03sz 19 sz2>\r\n\r\n\r\n\r\n<p03sz 09 sz1>"));
   set("pszab", "pker3", "  \r\n");
   EXPECT_FALSE(contains(built(nyszab2), "Kerekítés"));
 }

@@ -59,11 +59,13 @@ inline void build_samples(const fs::path& folder) {
   fs::create_directories(folder);
   for (const auto& name : store::sample_table_names()) {
     std::ostringstream src;
-    src << "% table " << name << "\n% field kod C(2)\n% field sz1 M\n% field sz2 M\n% field sz3 M\n% tag kod kod\n";
+    src << "% table " << name
+        << "\n% field kod C(2)\n% field sz1 M\n% field sz2 M\n% field sz3 M\n% tag kod kod\n";
     for (int i = 1; i <= 20; ++i) {
       std::string key = (i < 10 ? "0" : "") + std::to_string(i);
       src << "== " << key << "\n";
-      for (const char* v : {"sz1", "sz2", "sz3"}) src << "-- " << v << "\n" << sample_text(name, key, v) << "\n";
+      for (const char* v : {"sz1", "sz2", "sz3"})
+        src << "-- " << v << "\n" << sample_text(name, key, v) << "\n";
     }
     auto parsed = store::parse_sample_text(src.str(), name + ".txt");
     ASSERT_TRUE(parsed.is_ok()) << parsed.get_status().to_string();
@@ -72,7 +74,6 @@ inline void build_samples(const fs::path& folder) {
     ASSERT_TRUE(st.is_ok()) << st.to_string();
   }
 }
-
 
 // The register with client 001 (and a second client, so positioning matters).
 inline void build_register(const fs::path& program) {
@@ -114,16 +115,24 @@ inline void build_data_set_plainly(const fs::path& folder) {
       for (const auto& sv : layout.start) {
         xbase::value v = sv.constant;
         switch (sv.from) {
-          case store::start_value::source::constant: break;
+          case store::start_value::source::constant:
+            break;
           case store::start_value::source::sample: {
             std::string t = sample_text(sv.sample.table, sv.sample.key, sv.sample.variant);
-            for (std::size_t p = 0; (p = t.find('\n', p)) != std::string::npos; p += 2) t.replace(p, 1, "\r\n");
+            for (std::size_t p = 0; (p = t.find('\n', p)) != std::string::npos; p += 2)
+              t.replace(p, 1, "\r\n");
             v = t;
             break;
           }
-          case store::start_value::source::data_version: v = std::string("214"); break;
-          case store::start_value::source::program_year: v = std::string("2015"); break;
-          case store::start_value::source::today: v = xbase::date{2015, 5, 31}; break;
+          case store::start_value::source::data_version:
+            v = std::string("214");
+            break;
+          case store::start_value::source::program_year:
+            v = std::string("2015");
+            break;
+          case store::start_value::source::today:
+            v = xbase::date{2015, 5, 31};
+            break;
         }
         check(tab.replace(sv.field, v));
       }
@@ -190,7 +199,9 @@ class data_set : public ::testing::Test {
   void set(const std::string& alias, const std::string& field, const char* text) {
     set(alias, field, xbase::value(std::string(text)));
   }
-  void set_flag(const std::string& alias, const std::string& field, bool b) { set(alias, field, xbase::value(b)); }
+  void set_flag(const std::string& alias, const std::string& field, bool b) {
+    set(alias, field, xbase::value(b));
+  }
 
   // Appends one row to a list table.
   void add(const std::string& alias, const std::vector<std::pair<std::string, xbase::value>>& fields) {

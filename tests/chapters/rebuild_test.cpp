@@ -46,7 +46,8 @@ class Rebuild : public data_set {
     xbase::table& csopfej = t("csopfej");
     (void)csopfej.set_order("");
     for (auto st = csopfej.go_top(); st.is_ok() && !csopfej.eof(); st = csopfej.skip(1)) {
-      if (csopfej.str("cskod").rfind(prefix, 0) == 0) out.emplace_back(csopfej.str("cskod"), csopfej.str("nylist"));
+      if (csopfej.str("cskod").rfind(prefix, 0) == 0)
+        out.emplace_back(csopfej.str("cskod"), csopfej.str("nylist"));
     }
     return out;
   }
@@ -161,8 +162,8 @@ TEST_F(PrintMode, EmptyTextWritesNoRow) {
 TEST_F(PrintMode, RowsJoinedEqualTheResultOverGeneratedTexts) {
   std::mt19937 rng(1101);
   std::uniform_int_distribution<int> pick(0, 99);
-  const std::vector<std::string> vocabulary = {"pénztár", "ő", "a", "készpénz-helyettesítő", "Ft", "(pénztárak)",
-                                               std::string(85, 'W')};
+  const std::vector<std::string> vocabulary = {
+      "pénztár", "ő", "a", "készpénz-helyettesítő", "Ft", "(pénztárak)", std::string(85, 'W')};
   for (int round = 0; round < 25; ++round) {
     std::string text;
     int n = 1 + pick(rng) % 60;

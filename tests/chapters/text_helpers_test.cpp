@@ -63,10 +63,9 @@ TEST(Deci, FormatsWithMarksSignAndWidth) {
     double value;
     std::string out;
   } cases[] = {
-      {0, "         0"},         {999, "       999"},       {1000, "     1.000"},
-      {1000000, " 1.000.000"},  {99999999, "99.999.999"},  {-1500, "    -1.500"},
-      {-9999999, "-9.999.999"}, {2.5, "         3"},        {-2.5, "        -3"},
-      {2.4999, "         2"},   {12345.5, "    12.346"},   {100000, "   100.000"},
+      {0, "         0"},        {999, "       999"},    {1000, "     1.000"},     {1000000, " 1.000.000"},
+      {99999999, "99.999.999"}, {-1500, "    -1.500"},  {-9999999, "-9.999.999"}, {2.5, "         3"},
+      {-2.5, "        -3"},     {2.4999, "         2"}, {12345.5, "    12.346"},  {100000, "   100.000"},
       {-999, "      -999"},     {-0.4, "         0"},
   };
   for (const auto& c : cases) EXPECT_EQ(deci(c.value, 10), c.out) << c.value;
@@ -97,8 +96,8 @@ TEST(Sorkizar, CasesOfTheJustifier) {
   // 74 characters with 4 gaps: every gap gets 2 blanks, the first two 3.
   const std::string w14 = words(5, 14);
   ASSERT_EQ(w14.size(), 74u);
-  const std::string w14_out = rep('a', 14) + "   " + rep('b', 14) + "   " + rep('c', 14) + "  " + rep('d', 14) +
-                              "  " + rep('e', 14);
+  const std::string w14_out =
+      rep('a', 14) + "   " + rep('b', 14) + "   " + rep('c', 14) + "  " + rep('d', 14) + "  " + rep('e', 14);
   const std::string a30 = rep('a', 30), b30 = rep('b', 30), c30 = rep('c', 30);
   const std::string long100 = rep('L', 100);
 
@@ -114,18 +113,23 @@ TEST(Sorkizar, CasesOfTheJustifier) {
       {"trailing line ends and blanks give no empty line", "a\r\n  \r\n \r\n", {"a"}},
       {"80 characters stay one line", exact80, {exact80}},
       {"80 characters with trailing blanks stay one line", exact80 + "    \r\nx", {exact80, "x"}},
-      {"81 or more: first line 80, widened from the left", ten7 + " " + rep('k', 7), {ten7_widened, rep('k', 7)}},
+      {"81 or more: first line 80, widened from the left",
+       ten7 + " " + rep('k', 7),
+       {ten7_widened, rep('k', 7)}},
       {"one gap takes all missing blanks", a30 + " " + b30 + " " + c30, {a30 + rep(' ', 20) + b30, c30}},
       {"the spec example of 74 characters", w14 + " " + rep('f', 10), {w14_out, rep('f', 10)}},
       {"a long word is cut after 80", long100, {rep('L', 80), rep('L', 20)}},
       {"a long word after a short one", "ab " + long100, {"ab", rep('L', 80), rep('L', 20)}},
-      {"double blanks reduced on a justified line", "aaa    bbb " + words(8, 8, 'c') + " " + rep('z', 10),
+      {"double blanks reduced on a justified line",
+       "aaa    bbb " + words(8, 8, 'c') + " " + rep('z', 10),
        {"", ""}},  // filled in below
       {"last line keeps double blanks", "x  y", {"x  y"}},
       {"a one-line paragraph keeps its leading blanks", "      Cím:  x", {"      Cím:  x"}},
-      {"leading blanks lost on a justified first line", "    " + ten7 + " " + rep('k', 7),
+      {"leading blanks lost on a justified first line",
+       "    " + ten7 + " " + rep('k', 7),
        {nine7_widened, rep('j', 7) + " " + rep('k', 7)}},
-      {"blank runs at breaks are dropped", a30 + " " + b30 + "      " + c30 + "    " + "d",
+      {"blank runs at breaks are dropped",
+       a30 + " " + b30 + "      " + c30 + "    " + "d",
        {a30 + rep(' ', 20) + b30, c30 + "    d"}},
       {"accented letters count as one character", words(10, 7, 'a') + " ő", {"", ""}},
       {"lone LF and lone CR end paragraphs too", "a\nb\rc", {"a", "b", "c"}},
@@ -187,8 +191,9 @@ struct generated {
 
 generated generate(std::mt19937& rng) {
   static const std::vector<std::string> vocabulary = {
-      "a", "az", "pénztár", "házipénztár", "készpénz", "bizonylat", "ő", "árvíztűrő", "tükörfúrógép", "Ft",
-      "1.000.000", "-", "(pénztárak)", "utalványozó", "és", "valamint", "x", "szabályzat", "ÁÉÍÓÖŐÚÜŰ"};
+      "a",         "az",           "pénztár", "házipénztár", "készpénz", "bizonylat",   "ő",
+      "árvíztűrő", "tükörfúrógép", "Ft",      "1.000.000",   "-",        "(pénztárak)", "utalványozó",
+      "és",        "valamint",     "x",       "szabályzat",  "ÁÉÍÓÖŐÚÜŰ"};
   generated g;
   std::uniform_int_distribution<int> paragraphs(1, 6), word_count(0, 40), pick(0, 99);
   int n = paragraphs(rng);

@@ -115,6 +115,18 @@ TEST_F(TextTool, PrintFormNumbersTheLines) {
   EXPECT_EQ(second, "   2                 H Á Z I P É N Z T Á R I   P É N Z K E Z E L É S");
 }
 
+TEST_F(TextTool, EveryChapterOfTheTable) {
+  for (const auto& c : chapters::chapter_table()) {
+    for (bool print : {false, true}) {
+      std::vector<std::string> args{program_.string(), "001", "2015", c.prefix};
+      if (print) args.push_back("--print");
+      run_result r = run_text(args);
+      EXPECT_EQ(r.rc, 0) << c.prefix << ": " << r.err;
+      EXPECT_FALSE(r.out.empty()) << c.prefix << (print ? " --print" : "");
+    }
+  }
+}
+
 TEST_F(TextTool, ClientMissingFromTheRegister) {
   fs::rename(folder_, program_ / "00715");
   run_result r = run_text({program_.string(), "007", "2015", "11"});

@@ -94,6 +94,26 @@ std::string temp_sample(const fs::path& samples, const store::sample_ref& ref) {
   }
   return {};
 }
+void temp_shipped(const fs::path& target) {
+  fs::create_directories(target);
+  for (int n = 1; n <= 6; ++n) {
+    std::string name = "p0" + std::to_string(n) + "sz";
+    std::ifstream in(fs::path(DALVESTO_SOURCE_DIR) / "data" / "MINTA15" / (name + ".txt"), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto src = store::parse_sample_text(ss.str(), name + ".txt");
+    ASSERT_TRUE(src.is_ok()) << src.get_status().to_string();
+    fs::path path = target / (name + ".dbf");
+    ok(xbase::table::create(path, src->fields));
+    auto t = xbase::table::open(path);
+    ASSERT_TRUE(t.is_ok());
+    for (const auto& rec : src->records) {
+      ok((*t)->append_blank());
+      for (const auto& v : rec.values) ok((*t)->replace(v.field, txt(v.text)));
+    }
+    ok((*t)->close());
+  }
+}
 void temp_fallback(const fs::path& folder, const fs::path& samples) {
   fs::create_directories(folder);
   for (const store::table_layout& l : store::data_set_tables()) {
@@ -132,6 +152,8 @@ class later_builders : public ::testing::Test {
       create(base_->path() / "00215", base_->path() / "real");
     } else {
       std::fprintf(stderr, "shipped samples not built: %s\n", shipped.get_status().to_string().c_str());
+      temp_shipped(base_->path() / "real");
+      create(base_->path() / "00215", base_->path() / "real");
     }
   }
   static void create(const fs::path& folder, const fs::path& samples) {

@@ -38,13 +38,16 @@ struct expr_case {
 class Expressions : public ::testing::Test {
  protected:
   Expressions()
-      : src("nyom", {{{"cskod", std::string("1201")}, {"szov1", std::string("  Első sor   ")}, {"sor", 7.0}}}) {
+      : src("nyom",
+            {{{"cskod", std::string("1201")}, {"szov1", std::string("  Első sor   ")}, {"sor", 7.0}}}) {
     src.add_table("ceg", {{{"vnev", std::string("Minta Kft.    ")},
                            {"adoszam", std::string("12345678112")},
                            {"cegjegy", std::string("0109123456     ")},
                            {"irszam", std::string("1111")},
                            {"ktip", 2.0}}});
-    src.add_table("bevezet", {{{"szekhely", std::string("   ")}, {"hatdat", xbase::date{2007, 2, 15}}, {"moddat", xbase::value{}}}});
+    src.add_table("bevezet", {{{"szekhely", std::string("   ")},
+                               {"hatdat", xbase::date{2007, 2, 15}},
+                               {"moddat", xbase::value{}}}});
     vars = report::default_globals("001", 2015);
     vars["nydat"] = xbase::date{2015, 5, 31};
   }
@@ -143,7 +146,9 @@ std::vector<std::vector<QString>> texts_by_page(const report::document& d) {
 
 std::vector<memory_source::row> numbered(int n) {
   std::vector<memory_source::row> rows;
-  for (int i = 1; i <= n; ++i) rows.push_back({{"szov1", "sor " + std::to_string(i)}, {"cskod", std::string(i <= n / 2 ? "1101" : "1201")}});
+  for (int i = 1; i <= n; ++i)
+    rows.push_back(
+        {{"szov1", "sor " + std::to_string(i)}, {"cskod", std::string(i <= n / 2 ? "1101" : "1201")}});
   return rows;
 }
 
@@ -161,7 +166,8 @@ TEST(Paging, RowsFillPagesBetweenHeaderAndFooterWithPageNumbers) {
       ASSERT_GE(pages[p].size(), 2u);
       EXPECT_EQ(pages[p].front(), "Fejléc");
       EXPECT_EQ(pages[p].back(), QStringLiteral("%1/%2").arg(p + 1).arg(want_pages));
-      for (std::size_t i = 1; i + 1 < pages[p].size(); ++i) EXPECT_EQ(pages[p][i], QStringLiteral("sor %1").arg(next++));
+      for (std::size_t i = 1; i + 1 < pages[p].size(); ++i)
+        EXPECT_EQ(pages[p][i], QStringLiteral("sor %1").arg(next++));
     }
     EXPECT_EQ(next, rows + 1);
     // Every detail stays inside the body, above the footer.
@@ -258,11 +264,13 @@ band detail height=5
   memory_source two("nyom", numbered(2));
   auto d2 = report::run(l, two);
   ASSERT_TRUE(d2);
-  EXPECT_EQ(texts_by_page(*d2), (std::vector<std::vector<QString>>{{"Címlap"}, {"Fejléc", "sor 1", "sor 2"}}));
+  EXPECT_EQ(texts_by_page(*d2),
+            (std::vector<std::vector<QString>>{{"Címlap"}, {"Fejléc", "sor 1", "sor 2"}}));
 }
 
 TEST(Faults, AnUnknownFieldNamesTheLayoutLine) {
-  const report::layout l = parse_or_die("page size=A4\nband detail height=5\n  field x=0 y=0 w=10 h=5 : szov9\n", "nyom9");
+  const report::layout l =
+      parse_or_die("page size=A4\nband detail height=5\n  field x=0 y=0 w=10 h=5 : szov9\n", "nyom9");
   memory_source src("nyom", numbered(1));
   auto d = report::run(l, src);
   ASSERT_FALSE(d);
@@ -281,7 +289,8 @@ band detail height=5
   auto d = report::run(l, src);
   ASSERT_TRUE(d);
   const auto pages = texts_by_page(*d);
-  EXPECT_EQ(pages[0], (std::vector<QString>{"sor 1|tizenegy", "sor 2|tizenegy", "sor 3|tizenkettő", "sor 4|tizenkettő"}));
+  EXPECT_EQ(pages[0], (std::vector<QString>{"sor 1|tizenegy", "sor 2|tizenegy", "sor 3|tizenkettő",
+                                            "sor 4|tizenkettő"}));
 }
 
 }  // namespace

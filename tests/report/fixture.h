@@ -21,7 +21,8 @@ struct print_line {
 
 struct fixture_options {
   bool with_lines = true;
-  int repeat = 1;  // each chapter's paragraphs this many times (for longer documents)
+  int repeat = 1;    // each chapter's paragraphs this many times (for longer documents)
+  bool tags = true;  // the tags cskod and vkod, nagynev
 };
 
 // Builds the program folder in `root` (which must exist); `reports` is copied from the

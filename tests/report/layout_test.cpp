@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include "report/fonts.h"
 #include "report/layout.h"
 #include "support.h"
 
@@ -27,7 +28,7 @@ band detail height=4.5
   line x=0 y=4 w=160 thickness=0.3
   box x=1 y=0 w=10 h=4 fill=#eeeeee
 )L"),
-                                                           "proba");
+                                                     "proba");
   EXPECT_EQ(l.page_width, 297);
   EXPECT_EQ(l.page_height, 210);
   EXPECT_EQ(l.left, 25);
@@ -60,29 +61,40 @@ TEST(LayoutFormat, BadLayoutsGetAMessageWithFileAndLine) {
     const char* want;
   };
   for (const c& x : {
-           c{"band detail height=5\n  fieldd x=0 y=0 w=1 h=1 : a\n", "hibas.layout:2: ismeretlen sor: fieldd"},
-           c{"text x=0 y=0 w=1 h=1 : a\n", "hibas.layout:1: az elem (text) egy sávhoz tartozik: előbb band sor kell"},
+           c{"band detail height=5\n  fieldd x=0 y=0 w=1 h=1 : a\n",
+             "hibas.layout:2: ismeretlen sor: fieldd"},
+           c{"text x=0 y=0 w=1 h=1 : a\n",
+             "hibas.layout:1: az elem (text) egy sávhoz tartozik: előbb band sor kell"},
            c{"band detail\n", "hibas.layout:1: hiányzik: height="},
            c{"band middle height=4\n", "hibas.layout:1: ismeretlen sáv: middle"},
-           c{"band detail height=4\nband detail height=5\n", "hibas.layout:2: ez a sáv már szerepelt a(z) 1. sorban"},
-           c{"band detail height=5\n  field x=0 y=0 w=10 h=5\n", "hibas.layout:2: a mező kifejezése hiányzik („: kifejezés”)"},
+           c{"band detail height=4\nband detail height=5\n",
+             "hibas.layout:2: ez a sáv már szerepelt a(z) 1. sorban"},
+           c{"band detail height=5\n  field x=0 y=0 w=10 h=5\n",
+             "hibas.layout:2: a mező kifejezése hiányzik („: kifejezés”)"},
            c{"band detail height=5\n  field x=0 y=0 w=10 h=5 : trim(\n",
              "hibas.layout:2: hibás kifejezés: 6. karakter: hiányzik egy érték a kifejezésből"},
            c{"band detail height=5\n  field x=0 y=0 w=10 h=5 : exec('x')\n",
              "hibas.layout:2: hibás kifejezés: 1. karakter: ismeretlen függvény: exec"},
            c{"band detail height=5\n  text x=a y=0 w=10 h=5 : x\n", "hibas.layout:2: x=a: számot vártam"},
-           c{"band detail height=5\n  text x=0 y=0 w=10 h=5 colour=red : x\n", "hibas.layout:2: ismeretlen jellemző: colour= (text)"},
-           c{"band detail height=5\n  text x=0 y=3 w=10 h=5 : x\n", "hibas.layout:2: az elem kilóg a sávból (y + h > 5)"},
+           c{"band detail height=5\n  text x=0 y=0 w=10 h=5 colour=red : x\n",
+             "hibas.layout:2: ismeretlen jellemző: colour= (text)"},
+           c{"band detail height=5\n  text x=0 y=3 w=10 h=5 : x\n",
+             "hibas.layout:2: az elem kilóg a sávból (y + h > 5)"},
            c{"band detail height=5\n  text x=0 y=0 w=10 h=5 align=middle : x\n",
              "hibas.layout:2: align=middle: left, center vagy right legyen"},
-           c{"band detail height=5\n  text x=0 y=0 w=10 h=5 bold=maybe : x\n", "hibas.layout:2: bold=maybe: yes vagy no legyen"},
-           c{"page size=B7\n", "hibas.layout:1: ismeretlen lapméret: B7 (A4, A5, A3, Letter, vagy width= height=)"},
+           c{"band detail height=5\n  text x=0 y=0 w=10 h=5 bold=maybe : x\n",
+             "hibas.layout:2: bold=maybe: yes vagy no legyen"},
+           c{"page size=B7\n",
+             "hibas.layout:1: ismeretlen lapméret: B7 (A4, A5, A3, Letter, vagy width= height=)"},
            c{"page left=150 right=60\n", "hibas.layout:1: a margók nem hagynak helyet a szövegnek"},
-           c{"layout masik\n", "hibas.layout:1: a nyomtatvány neve (masik) nem egyezik a fájl nevével (hibas)"},
-           c{"band groupheader height=5\n", "hibas.layout:1: a csoportsávnak meg kell neveznie a csoportját (group=)"},
+           c{"layout masik\n",
+             "hibas.layout:1: a nyomtatvány neve (masik) nem egyezik a fájl nevével (hibas)"},
+           c{"band groupheader height=5\n",
+             "hibas.layout:1: a csoportsávnak meg kell neveznie a csoportját (group=)"},
            c{"group g : a\nband groupheader group=h height=5\n", "hibas.layout:2: ismeretlen csoport: h"},
            c{"group g : a\nband detail height=5\n", "hibas.layout:1: a(z) g csoportnak nincs sávja"},
-           c{"band detail height=290\n", "hibas.layout:1: a sáv magasabb (290 mm), mint ami a lapon elfér (257 mm)"},
+           c{"band detail height=290\n",
+             "hibas.layout:1: a sáv magasabb (290 mm), mint ami a lapon elfér (257 mm)"},
            c{"band detail height=5\n  picture x=0 y=0 w=5 h=5 : ../../etc/passwd\n",
              "hibas.layout:2: a kép csak a nyomtatvány mappájában lévő fájl lehet: ../../etc/passwd"},
            c{"band detail height=5\n  picture x=0 y=0 w=5 h=5 : /etc/logo.png\n",
@@ -117,6 +129,15 @@ TEST(LayoutFormat, ShippedLayoutsParse) {
     auto l = report::load_layout(*p);
     ASSERT_TRUE(l) << l.get_status().message();
     EXPECT_EQ(l->name, name);
+    // A stored line of 80 characters fits the width of the field that prints it.
+    if (const report::band* detail = l->find(report::band_kind::detail)) {
+      const report::element& line = detail->elements.at(0);
+      report::measurer m;
+      const double full = m.width(line.font, QString(80, QChar(0x0150)));  // Ő
+      EXPECT_LE(full, line.w) << name;
+      EXPECT_LE(line.x + line.w, l->body_width() + 0.001) << name;
+      EXPECT_GT(full, line.w - 3) << name << ": the text could be larger";
+    }
   }
 }
 

@@ -56,7 +56,8 @@ TEST(Pdf, EveryPrintLineOnceUnchangedAndInOrder) {
   }
   // Page numbers with the page count in the footer; header with client code and year.
   EXPECT_TRUE(pages[0].contains("1/" + QString::number(pages.size()) + ". oldal"));
-  EXPECT_TRUE(pages.back().contains(QString::number(pages.size()) + "/" + QString::number(pages.size()) + ". oldal"));
+  EXPECT_TRUE(
+      pages.back().contains(QString::number(pages.size()) + "/" + QString::number(pages.size()) + ". oldal"));
   EXPECT_TRUE(pages[0].contains("Ügyfélkód: 001"));
   EXPECT_TRUE(pages[0].contains("2015. év"));
 }

@@ -11,8 +11,9 @@ class preview_test : public QObject {
   Q_OBJECT
  private:
   report::document three_pages() {
-    auto l = report::parse_layout(QStringLiteral("page size=A4\nband detail height=200\n  field x=0 y=0 w=100 h=5 : szov1\n"),
-                                  "/x/t.layout");
+    auto l = report::parse_layout(
+        QStringLiteral("page size=A4\nband detail height=200\n  field x=0 y=0 w=100 h=5 : szov1\n"),
+        "/x/t.layout");
     std::vector<report::memory_source::row> rows;
     for (int i = 1; i <= 3; ++i) rows.push_back({{"szov1", "oldal " + std::to_string(i)}});
     report::memory_source src("nyom", rows);

@@ -71,7 +71,8 @@ TEST_F(ShippedLayouts, Nyom1PrintsOneChapterAsStored) {
   const QString all = out.join('\n');
   for (const auto& l : lines) {
     if (l.cskod.rfind("12", 0) == 0 || l.text.trimmed().size() < 20) continue;
-    EXPECT_FALSE(all.contains(l.text.trimmed())) << "line of " << l.cskod << " printed: " << l.text.toStdString();
+    EXPECT_FALSE(all.contains(l.text.trimmed()))
+        << "line of " << l.cskod << " printed: " << l.text.toStdString();
   }
 }
 
@@ -88,9 +89,10 @@ TEST_F(ShippedLayouts, CoverAndBodyOfTheWholePolicy) {
   const QStringList pages = pdf_pages(pdf);
   const QString first = pages.value(0).simplified();
   for (const char* want : {"Minta Kereskedelmi és Szolgáltató Kft.", "Székhely: 1111 Budapest, Minta utca 1.",
-                           "Adószám: 12345678-2-42", "Cégjegyzékszám: 01-09-123456", "PÉNZKEZELÉSI SZABÁLYZAT", "2015",
-                           "Hatályba lépés napja: 2015.01.01"})
-    EXPECT_TRUE(first.contains(QString::fromUtf8(want))) << want << " not on the cover: " << first.toStdString();
+                           "Adószám: 12345678-2-42", "Cégjegyzékszám: 01-09-123456",
+                           "PÉNZKEZELÉSI SZABÁLYZAT", "2015", "Hatályba lépés napja: 2015.01.01"})
+    EXPECT_TRUE(first.contains(QString::fromUtf8(want)))
+        << want << " not on the cover: " << first.toStdString();
   EXPECT_FALSE(first.contains("Másik Bt."));
   EXPECT_FALSE(first.contains("Módosítás"));  // no amendment date stored
 
@@ -173,7 +175,8 @@ TEST(ClientYear, BadArgumentsAreRefused) {
                      c{{root, "001", 2015}, "mell1", "", xbase::error_kind::none}}) {
     xbase::session s;
     auto req = report::prepare(s, x.cy, x.layout, x.prefix);
-    EXPECT_EQ(req ? xbase::error_kind::none : req.get_status().kind(), x.kind) << x.cy.code << " " << x.layout;
+    EXPECT_EQ(req ? xbase::error_kind::none : req.get_status().kind(), x.kind)
+        << x.cy.code << " " << x.layout;
   }
 }
 
@@ -186,7 +189,8 @@ TEST(Tool, WritesThePdfOfAClientYear) {
   if (!QFile::exists(tool)) GTEST_SKIP() << "dalvesto-tool not built";
   const QString pdf = dir.filePath("out.pdf");
   QProcess p;
-  p.start(tool, {"report", QString::fromStdString(root.string()), "001", "2015", "fedolap,nyom2", "--pdf", pdf});
+  p.start(tool,
+          {"report", QString::fromStdString(root.string()), "001", "2015", "fedolap,nyom2", "--pdf", pdf});
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   EXPECT_GE(report_test::pdf_page_count(pdf), 3);
@@ -194,6 +198,81 @@ TEST(Tool, WritesThePdfOfAClientYear) {
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), 2);
   EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("három számjegy"));
+}
+
+}  // namespace
+
+namespace {
+
+// The session adapter itself, over tables without tags: record order, a relation found by
+// scanning, a start at the current row, and fields of a table with no related row.
+TEST(SessionSource, RowsFieldsAndRelationsOfAnXbaseSession) {
+  QTemporaryDir dir;
+  const std::filesystem::path root = dir.path().toStdString();
+  report_test::fixture_options o;
+  o.tags = false;
+  auto built = report_test::build_program_folder(root, o);
+  ASSERT_TRUE(built) << built.get_status().message();
+  xbase::session s(root / "00115");
+  s.settings().exclusive = false;
+  ASSERT_TRUE(s.use("csopfej", xbase::share_mode::shared, {}, true));
+  ASSERT_TRUE(s.use("nyom", xbase::share_mode::shared, {}, true));
+  {
+    // An alias that is not open is found when the row is filled, with the layout's line.
+    auto unknown = report::parse_layout(
+        QStringLiteral("band detail height=5\n  field x=0 y=0 w=100 h=5 : trim(nincs.x)\n"), "/x/t.layout");
+    ASSERT_TRUE(unknown);
+    auto src = report::session_source::create(s);
+    ASSERT_TRUE(src);
+    auto d = report::run(*unknown, **src);
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.get_status().message(), "t.layout:2: ismeretlen mező: nincs.x");
+  }
+  auto l = report::parse_layout(
+      QStringLiteral("band detail height=5\n"
+                     "  field x=0 y=0 w=100 h=5 : cskod + '/' + sor + '|' + csopfej.cskod\n"),
+      "/x/t.layout");
+  ASSERT_TRUE(l) << l.get_status().message();
+
+  auto firsts = [](const report::document& d) {
+    std::vector<std::string> out;
+    for (const auto& p : d.pages)
+      for (const auto& it : p.items)
+        if (const auto* t = std::get_if<report::text_item>(&it)) out.push_back(t->text.toStdString());
+    return out;
+  };
+  {
+    auto src = report::session_source::create(s, {{"cskod", "csopfej", "cskod"}});
+    ASSERT_TRUE(src) << src.get_status().message();
+    auto d = report::run(*l, **src);
+    ASSERT_TRUE(d) << d.get_status().message();
+    const auto rows = firsts(*d);
+    ASSERT_EQ(rows.size(), built->size());
+    EXPECT_EQ(rows.front(), "4101/1|4101");  // record order: the fixture stores chapter 41 first
+    for (const auto& r : rows) EXPECT_EQ(r.substr(0, 4), r.substr(r.size() - 4)) << r;
+  }
+  {
+    // From the current row: the 5th record and the ones after it.
+    ASSERT_TRUE(s.selected()->go(5));
+    auto src = report::session_source::create(s, {}, false);
+    ASSERT_TRUE(src);
+    auto d = report::run(*l, **src);
+    ASSERT_TRUE(d) << d.get_status().message();
+    EXPECT_EQ(firsts(*d).size(), built->size() - 4);
+  }
+  {
+    // At the end: no rows.
+    ASSERT_TRUE(s.selected()->go_bottom());
+    ASSERT_TRUE(s.selected()->skip(1));
+    auto src = report::session_source::create(s, {}, false);
+    ASSERT_TRUE(src);
+    auto d = report::run(*l, **src);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(firsts(*d).empty());
+  }
+  auto bad = report::session_source::create(s, {{"cskod", "nincs", "cskod"}});
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.get_status().kind(), xbase::error_kind::missing);
 }
 
 }  // namespace

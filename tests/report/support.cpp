@@ -34,7 +34,8 @@ QStringList pdf_pages(const QString& pdf, double fixed_pitch) {
   args += {pdf, QStringLiteral("-")};
   p.start(QStringLiteral("pdftotext"), args);
   if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-    ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString() << ": " << p.readAllStandardError().toStdString();
+    ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString() << ": "
+                  << p.readAllStandardError().toStdString();
     return {};
   }
   QString text = QString::fromUtf8(p.readAllStandardOutput());
@@ -68,13 +69,14 @@ std::string find_in_order(const QStringList& text_lines, const std::vector<QStri
       if (!pad.trimmed().isEmpty()) continue;
       if (indent < 0) indent = pad.size();
       if (pad.size() != indent)
-        return "line " + std::to_string(i + 1) + " found at column " + std::to_string(pad.size()) + ", the others at " +
-               std::to_string(indent) + ": [" + want.toStdString() + "]";
+        return "line " + std::to_string(i + 1) + " found at column " + std::to_string(pad.size()) +
+               ", the others at " + std::to_string(indent) + ": [" + want.toStdString() + "]";
       found = true;
       ++at;
       break;
     }
-    if (!found) return "line " + std::to_string(i + 1) + " not found (in order): [" + want.toStdString() + "]";
+    if (!found)
+      return "line " + std::to_string(i + 1) + " not found (in order): [" + want.toStdString() + "]";
   }
   return {};
 }
@@ -88,12 +90,17 @@ report::layout parse_or_die(const QString& text, const std::string& name) {
   return std::move(l).value();
 }
 
-std::filesystem::path shipped_reports() { return std::filesystem::path(DALVESTO_SOURCE_DIR) / "data" / "reports"; }
+std::filesystem::path shipped_reports() {
+  return std::filesystem::path(DALVESTO_SOURCE_DIR) / "data" / "reports";
+}
 
 QString sample_line(const std::string& cskod, int n) {
   // Different widths, a leading-blank heading every tenth line, runs of blanks and accents.
-  if (n % 10 == 1) return QStringLiteral("   %1. fejezet %2. címsora").arg(QString::fromStdString(cskod)).arg(n);
-  QString words = QStringLiteral("%1/%2 sor:  árvíztűrő   tükörfúrógép  ÁRVÍZTŰRŐ  őszi  szél").arg(QString::fromStdString(cskod)).arg(n);
+  if (n % 10 == 1)
+    return QStringLiteral("   %1. fejezet %2. címsora").arg(QString::fromStdString(cskod)).arg(n);
+  QString words = QStringLiteral("%1/%2 sor:  árvíztűrő   tükörfúrógép  ÁRVÍZTŰRŐ  őszi  szél")
+                      .arg(QString::fromStdString(cskod))
+                      .arg(n);
   if (n % 3 == 0) {
     while (words.size() < 80) words += QStringLiteral(" x");
     words = words.left(80);
@@ -105,7 +112,9 @@ std::vector<report::memory_source::row> nyom_rows(const std::vector<std::pair<st
   std::vector<report::memory_source::row> rows;
   for (const auto& [cskod, count] : chapters)
     for (int i = 1; i <= count; ++i)
-      rows.push_back({{"cskod", cskod}, {"sor", static_cast<double>(i)}, {"szov1", sample_line(cskod, i).toStdString()}});
+      rows.push_back({{"cskod", cskod},
+                      {"sor", static_cast<double>(i)},
+                      {"szov1", sample_line(cskod, i).toStdString()}});
   return rows;
 }
 

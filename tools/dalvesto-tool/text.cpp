@@ -24,7 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* usage_line = "Használat: dalvesto-tool text PROGRAMMAPPA KÓD ÉV FEJEZET [--print] [--show-blanks]";
+constexpr const char* usage_line =
+    "Használat: dalvesto-tool text PROGRAMMAPPA KÓD ÉV FEJEZET [--print] [--show-blanks]";
 
 // A folder under the system's temporary folder, removed with its contents at the end.
 class scratch_folder {
@@ -69,7 +70,8 @@ bool copy_data_files(const fs::path& from, const fs::path& to, std::ostream& err
 // Opens the register read-only and positions it on the client. Returns false when the
 // client is not there (the company lines then stay empty); the register stays open either
 // way when it could be opened, standing past its last row for a missing client.
-bool position_register(xbase::session& s, const fs::path& program, const std::string& code, std::ostream& err) {
+bool position_register(xbase::session& s, const fs::path& program, const std::string& code,
+                       std::ostream& err) {
   fs::path file = xbase::find_case_insensitive(s.environment(), program, "ceg.dbf");
   if (!fs::exists(file)) {
     err << "Figyelem: nincs ügyfélnyilvántartás (" << file.string() << "); a cég adatai üresen maradnak.\n";
@@ -99,7 +101,8 @@ bool position_register(xbase::session& s, const fs::path& program, const std::st
   if (!found) {
     (void)ceg.go_bottom();
     if (!ceg.eof()) (void)ceg.skip(1);
-    err << "Figyelem: a(z) " << code << " kódú ügyfél nincs a nyilvántartásban; a cég adatai üresen maradnak.\n";
+    err << "Figyelem: a(z) " << code
+        << " kódú ügyfél nincs a nyilvántartásban; a cég adatai üresen maradnak.\n";
   }
   return found;
 }
@@ -140,7 +143,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "Hibás ügyfélkód: " << code << " (pontosan három számjegy kell)\n";
     return 2;
   }
-  if (year_text.size() != 4 || year_text.find_first_not_of("0123456789") != std::string::npos || year_text[0] == '0') {
+  if (year_text.size() != 4 || year_text.find_first_not_of("0123456789") != std::string::npos ||
+      year_text[0] == '0') {
     err << "Hibás év: " << year_text << " (négy számjegy kell)\n";
     return 2;
   }
@@ -155,8 +159,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 2;
   }
   if (!store::has_data(folder.value())) {
-    err << "A(z) " << code << " kódú ügyfélnek nincs " << year_text << ". évi adata (" << folder.value().string()
-        << ").\n";
+    err << "A(z) " << code << " kódú ügyfélnek nincs " << year_text << ". évi adata ("
+        << folder.value().string() << ").\n";
     return 1;
   }
 
@@ -180,8 +184,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       }
     }
     chapters::builder_context ctx;
-    xbase::status st = print ? chapters::rebuild_print_text(s, ctx, prefix)
-                             : chapters::rebuild_screen_text(s, ctx, prefix);
+    xbase::status st =
+        print ? chapters::rebuild_print_text(s, ctx, prefix) : chapters::rebuild_screen_text(s, ctx, prefix);
     if (!st) {
       err << "A fejezet szövege nem készült el: " << st.to_string() << "\n";
       return 1;
@@ -216,10 +220,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return rc;
 }
 
-tool::command_registrar reg({"text", "text PROGRAMMAPPA KÓD ÉV FEJEZET [--print] [--show-blanks]",
-                             "egy fejezet szövegét mutatja úgy, ahogy a program összeállítja (FEJEZET: 11, 12, 13, "
-                             "21, 31, 41; --print: a nyomtatási sorok; --show-blanks: a szóközök ·-tal); az "
-                             "ügyfél adatait nem változtatja meg",
-                             run});
+tool::command_registrar reg(
+    {"text", "text PROGRAMMAPPA KÓD ÉV FEJEZET [--print] [--show-blanks]",
+     "egy fejezet szövegét mutatja úgy, ahogy a program összeállítja (FEJEZET: 11, 12, 13, "
+     "21, 31, 41; --print: a nyomtatási sorok; --show-blanks: a szóközök ·-tal); az "
+     "ügyfél adatait nem változtatja meg",
+     run});
 
 }  // namespace

@@ -1,0 +1,84 @@
+#include "store_forms/atsor.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+
+#include "store/client_register.h"
+#include "store_forms/text.h"
+#include "xbase/session.h"
+
+namespace store_forms {
+
+atsor::atsor(register_context& ctx, QWidget* parent) : modal_form(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("atsor"));
+  setWindowTitle(QStringLiteral("Ügyfél átsorszámozása"));
+  setFixedSize(420, 140);
+
+  regi = new ui::bkoszt::ttext(this);
+  regi->setObjectName(QStringLiteral("regi"));
+  regi->setGeometry(60, 26, 44, 26);
+  regi->setAlignment(Qt::AlignCenter);
+  if (xbase::table* ceg = ctx_.ceg(); ceg != nullptr && !ceg->eof()) regi->setText(qs(xbase::rtrim(ceg->str("vkod"))));
+  auto* label = new ui::bkoszt::slabel(QStringLiteral("kódú ügyfél új kódja:"), this);
+  label->setObjectName(QStringLiteral("lujkod"));
+  label->setGeometry(112, 27, 176, 24);
+  ujkod = new QLineEdit(this);
+  ujkod->setObjectName(QStringLiteral("ujkod"));
+  ujkod->setMaxLength(3);
+  ujkod->setAlignment(Qt::AlignCenter);
+  ujkod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), ujkod));
+  ujkod->setGeometry(296, 26, 50, 26);
+  ujkod->installEventFilter(this);
+
+  atsorszamoz = new ui::bkoszt::nyomo(QStringLiteral("Átsorszámoz"), this);
+  atsorszamoz->setObjectName(QStringLiteral("atsorszamoz"));
+  atsorszamoz->setGeometry(80, 82, 120, 34);
+  connect(atsorszamoz, &QPushButton::clicked, this, [this] { atsorszamoz_click(); });
+  kilepes = new ui::bkoszt::nyomo(QStringLiteral("Kilépés"), this);
+  kilepes->setObjectName(QStringLiteral("kilepes"));
+  kilepes->setGeometry(220, 82, 120, 34);
+  connect(kilepes, &QPushButton::clicked, this, [this] { finish(0); });
+  atsorszamoz->installEventFilter(this);
+  kilepes->installEventFilter(this);
+
+  ujkod->setFocus();
+  finish_design();
+}
+
+void atsor::leave_ujkod() { ujkod->setText(qs(store::pad_code(ss(ujkod->text())))); }
+
+void atsor::atsorszamoz_click() {
+  leave_ujkod();
+  xbase::table* ceg = ctx_.ceg();
+  if (ceg == nullptr || ceg->eof()) return;
+  const store::folder_op_result r =
+      store::renumber_client(*ceg, ctx_.program, ss(ujkod->text()), ctx_.client_year);
+  ctx_.msg().uzen12(r.msg.line1, r.msg.line2);
+  if (r.ok) {
+    renumbered_ = true;
+    finish(1);
+    return;
+  }
+  ujkod->setFocus();
+}
+
+bool atsor::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && watched == ujkod) {
+    leave_ujkod();
+  } else if (event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_Escape) {
+      finish(0);
+      return true;
+    }
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      if (auto* b = qobject_cast<QPushButton*>(watched)) b->click();
+      else focusNextChild();
+      return true;
+    }
+  }
+  return modal_form::eventFilter(watched, event);
+}
+
+}  // namespace store_forms

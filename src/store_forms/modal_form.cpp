@@ -1,0 +1,78 @@
+#include "store_forms/modal_form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+#include "store_forms/context.h"
+#include "xbase/session.h"
+
+namespace store_forms {
+
+namespace {
+
+form_hook& hook() {
+  static form_hook h;
+  return h;
+}
+
+}  // namespace
+
+void set_form_hook(form_hook h) { hook() = std::move(h); }
+
+fs::path default_drive_root(const fs::path& program, const std::string& drive) {
+  std::string d = xbase::alltrim(drive);
+  const bool letter = d.size() == 2 && d[1] == ':' && ((d[0] >= 'A' && d[0] <= 'Z') || (d[0] >= 'a' && d[0] <= 'z'));
+  if (!letter) return program / "meghajtok" / "nincs-ilyen-meghajto";
+  const char upper = static_cast<char>(d[0] >= 'a' ? d[0] - 'a' + 'A' : d[0]);
+  return program / "meghajtok" / std::string(1, upper);
+}
+
+xbase::table* register_context::ceg() const { return tables.find("ceg"); }
+
+modal_form::modal_form(QWidget* parent) : ui::kep1(parent) {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowModality(Qt::ApplicationModal);
+}
+
+int modal_form::exec() {
+  QEventLoop loop;
+  loop_ = &loop;
+  result_ = 0;
+  finishing_ = false;
+  ui::centre(this);
+  show();
+  raise();
+  activateWindow();
+  if (hook()) {
+    QPointer<modal_form> guard(this);
+    QTimer::singleShot(0, this, [guard] {
+      if (guard && guard->running() && hook()) hook()(*guard);
+    });
+  }
+  if (isVisible()) loop.exec();
+  loop_ = nullptr;
+  return result_;
+}
+
+void modal_form::finish(int result) {
+  result_ = result;
+  finishing_ = true;
+  hide();
+}
+
+void modal_form::closeEvent(QCloseEvent* event) {
+  if (finishing_ || may_close()) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void modal_form::hideEvent(QHideEvent* event) {
+  ui::kep1::hideEvent(event);
+  if (loop_ != nullptr) loop_->quit();
+}
+
+}  // namespace store_forms

@@ -1,0 +1,42 @@
+#pragma once
+// A working form shown modally: a kep1 window with its own local event loop, as the
+// register's forms are. exec() returns when the form closes; the form is not deleted.
+
+#include <functional>
+
+#include "ui/forms.h"
+
+class QEventLoop;
+
+namespace store_forms {
+
+class modal_form : public ui::kep1 {
+  Q_OBJECT
+
+ public:
+  explicit modal_form(QWidget* parent = nullptr);
+
+  // Shows the form centred and modal and waits until it closes; returns the result that
+  // finish() gave (0 when it was closed otherwise).
+  int exec();
+  // Closes the form with `result`.
+  void finish(int result = 0);
+  bool running() const { return loop_ != nullptr; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  // Whether the window system's close (there is no close box) may close the form.
+  virtual bool may_close() { return false; }
+
+ private:
+  QEventLoop* loop_ = nullptr;
+  int result_ = 0;
+  bool finishing_ = false;
+};
+
+// Test hook: called with every register form as soon as its modal loop runs. Empty: none.
+using form_hook = std::function<void(modal_form&)>;
+void set_form_hook(form_hook hook);
+
+}  // namespace store_forms

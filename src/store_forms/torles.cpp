@@ -1,0 +1,89 @@
+#include "store_forms/torles.h"
+
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+
+#include "store/client_register.h"
+#include "store_forms/text.h"
+#include "xbase/session.h"
+
+namespace store_forms {
+
+torles::torles(register_context& ctx, QWidget* parent) : modal_form(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("torles"));
+  setWindowTitle(QStringLiteral("Törlés"));
+  setFixedSize(520, 196);
+
+  nev = new ui::bkoszt::ttext(this);
+  nev->setObjectName(QStringLiteral("nev"));
+  nev->setGeometry(20, 20, 480, 26);
+  if (xbase::table* ceg = ctx_.ceg(); ceg != nullptr && !ceg->eof()) nev->setText(qs(xbase::rtrim(ceg->str("vnev"))));
+  nev->setCursorPosition(0);
+
+  auto* label = new ui::bkoszt::slabel(QStringLiteral("Letörlendő év:   ( évezred is )"), this);
+  label->setObjectName(QStringLiteral("ltev"));
+  label->setGeometry(20, 64, 250, 24);
+  tev = new QLineEdit(this);
+  tev->setObjectName(QStringLiteral("tev"));
+  tev->setMaxLength(4);
+  tev->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), tev));
+  tev->setGeometry(276, 64, 56, 24);
+  tev->installEventFilter(this);
+  auto* hint = new ui::bkoszt::sszov(QStringLiteral("Ha üresen hagyja a letörlendő évet az ügyfél minden adata törlődik!"), this);
+  hint->setObjectName(QStringLiteral("tipp"));
+  hint->setGeometry(20, 98, 480, 22);
+
+  torol = new ui::bkoszt::nyomo(QStringLiteral("Törlés"), this);
+  torol->setObjectName(QStringLiteral("torol"));
+  torol->setGeometry(130, 140, 120, 34);
+  connect(torol, &QPushButton::clicked, this, [this] { torles_click(); });
+  kilepes = new ui::bkoszt::nyomo(QStringLiteral("Kilépés"), this);
+  kilepes->setObjectName(QStringLiteral("kilepes"));
+  kilepes->setGeometry(270, 140, 120, 34);
+  connect(kilepes, &QPushButton::clicked, this, [this] { finish(0); });
+  torol->installEventFilter(this);
+  kilepes->installEventFilter(this);
+
+  tev->setFocus();
+  finish_design();
+}
+
+void torles::torles_click() {
+  xbase::table* ceg = ctx_.ceg();
+  if (ceg == nullptr || ceg->eof()) return;
+  const std::string code = xbase::rtrim(ceg->str("vkod"));
+  const std::string year = xbase::alltrim(ss(tev->text()));
+  ui::messenger& m = ctx_.msg();
+  if (!year.empty()) {
+    if (!m.uzen22h("Biztosan törölni akarja a " + code + " kódú ügyfél " + year + " évi adatait?", "")) return;
+    const store::folder_op_result r = store::delete_year(ctx_.program, code, year, ctx_.client_year);
+    m.uzen12(r.msg.line1, r.msg.line2);
+    tev->setFocus();
+    return;
+  }
+  if (!m.uzen22h("Biztosan törölni akarja a " + code + " kódú ügyfél összes adatát?", "")) return;
+  const store::folder_op_result r = store::delete_client(*ceg, ctx_.program, ctx_.client_year);
+  m.uzen12(r.msg.line1, r.msg.line2);
+  if (r.ok) {
+    deleted_client_ = true;
+    finish(1);
+  }
+}
+
+bool torles::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_Escape) {
+      finish(0);
+      return true;
+    }
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      if (auto* b = qobject_cast<QPushButton*>(watched)) b->click();
+      else focusNextChild();
+      return true;
+    }
+  }
+  return modal_form::eventFilter(watched, event);
+}
+
+}  // namespace store_forms

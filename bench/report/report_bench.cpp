@@ -9,6 +9,9 @@
 #include "report/engine.h"
 #include "report/layout.h"
 #include "report/render.h"
+#include "report/report.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
 
 namespace {
 
@@ -99,6 +102,49 @@ void BM_PreviewPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PreviewPage)->Unit(benchmark::kMillisecond);
+
+// The same lines stored in nyom.dbf (tag cskod) and read through an xbase session, as the
+// chapter form's preview and the print dialog read them.
+void BM_SessionRunAndWritePdf(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  {
+    using namespace xbase;
+    if (!table::create(folder / "nyom.dbf", {C("cskod", 4), N("sor", 4), C("szov1", 80)})) {
+      state.SkipWithError("create failed");
+      return;
+    }
+    auto t = table::open(folder / "nyom.dbf");
+    for (const auto& r : rows()) {
+      (void)(*t)->append_blank();
+      (void)(*t)->replace("cskod", std::get<std::string>(r.at("cskod")));
+      (void)(*t)->replace("sor", std::get<double>(r.at("sor")));
+      (void)(*t)->replace("szov1", std::get<std::string>(r.at("szov1")));
+    }
+    if (!(*t)->create_tag("cskod", "CSKOD")) {
+      state.SkipWithError("tag failed");
+      return;
+    }
+    (void)(*t)->close();
+  }
+  xbase::session s(folder);
+  s.set_search_path({std::filesystem::path(DALVESTO_SOURCE_DIR) / "data/reports"});
+  s.settings().exclusive = false;
+  if (!s.use("nyom", xbase::share_mode::shared, {}, true) || !s.selected()->set_order("cskod")) {
+    state.SkipWithError("open failed");
+    return;
+  }
+  report::request r;
+  r.layout = "nyom1";
+  r.vars = report::default_globals("001", 2015);
+  const QString file = dir.filePath("bench.pdf");
+  for (auto _ : state) {
+    auto doc = report::run(s, r);
+    if (!doc || !report::write_pdf(*doc, file)) state.SkipWithError("run failed");
+  }
+  state.counters["lines/s"] = benchmark::Counter(line_count, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SessionRunAndWritePdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -26,13 +26,15 @@ fs::path bench_dir() {
 
 const std::vector<xbase::field_def>& layout() {
   static const std::vector<xbase::field_def> fields = {
-      xbase::C("VKOD", 3),   xbase::C("VNEV", 40),   xbase::C("VAROS", 20), xbase::C("CIM", 30),
-      xbase::N("OSSZEG", 12, 2), xbase::N("DARAB", 6), xbase::D("NAP"),     xbase::L("LKESZ"),
-      xbase::I("SOR"),       xbase::M("JEGYZ")};
+      xbase::C("VKOD", 3),       xbase::C("VNEV", 40), xbase::C("VAROS", 20), xbase::C("CIM", 30),
+      xbase::N("OSSZEG", 12, 2), xbase::N("DARAB", 6), xbase::D("NAP"),       xbase::L("LKESZ"),
+      xbase::I("SOR"),           xbase::M("JEGYZ")};
   return fields;
 }
 
-std::string memo_of(int i) { return "Megjegyzés a(z) " + std::to_string(i) + ". sorhoz: árvíztűrő tükörfúrógép."; }
+std::string memo_of(int i) {
+  return "Megjegyzés a(z) " + std::to_string(i) + ". sorhoz: árvíztűrő tükörfúrógép.";
+}
 
 void fill(xbase::table& t, int i) {
   (void)t.append_blank();
@@ -77,7 +79,8 @@ void BM_plain_buffered_write(benchmark::State& state) {
     std::fclose(g);
   }
   state.counters["records"] = kRecords;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(dbf + fpt));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(dbf + fpt));
 }
 BENCHMARK(BM_plain_buffered_write)->Unit(benchmark::kMillisecond);
 

@@ -43,7 +43,10 @@ xbase::status position_client(xbase::session& s, const std::string& code) {
 bool is_annex(const std::string& n) {
   if (n.rfind("mell", 0) != 0) return false;
   const std::string rest = n.substr(4);
-  return rest == "12b" || rest == "13b" || (!rest.empty() && rest.size() <= 2 && digits(rest, rest.size()));
+  if (rest == "12b" || rest == "13b") return true;
+  if (rest.empty() || rest.size() > 2 || !digits(rest, rest.size()) || rest[0] == '0') return false;
+  const int number = std::stoi(rest);
+  return number >= 1 && number <= 16;
 }
 
 }  // namespace

@@ -164,7 +164,11 @@ class runner {
           if (group_footers_[g]) place(pending_footers[g]);
       }
       for (std::size_t g = changed; g < l_.groups.size(); ++g) {
-        if (!first && l_.groups[g].newpage && page_used()) close_page(true);
+        if (!first && l_.groups[g].newpage && page_used()) {
+          close_page(true);
+        } else if (l_.groups[g].keep > 0 && page_used() && y_ + l_.groups[g].keep > body_bottom() + 0.001) {
+          close_page(true);  // a heading is not left alone at the foot of a page
+        }
         if (group_headers_[g]) place(fill(*group_headers_[g]));
       }
       keys = now;

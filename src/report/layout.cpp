@@ -267,7 +267,7 @@ class layout_parser {
     for (const auto& other : out_.groups)
       if (other.name == g.name)
         return error(QStringLiteral("a(z) %1 csoport már létezik").arg(QString::fromStdString(g.name)));
-    if (!flag(pl, "newpage", g.newpage)) return false;
+    if (!flag(pl, "newpage", g.newpage) || !number(pl, "keep", g.keep, false)) return false;
     if (!pl.has_payload || pl.payload.trimmed().isEmpty())
       return error(QStringLiteral("a csoport kifejezése hiányzik („: kifejezés”)"));
     if (!parse_expr(pl.payload, g.expr, "kifejezés")) return false;

@@ -62,6 +62,7 @@ struct group {
   int line = 0;
   expression expr;
   bool newpage = false;  // each group after the first starts on a new page
+  double keep = 0;       // a group starts on a new page when less room than this (mm) is left
 };
 
 struct layout {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -100,6 +101,9 @@ void preview_window::show_page(int index) {
 void preview_window::set_zoom(double zoom) {
   fit_ = 0;
   zoom_ = std::clamp(zoom, 0.2, 4.0);
+  // Show the step in the box when it is one; else the box keeps its last choice.
+  for (int i = 0; i < static_cast<int>(std::size(zoom_steps)); ++i)
+    if (std::fabs(zoom_steps[i] - zoom_) < 0.001) zoom_box_->setCurrentIndex(i + 2);
   render();
 }
 
@@ -141,7 +145,11 @@ void preview_window::render() {
   image_->resize(pm.deviceIndependentSize().toSize());
 }
 
-void preview_window::print_document() { print_with_dialog(doc_, this); }
+void preview_window::print_document() {
+  xbase::status error = xbase::status::ok();
+  if (print_with_dialog(doc_, this, &error) == print_outcome::failed)
+    QMessageBox::warning(this, QStringLiteral("Nyomtatás"), QString::fromStdString(error.message()));
+}
 
 void preview_window::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {

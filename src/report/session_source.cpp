@@ -6,6 +6,17 @@
 
 namespace report {
 
+namespace {
+// Whether the table's current order is a tag on exactly `field`, so a seek finds its rows.
+bool ordered_on_key(const xbase::table& t, const std::string& field) {
+  const std::string order = t.order();
+  if (order.empty()) return false;
+  for (const auto& tag : t.tags())
+    if (equal_ci(tag.name, order)) return tag.for_expr.empty() && equal_ci(tag.key, field);
+  return false;
+}
+}  // namespace
+
 xbase::result<std::unique_ptr<session_source>> session_source::create(xbase::session& s,
                                                                       std::vector<relation> relations,
                                                                       bool from_top) {
@@ -84,9 +95,9 @@ xbase::status session_source::relate() {
     const xbase::value key = t->get(r.parent_field);
     const QString want = key_text(key);
     bool found = false;
-    if (!child->order().empty()) {
-      // The child's order is on the key (as SET RELATION needs it): a seek. A near seek
-      // that lands on another key is no match.
+    if (ordered_on_key(*child, r.child_field)) {
+      // The child's order is on the key: a seek. A near seek that lands on another key is
+      // no match.
       auto sought = child->seek(key);
       if (!sought) return sought.get_status();
       found = !child->eof() && key_text(child->get(r.child_field)) == want;
@@ -111,7 +122,7 @@ std::optional<xbase::value> session_source::field(std::string_view alias, std::s
   const std::string a = alias.empty() ? alias_ : lower(alias);
   xbase::table* t = s_.find(a);
   if (t == nullptr || !t->has_field(name)) return std::nullopt;
-  if (t->eof() || t->bof() || unmatched_.count(a)) return xbase::value{};
+  if (t->eof() || unmatched_.count(a)) return xbase::value{};
   try {
     return t->get(name);
   } catch (const xbase::error& e) {

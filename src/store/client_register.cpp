@@ -190,7 +190,13 @@ fs::path accounting_folder(const client_values& v, const std::function<fs::path(
   if (v.ktip == 1) return drive_root(xbase::alltrim(v.megh)) / "ujsorva";
   std::string folder = xbase::alltrim(v.utv);
   std::replace(folder.begin(), folder.end(), '\\', '/');
-  if (folder.size() >= 2 && folder[1] == ':') return drive_root(folder.substr(0, 2)) / folder.substr(2);
+  if (folder.size() >= 2 && folder[1] == ':') {
+    // The rest of "D:\SORVA\" is relative to the drive's folder; a leading "/" would
+    // otherwise make it replace that folder.
+    std::string rest = folder.substr(2);
+    rest.erase(0, rest.find_first_not_of('/'));
+    return drive_root(folder.substr(0, 2)) / rest;
+  }
   return fs::path(folder);
 }
 

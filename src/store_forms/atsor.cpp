@@ -17,18 +17,18 @@ atsor::atsor(register_context& ctx, QWidget* parent) : modal_form(parent), ctx_(
 
   regi = new ui::bkoszt::ttext(this);
   regi->setObjectName(QStringLiteral("regi"));
-  regi->setGeometry(60, 26, 44, 26);
+  regi->setGeometry(80, 26, 44, 26);
   regi->setAlignment(Qt::AlignCenter);
   if (xbase::table* ceg = ctx_.ceg(); ceg != nullptr && !ceg->eof()) regi->setText(qs(xbase::rtrim(ceg->str("vkod"))));
   auto* label = new ui::bkoszt::slabel(QStringLiteral("kódú ügyfél új kódja:"), this);
   label->setObjectName(QStringLiteral("lujkod"));
-  label->setGeometry(112, 27, 176, 24);
+  label->setGeometry(132, 27, 164, 24);
   ujkod = new QLineEdit(this);
   ujkod->setObjectName(QStringLiteral("ujkod"));
   ujkod->setMaxLength(3);
   ujkod->setAlignment(Qt::AlignCenter);
   ujkod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), ujkod));
-  ujkod->setGeometry(296, 26, 50, 26);
+  ujkod->setGeometry(300, 26, 50, 26);
   ujkod->installEventFilter(this);
 
   atsorszamoz = new ui::bkoszt::nyomo(QStringLiteral("Átsorszámoz"), this);

@@ -18,9 +18,9 @@ namespace store_forms {
 
 namespace {
 
-const int label_x = 16;
-const int label_w = 236;
-const int box_x = 260;
+const int label_x = 10;
+const int label_w = 278;
+const int box_x = 296;
 const int box_h = 24;
 
 QValidator* digits(QObject* parent, int count) {
@@ -60,7 +60,7 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
   setWindowTitle(QStringLiteral("Ügyfél adatainak karbantartása"));
   // The replaced load step: the menu stays locked while the editor is open.
   if (ctx_.lock_menu) ctx_.lock_menu();
-  setFixedSize(640, 572);
+  setFixedSize(680, 572);
 
   auto label = [this](const QString& text, int y, const char* name) {
     auto* l = new ui::bkoszt::slabel(text, this);
@@ -86,13 +86,13 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
   szvnev = box("szvnev", 30, box_x, 178, 280);
   label(QStringLiteral("Számlaszám:"), 210, "lszamlasz");
   szamlasz = box("szamlasz", 26, box_x, 210, 250);
-  szamlasz->setInputMask(QStringLiteral("00000000-00000000-00000000;_"));
+  szamlasz->setInputMask(QStringLiteral("00000000-00000000-00000000; "));
   label(QStringLiteral("Adószám:"), 242, "ladoszam");
   adoszam = box("adoszam", 13, box_x, 242, 120);
-  adoszam->setInputMask(QStringLiteral("00000000-0-00;_"));
+  adoszam->setInputMask(QStringLiteral("00000000-0-00; "));
   label(QStringLiteral("Cégjegyzékszám:"), 274, "lcegjegy");
   cegjegy = box("cegjegy", 17, box_x, 274, 160);
-  cegjegy->setInputMask(QStringLiteral("00-00-00000000000;_"));
+  cegjegy->setInputMask(QStringLiteral("00-00-00000000000; "));
   label(QStringLiteral("KSH-szám:"), 306, "lksh");
   ksh = box("ksh", 17, box_x, 306, 170);
 
@@ -100,7 +100,7 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
   line->setObjectName(QStringLiteral("vonal"));
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(16, 342, 608, 4);
+  line->setGeometry(16, 342, 648, 4);
 
   label(QStringLiteral("Ügyfél kódja a könyvelőprogramban:"), 358, "latkod");
   atkod = box("atkod", 3, box_x, 358, 44);
@@ -112,6 +112,7 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
   tipus->setObjectName(QStringLiteral("tipus"));
   tipus->setGeometry(box_x + 32, 386, 250, 36);
   tipus->setFlat(true);
+  tipus->setStyleSheet(QStringLiteral("QGroupBox#tipus { border: none; background: transparent; }"));
   tipus->Option1->setGeometry(6, 6, 90, 24);
   tipus->Option2->setGeometry(104, 6, 130, 24);
   // Tab passes over the option buttons and stops at the kind box.
@@ -122,7 +123,7 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
 
   megh_label = label(QStringLiteral("A könyvelőprogram meghajtója:"), 428, "lmegh");
   megh = box("megh", 2, box_x, 428, 36);
-  megh->setInputMask(QStringLiteral(">A:;_"));
+  megh->setInputMask(QStringLiteral(">A:; "));
   utv_label = label(QStringLiteral("A könyvelőprogram útvonala:"), 428, "lutv");
   utv = box("utv", 30, box_x, 428, 280);
 
@@ -130,20 +131,20 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
   atvetel_keret->setObjectName(QStringLiteral("atvetel_keret"));
   atvetel_keret->setFrameShape(QFrame::Box);
   atvetel_keret->setFrameShadow(QFrame::Sunken);
-  atvetel_keret->setGeometry(130, 464, 380, 44);
+  atvetel_keret->setGeometry(150, 464, 380, 44);
   atvetel = new ui::bkoszt::nyomo(QStringLiteral("Cég adatainak átvétele a könyvelőprogramból"), this);
   atvetel->setObjectName(QStringLiteral("atvetel"));
-  atvetel->setGeometry(136, 470, 368, 32);
+  atvetel->setGeometry(156, 470, 368, 32);
   connect(atvetel, &QPushButton::clicked, this, [this] { atvetel_click(); });
 
   mentes = new ui::bkoszt::mentes(this);
   mentes->setObjectName(QStringLiteral("mentes"));
   mentes->ment->setToolTip(QStringLiteral("Mentés"));
-  mentes->setGeometry(196, 522, 112, 40);
+  mentes->setGeometry(216, 522, 112, 40);
   connect(mentes->ment, &QPushButton::clicked, this, [this] { mentes_click(); });
   kilep = new ui::bkoszt::kilep(this);
   kilep->setObjectName(QStringLiteral("kilep"));
-  kilep->setGeometry(332, 522, 112, 40);
+  kilep->setGeometry(352, 522, 112, 40);
   connect(kilep->ki, &QPushButton::clicked, this, [this] { kilepes_click(); });
 
   // Opening: the window's values, the link controls, the first focus.
@@ -176,7 +177,7 @@ store::client_values cegkarb::values() const {
   v.adoszam = ss(digits_of(adoszam->text()));
   v.cegjegy = ss(digits_of(cegjegy->text()));
   v.ksh = trimmed(ksh);
-  v.megh = ss(megh->text().remove(QLatin1Char('_')).trimmed());
+  v.megh = ss(megh->text().trimmed());
   if (v.megh == ":") v.megh.clear();
   v.utv = trimmed(utv);
   v.ktip = tipus->value();
@@ -221,7 +222,7 @@ void cegkarb::apply_link_rule() {
 }
 
 void cegkarb::switch_kind_controls() {
-  if (!ktip->isVisible() && !tipus->isVisible()) return;
+  if (ktip->isHidden() && tipus->isHidden()) return;
   const bool dos = tipus->value() == 1;
   megh_label->setVisible(dos);
   megh->setVisible(dos);
@@ -343,6 +344,10 @@ bool cegkarb::eventFilter(QObject* watched, QEvent* event) {
       // Esc leaves without saving, except in the kind and drive boxes.
       if (b != ktip && b != megh) kilepes_click();
       return true;
+    }
+    // The link controls appear before Tab or Enter looks for the next box.
+    if (b == atkod && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+      leave_atkod();
     }
     if (b == utv && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down)) {
       atvetel->setFocus(Qt::TabFocusReason);

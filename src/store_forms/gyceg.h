@@ -83,6 +83,7 @@ class gyceg : public modal_form {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool register_empty();

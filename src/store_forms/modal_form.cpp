@@ -1,5 +1,6 @@
 #include "store_forms/modal_form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -41,9 +42,9 @@ int modal_form::exec() {
   loop_ = &loop;
   result_ = 0;
   finishing_ = false;
+  QPointer<QWidget> before = QApplication::activeWindow();
   ui::centre(this);
   show();
-  raise();
   activateWindow();
   if (hook()) {
     QPointer<modal_form> guard(this);
@@ -53,6 +54,11 @@ int modal_form::exec() {
   }
   if (isVisible()) loop.exec();
   loop_ = nullptr;
+  // The window that opened the form gets the keyboard back.
+  if (before != nullptr && before != this) {
+    before->activateWindow();
+    QApplication::setActiveWindow(before);
+  }
   return result_;
 }
 

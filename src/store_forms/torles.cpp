@@ -22,12 +22,12 @@ torles::torles(register_context& ctx, QWidget* parent) : modal_form(parent), ctx
 
   auto* label = new ui::bkoszt::slabel(QStringLiteral("Letörlendő év:   ( évezred is )"), this);
   label->setObjectName(QStringLiteral("ltev"));
-  label->setGeometry(20, 64, 250, 24);
+  label->setGeometry(20, 64, 222, 24);
   tev = new QLineEdit(this);
   tev->setObjectName(QStringLiteral("tev"));
   tev->setMaxLength(4);
   tev->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), tev));
-  tev->setGeometry(276, 64, 56, 24);
+  tev->setGeometry(248, 64, 56, 24);
   tev->installEventFilter(this);
   auto* hint = new ui::bkoszt::sszov(QStringLiteral("Ha üresen hagyja a letörlendő évet az ügyfél minden adata törlődik!"), this);
   hint->setObjectName(QStringLiteral("tipp"));

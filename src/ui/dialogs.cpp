@@ -111,6 +111,7 @@ message_dialog::message_dialog(message_kind kind, const QStringList& lines, QWid
   auto* pic = new QLabel(this);
   pic->setObjectName(QStringLiteral("Image1"));
   pic->setPixmap(picture(question ? QStringLiteral("kerd") : QStringLiteral("misc02")).pixmap(32, 32));
+  pic->setScaledContents(true);  // the picture grows with the zoom
   pic->setGeometry(18, 18, 32, 32);
 
   constexpr int box_left = 64, box_top = 14, box_height = 24;

@@ -35,7 +35,12 @@ void open_form(QWidget* form) {
   if (form == nullptr) return;
   form->setAttribute(Qt::WA_DeleteOnClose);
   if (QMdiArea* area = shell().screen()) {
-    QMdiSubWindow* sub = area->addSubWindow(form);
+    // A form of fixed size offers no maximise button.
+    const bool fixed = form->minimumSize() == form->maximumSize();
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    if (!fixed) flags |= Qt::WindowMaximizeButtonHint;
+    QMdiSubWindow* sub = area->addSubWindow(form, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(form->windowIcon());
     sub->show();

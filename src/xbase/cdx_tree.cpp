@@ -167,7 +167,7 @@ status decode_cdx_node(const char* p, std::uint32_t offset, int key_length, char
   const std::size_t n = le16(p + 2);
   out.left = le32(p + 4);
   out.right = le32(p + 8);
-  if (out.attr > 3) return bad("attribute " + std::to_string(out.attr));
+  if (out.attr > 7) return bad("attribute " + std::to_string(out.attr));
   for (std::uint32_t sib : {out.left, out.right})
     if (sib != kCdxNone && (!page_pointer_ok(sib, file_size) || sib == offset))
       return bad("sibling pointer " + hex(sib) + " outside the file");

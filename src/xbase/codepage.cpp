@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "xbase/codepage_tables.h"
@@ -19,12 +20,17 @@ struct page {
 page page_of(code_page cp) {
   using namespace detail;
   switch (cp) {
-    case code_page::cp852: return {&k852_high, &k852_upper, &k852_lower};
-    case code_page::cp1252: return {&k1252_high, &k1252_upper, &k1252_lower};
-    case code_page::cp437: return {&k437_high, &k437_upper, &k437_lower};
-    case code_page::cp850: return {&k850_high, &k850_upper, &k850_lower};
+    case code_page::cp852:
+      return {&k852_high, &k852_upper, &k852_lower};
+    case code_page::cp1252:
+      return {&k1252_high, &k1252_upper, &k1252_lower};
+    case code_page::cp437:
+      return {&k437_high, &k437_upper, &k437_lower};
+    case code_page::cp850:
+      return {&k850_high, &k850_upper, &k850_lower};
     case code_page::cp1250:
-    case code_page::none: break;
+    case code_page::none:
+      break;
   }
   return {&k1250_high, &k1250_upper, &k1250_lower};
 }
@@ -37,7 +43,8 @@ const reverse_map& reverse_of(code_page cp) {
     auto m = std::make_unique<reverse_map>();
     m->fill(0);
     const auto& high = *page_of(c).high;
-    for (int i = 0; i < 128; ++i) (*m)[high[static_cast<std::size_t>(i)]] = static_cast<std::uint8_t>(0x80 + i);
+    for (int i = 0; i < 128; ++i)
+      (*m)[high[static_cast<std::size_t>(i)]] = static_cast<std::uint8_t>(0x80 + i);
     return m;
   };
   static const auto m1250 = build(code_page::cp1250);
@@ -46,11 +53,16 @@ const reverse_map& reverse_of(code_page cp) {
   static const auto m437 = build(code_page::cp437);
   static const auto m850 = build(code_page::cp850);
   switch (cp) {
-    case code_page::cp852: return *m852;
-    case code_page::cp1252: return *m1252;
-    case code_page::cp437: return *m437;
-    case code_page::cp850: return *m850;
-    default: return *m1250;
+    case code_page::cp852:
+      return *m852;
+    case code_page::cp1252:
+      return *m1252;
+    case code_page::cp437:
+      return *m437;
+    case code_page::cp850:
+      return *m850;
+    default:
+      return *m1250;
   }
 }
 
@@ -105,23 +117,35 @@ char32_t next_utf8(std::string_view s, std::size_t& i) {
 code_page code_page_from_mark(std::uint8_t mark) {
   switch (mark) {
     case 0x64:
-    case 0x1F: return code_page::cp852;
-    case 0xC8: return code_page::cp1250;
-    case 0x03: return code_page::cp1252;
-    case 0x01: return code_page::cp437;
-    case 0x02: return code_page::cp850;
-    default: return code_page::none;
+    case 0x1F:
+      return code_page::cp852;
+    case 0xC8:
+      return code_page::cp1250;
+    case 0x03:
+      return code_page::cp1252;
+    case 0x01:
+      return code_page::cp437;
+    case 0x02:
+      return code_page::cp850;
+    default:
+      return code_page::none;
   }
 }
 
 const char* code_page_name(code_page cp) {
   switch (cp) {
-    case code_page::none: return "none";
-    case code_page::cp437: return "437";
-    case code_page::cp850: return "850";
-    case code_page::cp1252: return "1252";
-    case code_page::cp852: return "852";
-    case code_page::cp1250: return "1250";
+    case code_page::none:
+      return "none";
+    case code_page::cp437:
+      return "437";
+    case code_page::cp850:
+      return "850";
+    case code_page::cp1252:
+      return "1252";
+    case code_page::cp852:
+      return "852";
+    case code_page::cp1250:
+      return "1250";
   }
   return "?";
 }
@@ -161,6 +185,23 @@ std::string from_utf8(code_page cp, std::string_view utf8, bool* lossy) {
   }
   out.resize(o);
   return out;
+}
+
+void encode_text(code_page cp, std::string_view utf8, char* out, std::size_t width) {
+  std::size_t i = 0, o = 0;
+  const reverse_map* rev = nullptr;
+  while (i < utf8.size() && o < width) {
+    const char c = utf8[i];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out[o++] = c;
+      ++i;
+      continue;
+    }
+    if (!rev) rev = &reverse_of(cp);
+    const std::uint8_t b = byte_of(*rev, next_utf8(utf8, i));
+    out[o++] = b ? static_cast<char>(b) : '?';
+  }
+  if (o < width) std::memset(out + o, ' ', width - o);
 }
 
 std::string upper_bytes(code_page cp, std::string_view bytes) {

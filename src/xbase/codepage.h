@@ -27,6 +27,10 @@ std::string to_utf8(code_page cp, std::string_view bytes);
 // `lossy` (when given) is set.
 std::string from_utf8(code_page cp, std::string_view utf8, bool* lossy = nullptr);
 
+// UTF-8 text into a fixed-width field of `width` bytes of the code page: cut at the width,
+// padded with blanks; characters the code page lacks become '?'.
+void encode_text(code_page cp, std::string_view utf8, char* out, std::size_t width);
+
 // Upper and lower case of code-page bytes, accented letters included (á→Á, ő→Ő, ű→Ű).
 std::string upper_bytes(code_page cp, std::string_view bytes);
 std::string lower_bytes(code_page cp, std::string_view bytes);

@@ -1,28 +1,300 @@
-// Placeholder until database containers land.
+// Database containers: the .dbc is a table of rows describing the container and its
+// members, kept with the table code; its .dct memo holds the rows' properties and its .dcx
+// the two tags by which the original runtime finds rows.
 #include "xbase/database.h"
+
+#include <algorithm>
+
+#include "xbase/codepage.h"
+#include "xbase/dbc_property.h"
 
 namespace xbase {
 
-struct database::impl {
-  fs::path path;
+namespace {
+
+using namespace detail;
+
+std::string lower_ascii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return r;
+}
+
+const std::vector<field_def>& container_fields() {
+  static const std::vector<field_def> f = {I("OBJECTID"), I("PARENTID"), C("OBJECTTYPE", 10), C("OBJECTNAME", 128),
+                                           M("PROPERTY"), M("CODE"),     C("RIINFO", 6),      M("USER")};
+  return f;
+}
+
+// The property bytes of a row: memo text back to the code page's bytes.
+std::string raw_memo(const table& t, std::string_view field) { return from_utf8(t.codepage(), t.str(field)); }
+status put_raw_memo(table& t, std::string_view field, const std::string& bytes) {
+  return t.replace(field, value(to_utf8(t.codepage(), bytes)));
+}
+
+// A relative file name inside the container's folder: no folders, no way out of it.
+bool plain_file_name(std::string_view n) {
+  if (n.empty() || n == "." || n == "..") return false;
+  for (char c : n)
+    if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+  return true;
+}
+
+struct row {
+  std::uint32_t recno = 0;
+  std::int64_t id = 0, parent = 0;
+  std::string type, name;
 };
 
-namespace {
-status not_yet() { return status::error(error_kind::missing, "database containers are not available"); }
 }  // namespace
 
+struct database::impl {
+  env* e = nullptr;
+  fs::path path;
+  bool shared = false;
+  std::unique_ptr<table> t;
+
+  std::string what() const { return path.filename().string(); }
+  status damaged(const std::string& why) const { return status::error(error_kind::damaged, what() + ": " + why); }
+  status invalid(const std::string& why) const { return status::error(error_kind::invalid, what() + ": " + why); }
+
+  // Every live row, checked: OBJECTID equals the record number and parents come first.
+  result<std::vector<row>> rows() const {
+    std::vector<row> out;
+    const std::uint32_t n = t->reccount();
+    for (std::uint32_t r = 1; r <= n; ++r) {
+      if (auto st = t->go(r); !st) return st;
+      if (t->deleted()) continue;
+      row x;
+      x.recno = r;
+      try {
+        x.id = static_cast<std::int64_t>(t->num("OBJECTID"));
+        x.parent = static_cast<std::int64_t>(t->num("PARENTID"));
+        x.type = rtrim(t->str("OBJECTTYPE"));
+        x.name = rtrim(t->str("OBJECTNAME"));
+      } catch (const error& err) {
+        return err.get_status();
+      }
+      if (x.id != r) return damaged("row " + std::to_string(r) + " has object id " + std::to_string(x.id));
+      if (x.parent < 1 || x.parent > static_cast<std::int64_t>(n))
+        return damaged("row " + std::to_string(r) + " has parent " + std::to_string(x.parent));
+      out.push_back(std::move(x));
+    }
+    if (out.empty() || out.front().recno != 1 || out.front().type != "Database")
+      return damaged("first row is not the Database row");
+    return out;
+  }
+
+  result<const row*> find_table(const std::vector<row>& rs, const std::string& name) const {
+    const std::string want = lower_ascii(name);
+    for (const auto& r : rs)
+      if (r.type == "Table" && lower_ascii(r.name) == want) return &r;
+    return status::error(error_kind::missing, what() + ": no member " + name);
+  }
+
+  result<fs::path> path_of(const row& r) const {
+    if (auto st = t->go(r.recno); !st) return st;
+    auto props = parse_dbc_properties(raw_memo(*t, "PROPERTY"));
+    if (!props) return damaged("row " + std::to_string(r.recno) + ": " + props.get_status().message());
+    auto file = find_dbc_property(props.value(), kPropPath);
+    if (!file) return damaged("member " + r.name + " has no file name");
+    const std::string name = to_utf8(t->codepage(), *file);
+    if (!plain_file_name(name)) return damaged("member " + r.name + " names the file '" + name + "' outside the folder");
+    return find_case_insensitive(*e, path.parent_path(), name);
+  }
+
+  status append_row(std::int64_t parent, const std::string& type, const std::string& name, const std::string& props,
+                    std::uint32_t* recno) {
+    if (auto st = t->append_blank(); !st) return st;
+    const std::uint32_t n = t->recno();
+    if (auto st = t->replace("OBJECTID", value(static_cast<std::int64_t>(n))); !st) return st;
+    if (auto st = t->replace("PARENTID", value(parent)); !st) return st;
+    if (auto st = t->replace("OBJECTTYPE", type); !st) return st;
+    if (auto st = t->replace("OBJECTNAME", name); !st) return st;
+    if (!props.empty())
+      if (auto st = put_raw_memo(*t, "PROPERTY", props); !st) return st;
+    if (recno) *recno = n;
+    return status::ok();
+  }
+
+  // Marks a member's rows deleted: the Table row and every row under it.
+  status delete_rows(std::uint32_t table_recno) {
+    const std::uint32_t n = t->reccount();
+    for (std::uint32_t r = 1; r <= n; ++r) {
+      if (auto st = t->go(r); !st) return st;
+      if (t->deleted()) continue;
+      const auto parent = static_cast<std::uint32_t>(t->num("PARENTID"));
+      if (r == table_recno || (parent == table_recno && r != 1))
+        if (auto st = t->delete_record(); !st) return st;
+    }
+    return t->flush();
+  }
+};
+
 database::database(std::unique_ptr<impl> p) : p_(std::move(p)) {}
-database::~database() = default;
-status database::create(const fs::path&, env&) { return not_yet(); }
-result<std::unique_ptr<database>> database::open(const fs::path&, bool, env&) { return not_yet(); }
-status database::remove(const fs::path&, env&) { return not_yet(); }
-status database::close() { return status::ok(); }
+database::~database() {
+  if (p_ && p_->t) (void)p_->t->close();
+}
+
+status database::create(const fs::path& dbc_path, env& e) {
+  if (lower_ascii(dbc_path.extension().string()) != ".dbc")
+    return status::error(error_kind::invalid, dbc_path.filename().string() + ": a container's file name ends in .dbc");
+  create_options o;
+  o.container = true;
+  o.memo_block_size = 64;
+  if (auto st = table::create(dbc_path, container_fields(), o, e); !st) return st;
+  auto t = table::open(dbc_path, {share_mode::exclusive, false}, {}, e);
+  if (!t) return t.get_status();
+  impl p;
+  p.e = &e;
+  p.path = dbc_path;
+  p.t = std::move(t.value());
+  const std::string db_props = dbc_int_property(kPropVersion, 11) + dbc_string_property(kPropComment, "") +
+                               dbc_byte_property(0x56, 1) + dbc_byte_property(0x57, 0);
+  if (auto st = p.append_row(1, "Database", "Database", db_props, nullptr); !st) return st;
+  for (const char* n : {"TransactionLog", "StoredProceduresSource", "StoredProceduresObject", "StoredProceduresDependencies"})
+    if (auto st = p.append_row(1, "Database", n, "", nullptr); !st) return st;
+  if (auto st = p.t->create_tag("OBJECTNAME", "STR(parentid)+objecttype+LOWER(objectname)", ".NOT.DELETED()"); !st) return st;
+  if (auto st = p.t->create_tag("OBJECTTYPE", "STR(parentid)+objecttype", ".NOT.DELETED()"); !st) return st;
+  return p.t->close();
+}
+
+result<std::unique_ptr<database>> database::open(const fs::path& dbc_path, bool shared, env& e) {
+  auto t = table::open(dbc_path, {shared ? share_mode::shared : share_mode::exclusive, false}, {}, e);
+  if (!t) return t.get_status();
+  auto p = std::make_unique<impl>();
+  p->e = &e;
+  p->path = t.value()->path();
+  p->shared = shared;
+  p->t = std::move(t.value());
+  const auto& f = p->t->fields();
+  auto has = [&](const char* name, field_type type) {
+    const int i = p->t->field_index(name);
+    return i >= 0 && f[static_cast<std::size_t>(i)].type == type;
+  };
+  if ((p->t->header().flags & 0x04) == 0 || !has("OBJECTID", field_type::integer) ||
+      !has("PARENTID", field_type::integer) || !has("OBJECTTYPE", field_type::character) ||
+      !has("OBJECTNAME", field_type::character) || !has("PROPERTY", field_type::memo))
+    return p->damaged("not a database container (flags or fields)");
+  return std::unique_ptr<database>(new database(std::move(p)));
+}
+
+status database::remove(const fs::path& dbc_path, env& e) {
+  std::vector<std::unique_ptr<table>> held;
+  {
+    // Exclusive use of the container and of every member first: nothing is changed while
+    // another user holds any of them.
+    auto db = open(dbc_path, false, e);
+    if (!db) return db.get_status();
+    auto rs = db.value()->p_->rows();
+    if (!rs) return rs.get_status();
+    for (const auto& r : rs.value()) {
+      if (r.type != "Table") continue;
+      auto file = db.value()->p_->path_of(r);
+      if (!file) return file.get_status();
+      if (!e.exists(file.value())) continue;  // a member gone already stays gone
+      auto m = table::open(file.value(), {share_mode::exclusive, false}, {}, e);
+      if (!m) return m.get_status();
+      held.push_back(std::move(m.value()));
+    }
+    for (auto& m : held)
+      if (auto st = m->set_backlink(""); !st) return st;
+    for (auto& m : held)
+      if (auto st = m->close(); !st) return st;
+    if (auto st = db.value()->close(); !st) return st;
+  }
+  return table::remove(dbc_path, e);
+}
+
+status database::close() {
+  if (!p_->t) return status::ok();
+  status st = p_->t->close();
+  p_->t.reset();
+  return st;
+}
+
 const fs::path& database::path() const { return p_->path; }
-std::string database::name() const { return {}; }
-bool database::shared() const { return false; }
-status database::add_table(const fs::path&) { return not_yet(); }
-status database::remove_table(const std::string&) { return not_yet(); }
-result<std::vector<std::string>> database::members() const { return not_yet(); }
-result<fs::path> database::member_path(const std::string&) const { return not_yet(); }
+std::string database::name() const { return lower_ascii(p_->path.stem().string()); }
+bool database::shared() const { return p_->shared; }
+
+status database::add_table(const fs::path& dbf_path) {
+  if (!p_->t) return p_->invalid("closed");
+  if (p_->shared) return p_->invalid("adding a table needs exclusive use of the container");
+  const fs::path folder = p_->path.parent_path();
+  const fs::path real = find_case_insensitive(*p_->e, dbf_path.parent_path().empty() ? folder : dbf_path.parent_path(),
+                                              dbf_path.filename().string());
+  std::error_code ec;
+  if (!fs::equivalent(fs::absolute(real.parent_path(), ec), fs::absolute(folder, ec), ec))
+    return p_->invalid(real.filename().string() + " is not in the container's folder");
+  auto rs = p_->rows();
+  if (!rs) return rs.get_status();
+  const std::string name = real.stem().string();
+  if (p_->find_table(rs.value(), name)) return p_->invalid(name + " is a member already");
+  // Read what the rows describe, then link the table to the container.
+  std::vector<field_def> fields;
+  std::vector<tag_info> tags;
+  {
+    auto m = table::open(real, {share_mode::exclusive, false}, {}, *p_->e);
+    if (!m) return m.get_status();
+    if (!m.value()->header().backlink.empty())
+      return p_->invalid(real.filename().string() + " belongs to the container " + m.value()->header().backlink);
+    fields = m.value()->fields();
+    tags = m.value()->tags();
+    if (auto st = m.value()->set_backlink(p_->path.filename().string()); !st) return st;
+    if (auto st = m.value()->close(); !st) return st;
+  }
+  status st = [&]() -> status {
+    std::string props = dbc_byte_property(kPropClass, 1) + dbc_string_property(kPropPath, from_utf8(p_->t->codepage(), real.filename().string()));
+    for (const auto& g : tags)
+      if (g.candidate) props += dbc_string_property(kPropPrimaryKey, lower_ascii(g.name));
+    std::uint32_t table_row = 0;
+    if (auto r = p_->append_row(1, "Table", name, props, &table_row); !r) return r;
+    for (const auto& f : fields)
+      if (auto r = p_->append_row(table_row, "Field", lower_ascii(f.name), "", nullptr); !r) return r;
+    for (const auto& g : tags)
+      if (auto r = p_->append_row(table_row, "Index", lower_ascii(g.name), dbc_byte_property(kPropCandidate, g.candidate ? 1 : 0), nullptr); !r)
+        return r;
+    return p_->t->flush();
+  }();
+  if (!st) (void)table::write_backlink(real, "", *p_->e);  // back to a free table
+  return st;
+}
+
+status database::remove_table(const std::string& name) {
+  if (!p_->t) return p_->invalid("closed");
+  if (p_->shared) return p_->invalid("removing a table needs exclusive use of the container");
+  auto rs = p_->rows();
+  if (!rs) return rs.get_status();
+  auto r = p_->find_table(rs.value(), name);
+  if (!r) return r.get_status();
+  auto file = p_->path_of(*r.value());
+  if (!file) return file.get_status();
+  if (p_->e->exists(file.value()))
+    if (auto st = table::write_backlink(file.value(), "", *p_->e); !st) return st;
+  return p_->delete_rows(r.value()->recno);
+}
+
+result<std::vector<std::string>> database::members() const {
+  if (!p_->t) return p_->invalid("closed");
+  auto rs = p_->rows();
+  if (!rs) return rs.get_status();
+  std::vector<std::string> out;
+  for (const auto& r : rs.value())
+    if (r.type == "Table") {
+      if (r.parent != 1) return p_->damaged("table row " + std::to_string(r.recno) + " is not under the database");
+      out.push_back(lower_ascii(r.name));
+    }
+  return out;
+}
+
+result<fs::path> database::member_path(const std::string& name) const {
+  if (!p_->t) return p_->invalid("closed");
+  auto rs = p_->rows();
+  if (!rs) return rs.get_status();
+  auto r = p_->find_table(rs.value(), name);
+  if (!r) return r.get_status();
+  return p_->path_of(*r.value());
+}
 
 }  // namespace xbase

@@ -14,7 +14,8 @@ namespace xbase {
 namespace {
 
 status os_error(const char* what, const fs::path& p, int err) {
-  return status::error(error_kind::io, p.filename().string() + ": " + what + " failed: " + std::strerror(err));
+  return status::error(error_kind::io,
+                       p.filename().string() + ": " + what + " failed: " + std::strerror(err));
 }
 
 class posix_file final : public file {
@@ -115,7 +116,8 @@ class posix_env final : public env {
       const int err = errno;
       if (err == ENOENT)
         return status::error(error_kind::missing, path.filename().string() + ": file not found");
-      if (err == EEXIST) return status::error(error_kind::invalid, path.filename().string() + ": file exists");
+      if (err == EEXIST)
+        return status::error(error_kind::invalid, path.filename().string() + ": file exists");
       return os_error("open", path, err);
     }
     return std::unique_ptr<file>(std::make_unique<posix_file>(fd, path));
@@ -123,7 +125,8 @@ class posix_env final : public env {
 
   status remove(const fs::path& path) override {
     if (::unlink(path.c_str()) != 0) {
-      if (errno == ENOENT) return status::error(error_kind::missing, path.filename().string() + ": file not found");
+      if (errno == ENOENT)
+        return status::error(error_kind::missing, path.filename().string() + ": file not found");
       return os_error("remove", path, errno);
     }
     return status::ok();

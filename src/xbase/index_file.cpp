@@ -68,6 +68,7 @@ struct tag_state {
 }  // namespace
 
 struct index_file::impl {
+  using seek_result = index_file::seek_result;
   env* e = nullptr;
   fs::path path;
   std::string what;
@@ -108,7 +109,7 @@ struct index_file::impl {
     seen_counter = dir.counter;
     if (dir.key_length != detail::kCdxDirKeyLength)
       return damaged("tag directory with key length " + std::to_string(dir.key_length));
-    cdx_tree t(*pages, 0, dir, ' ', true);
+    cdx_tree t(*pages, 0, dir, ' ', false);
     auto entries = t.read_all();
     if (!entries) return entries.get_status();
     for (std::size_t i = 0; i < entries->size(); ++i) {
@@ -139,6 +140,7 @@ struct index_file::impl {
       return;
     }
     t.key = std::move(k.value());
+    t.key->set_nullable((t.hdr.options & detail::kOptNullable) != 0);
     t.trail = t.key->trail_byte();
     if (!t.hdr.for_expr.empty()) {
       auto c = key_expr::compile(t.hdr.for_expr, layout);
@@ -366,7 +368,7 @@ struct index_file::impl {
     guard g;
     if (auto st = begin(false); !st) return st;
     g.p = this;
-    cdx_tree tree(*pages, t.value()->header_offset, t.value()->hdr, t.value()->trail, true);
+    cdx_tree tree(*pages, t.value()->header_offset, t.value()->hdr, t.value()->trail, false);
     const bool front = want_first != t.value()->hdr.descending;
     auto c = front ? tree.first() : tree.last();
     if (!c) return c.get_status();
@@ -383,15 +385,31 @@ struct index_file::impl {
     if (auto st = begin(false); !st) return st;
     g.p = this;
     if (t.hdr.descending) dir = -dir;
-    cdx_tree tree(*pages, t.header_offset, t.hdr, t.trail, true);
+    cdx_tree tree(*pages, t.header_offset, t.hdr, t.trail, false);
     const std::string key = t.key->key(record);
-    if (dir > 0) {
-      auto c = tree.bound(key, recno, true, true);
-      if (!c) return c.get_status();
-      return at(c.value());
-    }
     auto c = tree.bound(key, recno, true, false);
     if (!c) return c.get_status();
+    bool exact = c->valid() && c->recno() == recno && c->key() == key;
+    if (!exact) {
+      // Files from other writers may hold a few keys out of byte order, or a key that no longer
+      // matches its record, where a search by key misses the record's entry; a record stands
+      // in a tag once, so find it by its number and a walk in tag order meets every entry once.
+      auto f = tree.first();
+      if (!f) return f.get_status();
+      detail::cdx_cursor scan = f.value();
+      while (scan.valid() && scan.recno() != recno)
+        if (auto st = tree.step(scan, 1); !st) return st;
+      if (scan.valid()) {
+        c = scan;
+        exact = true;
+      }
+    }
+    if (exact) {
+      if (auto st = tree.step(c.value(), dir); !st) return st;
+      return at(c.value());
+    }
+    // The record is not in the tag (its FOR condition excludes it): its neighbours by key.
+    if (dir > 0) return at(c.value());
     if (!c->valid()) {
       auto l = tree.last();
       if (!l) return l.get_status();
@@ -399,6 +417,36 @@ struct index_file::impl {
     }
     if (auto st = tree.step(c.value(), -1); !st) return st;
     return at(c.value());
+  }
+
+  result<seek_result> seek_bytes(tag_state& t, std::string_view want, bool impossible) {
+    guard g;
+    if (auto st = begin(false); !st) return st;
+    g.p = this;
+    cdx_tree tree(*pages, t.header_offset, t.hdr, t.trail, false);
+    seek_result out;
+    auto equal = [&](const detail::cdx_cursor& c) {
+      return c.valid() && !impossible && std::memcmp(c.key().data(), want.data(), want.size()) == 0;
+    };
+    if (!t.hdr.descending) {
+      auto c = tree.bound(want, 0, false, impossible);
+      if (!c) return c.get_status();
+      out.found = equal(c.value());
+      out.recno = at(c.value());
+      return out;
+    }
+    // Descending: tag order runs from the greatest key down.
+    auto c = tree.bound(want, 0, false, true);
+    if (!c) return c.get_status();
+    if (!c->valid()) {
+      c = tree.last();
+      if (!c) return c.get_status();
+    } else if (auto st = tree.step(c.value(), -1); !st) {
+      return st;
+    }
+    out.found = equal(c.value());
+    out.recno = at(c.value());
+    return out;
   }
 
   // The bytes to look for: the key encoding of `v`, a prefix for shorter texts unless exact.
@@ -620,7 +668,7 @@ status index_file::record_added(std::uint32_t recno, std::string_view record) {
   for (auto& t : p_->tags) {
     if (!t->usable) continue;
     if (t->cond && !t->cond->truth(record)) continue;
-    cdx_tree tree(*p_->pages, t->header_offset, t->hdr, t->trail, true);
+    cdx_tree tree(*p_->pages, t->header_offset, t->hdr, t->trail, false);
     if (auto st = tree.insert(t->key->key(record), recno, t->unique()); !st) return st;
   }
   return p_->bump_counter();
@@ -639,7 +687,7 @@ status index_file::record_changed(std::uint32_t recno, std::string_view old_reco
     const std::string old_key = t->key->key(old_record);
     const std::string new_key = t->key->key(new_record);
     if (was_in == is_in && (!was_in || old_key == new_key)) continue;
-    cdx_tree tree(*p_->pages, t->header_offset, t->hdr, t->trail, true);
+    cdx_tree tree(*p_->pages, t->header_offset, t->hdr, t->trail, false);
     if (was_in)
       if (auto st = tree.erase(old_key, recno); !st) return st;
     if (is_in)
@@ -678,38 +726,16 @@ result<std::uint32_t> index_file::prev(std::string_view tag, std::uint32_t recno
 result<index_file::seek_result> index_file::seek(std::string_view tag, const value& key, bool exact) {
   auto tr = p_->find(tag, true);
   if (!tr) return tr.get_status();
-  tag_state& t = *tr.value();
   bool impossible = false;
-  auto sk = p_->search_key(t, key, exact, &impossible);
+  auto sk = p_->search_key(*tr.value(), key, exact, &impossible);
   if (!sk) return sk.get_status();
-  const std::string& want = sk.value();
-  impl::guard g;
-  if (auto st = p_->begin(false); !st) return st;
-  g.p = p_.get();
-  cdx_tree tree(*p_->pages, t.header_offset, t.hdr, t.trail, true);
-  seek_result out;
-  auto equal = [&](const detail::cdx_cursor& c) {
-    return c.valid() && !impossible && std::memcmp(c.key().data(), want.data(), want.size()) == 0;
-  };
-  if (!t.hdr.descending) {
-    auto c = tree.bound(want, 0, false, impossible);
-    if (!c) return c.get_status();
-    out.found = equal(c.value());
-    out.recno = impl::at(c.value());
-    return out;
-  }
-  // Descending: tag order runs from the greatest key down.
-  auto c = tree.bound(want, 0, false, true);
-  if (!c) return c.get_status();
-  if (!c->valid()) {
-    c = tree.last();
-    if (!c) return c.get_status();
-  } else if (auto st = tree.step(c.value(), -1); !st) {
-    return st;
-  }
-  out.found = equal(c.value());
-  out.recno = impl::at(c.value());
-  return out;
+  return p_->seek_bytes(*tr.value(), sk.value(), impossible);
+}
+
+result<index_file::seek_result> index_file::seek_key(std::string_view tag, std::string_view key_bytes) {
+  auto tr = p_->find(tag, true);
+  if (!tr) return tr.get_status();
+  return p_->seek_bytes(*tr.value(), key_bytes, false);
 }
 
 status index_file::verify() {
@@ -717,9 +743,16 @@ status index_file::verify() {
   if (auto st = p_->begin(false); !st) return st;
   g.p = p_.get();
   for (auto& t : p_->tags) {
-    cdx_tree tree(*p_->pages, t->header_offset, t->hdr, t->trail, t->usable);
+    cdx_tree tree(*p_->pages, t->header_offset, t->hdr, t->trail, false);
     auto all = tree.read_all();
     if (!all) return all.get_status();
+    // A record stands in a tag once; a second entry is a stale key left by a lost update.
+    std::vector<bool> seen;
+    for (std::uint32_t r : all->recnos) {
+      if (r >= seen.size()) seen.resize(std::max<std::size_t>(r + 1, seen.size() * 2), false);
+      if (seen[r]) return p_->damaged("tag " + t->name + " holds record " + std::to_string(r) + " twice");
+      seen[r] = true;
+    }
   }
   return status::ok();
 }

@@ -69,6 +69,8 @@ class index_file {
   // code page), number, date. Character keys shorter than the tag's key length match as a
   // prefix unless `exact`.
   result<seek_result> seek(std::string_view tag, const value& key, bool exact);
+  // The same for key bytes as stored (a prefix of them matches as a prefix).
+  result<seek_result> seek_key(std::string_view tag, std::string_view key_bytes);
 
   // Walks every page of every tag, checking pointers, counts and key order: `damaged`
   // when anything fails.

@@ -387,8 +387,11 @@ class parser {
   }
 
   result<node_ptr> field_node(const std::string& name) {
-    const int i = layout_.find(name);
-    if (i < 0) return fail("unknown field " + name);
+    // Field names are stored in at most ten characters; expressions may spell them whole.
+    int i = layout_.find(name);
+    if (i < 0 && name.size() > 10) i = layout_.find(std::string_view(name).substr(0, 10));
+    if (i < 0 || layout_.fields[static_cast<std::size_t>(i)].type == field_type::nullflags)
+      return fail("unknown field " + name);
     const field_def& f = layout_.fields[static_cast<std::size_t>(i)];
     char t;
     switch (f.type) {

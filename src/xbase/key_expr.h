@@ -50,6 +50,9 @@ class key_expr {
   int value_length() const { return width_; }
   int key_length() const { return width_ + (nullable_ ? 1 : 0); }
   bool nullable() const { return nullable_; }
+  // A tag header says whether its keys carry the null marker; files written while a field
+  // was not yet nullable have none, and a null then indexes as blanks.
+  void set_nullable(bool n) { nullable_ = n; }
   // Blank for character keys, NUL for the others: what trailing compression drops.
   char trail_byte() const { return type_ == key_type::character ? ' ' : '\0'; }
 

@@ -18,8 +18,17 @@ bool same_name(std::string_view a, std::string_view b) {
 }  // namespace
 
 int record_layout::find(std::string_view name) const {
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    if (same_name(fields[i].name, name)) return static_cast<int>(i);
+  if (name.empty()) return -1;
+  char first = name[0];
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 32);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string& f = fields[i].name;
+    // Length and first letter settle most misses before the full comparison.
+    if (f.size() != name.size()) continue;
+    char c = f[0];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c == first && same_name(f, name)) return static_cast<int>(i);
+  }
   return -1;
 }
 

@@ -12,9 +12,7 @@ std::string lower_ascii(std::string s) {
 
 session::session(fs::path current_folder, env& e) : env_(e), current_(std::move(current_folder)) {}
 
-session::~session() {
-  close_all(false);
-}
+session::~session() { close_all(false); }
 
 void session::apply_settings() {
   for (auto& [alias, t] : areas_) t->set_settings(settings_);

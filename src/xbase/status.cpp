@@ -4,13 +4,20 @@ namespace xbase {
 
 const char* to_string(error_kind kind) {
   switch (kind) {
-    case error_kind::none: return "ok";
-    case error_kind::busy: return "busy";
-    case error_kind::locked: return "locked";
-    case error_kind::missing: return "missing";
-    case error_kind::damaged: return "damaged";
-    case error_kind::invalid: return "invalid";
-    case error_kind::io: return "io";
+    case error_kind::none:
+      return "ok";
+    case error_kind::busy:
+      return "busy";
+    case error_kind::locked:
+      return "locked";
+    case error_kind::missing:
+      return "missing";
+    case error_kind::damaged:
+      return "damaged";
+    case error_kind::invalid:
+      return "invalid";
+    case error_kind::io:
+      return "io";
   }
   return "unknown";
 }

@@ -127,14 +127,17 @@ std::string describe(const field_def& f) {
   switch (f.type) {
     case field_type::character:
     case field_type::varchar:
-    case field_type::varbinary: s += "(" + std::to_string(f.width) + ")"; break;
+    case field_type::varbinary:
+      s += "(" + std::to_string(f.width) + ")";
+      break;
     case field_type::numeric:
     case field_type::floating:
       s += "(" + std::to_string(f.width);
       if (f.decimals) s += "," + std::to_string(f.decimals);
       s += ")";
       break;
-    default: break;
+    default:
+      break;
   }
   if (f.nullable) s += " NULL";
   return s;
@@ -197,8 +200,12 @@ struct table::impl {
   }
   const detail::record_layout& layout() const { return h.layout; }
 
-  status damaged(const std::string& what) const { return status::error(error_kind::damaged, fname + ": " + what); }
-  status invalid(const std::string& what) const { return status::error(error_kind::invalid, fname + ": " + what); }
+  status damaged(const std::string& what) const {
+    return status::error(error_kind::damaged, fname + ": " + what);
+  }
+  status invalid(const std::string& what) const {
+    return status::error(error_kind::invalid, fname + ": " + what);
+  }
 
   // ------------------------------------------------------------------ records
   status flush_memo() {
@@ -222,7 +229,9 @@ struct table::impl {
     }
     put_le32(h.raw.data() + 4, count);
     h.info.record_count = count;
-    status st = header_dirty ? f->write_at(0, h.raw.data(), h.raw.size()) : f->write_at(0, h.raw.data(), 32);
+    // Only the date and the count unless descriptors changed: another user may have set
+    // the flags byte meanwhile.
+    status st = header_dirty ? f->write_at(0, h.raw.data(), h.raw.size()) : f->write_at(1, h.raw.data() + 1, 7);
     if (!st) return st;
     header_dirty = false;
     disk_count = count;
@@ -265,7 +274,9 @@ struct table::impl {
     out.assign(reclen(), '\0');
     std::size_t got = 0;
     if (auto st = f->read_at(record_offset(n), out.data(), out.size(), &got); !st) return st;
-    if (got < out.size()) return damaged("record " + std::to_string(n) + " is cut short at offset " + std::to_string(record_offset(n)));
+    if (got < out.size())
+      return damaged("record " + std::to_string(n) + " is cut short at offset " +
+                     std::to_string(record_offset(n)));
     return status::ok();
   }
 
@@ -285,7 +296,8 @@ struct table::impl {
     if (auto st = f->read_at(record_offset(n), buf.data(), buf.size(), &got); !st) return st;
     if (got < buf.size()) {
       const std::uint32_t bad = n + static_cast<std::uint32_t>(got / reclen());
-      return damaged("record " + std::to_string(bad) + " is cut short at offset " + std::to_string(record_offset(bad)));
+      return damaged("record " + std::to_string(bad) + " is cut short at offset " +
+                     std::to_string(record_offset(bad)));
     }
     win = std::move(buf);
     win_first = n;
@@ -300,13 +312,35 @@ struct table::impl {
       std::string tmp;
       if (auto st = read_record(n, tmp); !st) return st;
     }
-    win.replace(static_cast<std::size_t>(n - win_first) * reclen(), reclen(), bytes);
+    std::memcpy(win.data() + static_cast<std::size_t>(n - win_first) * reclen(), bytes.data(), reclen());
     win_dirty = true;
     return status::ok();
   }
 
-  status append_record_bytes(const std::string& bytes) {
+  bool has_autoincrement() const {
+    for (const auto& fd : h.layout.fields)
+      if (fd.autoincrement) return true;
+    return false;
+  }
+
+  // Autoincrement fields of `r` take the next values from their descriptors.
+  void assign_autoincrement(std::string& r) {
+    for (std::size_t i = 0; i < h.layout.fields.size(); ++i) {
+      if (!h.layout.fields[i].autoincrement) continue;
+      char* d = h.raw.data() + 32 + 32 * i;
+      const std::uint32_t next = get_le32(d + 19);
+      const std::uint8_t step = static_cast<std::uint8_t>(d[23]);
+      put_le32(r.data() + h.layout.offsets[i], next);
+      put_le32(d + 19, next + (step ? step : 1));
+      header_dirty = true;
+    }
+  }
+
+  // Appends a record; with `autoinc` its counting fields are numbered first (in shared use
+  // from the header as it is on disk, under the header lock).
+  status append_record_bytes(std::string& bytes, bool autoinc = false) {
     if (count >= detail::kMaxRecords) return invalid("too many records");
+    autoinc = autoinc && has_autoincrement();
     if (is_shared) {
       const bool own = table_locked;
       if (!own)
@@ -314,6 +348,14 @@ struct table::impl {
           return status::error(error_kind::locked, fname + ": the header is locked by another user");
       status st = [&]() -> status {
         if (auto r = refresh_count(); !r) return r;
+        if (autoinc) {
+          std::size_t got = 0;
+          std::string fresh(h.raw.size(), '\0');
+          if (auto r = f->read_at(0, fresh.data(), fresh.size(), &got); !r) return r;
+          if (got < fresh.size()) return damaged("header cut short");
+          h.raw = std::move(fresh);
+          assign_autoincrement(bytes);
+        }
         std::string out = bytes;
         out += '\x1A';
         if (auto r = f->write_at(record_offset(count + 1), out.data(), out.size()); !r) return r;
@@ -323,6 +365,7 @@ struct table::impl {
       if (!own) (void)f->unlock(detail::kHeaderLock, 1);
       return st;
     }
+    if (autoinc) assign_autoincrement(bytes);
     const std::uint32_t n = count + 1;
     if (win_n && win_first + win_n == n && win_n < win_capacity) {
       win += bytes;
@@ -350,7 +393,8 @@ struct table::impl {
     if (c != count) {
       auto size = f->size();
       if (!size) return size.get_status();
-      if (size.value() < record_offset(c + 1)) return damaged("truncated: header counts " + std::to_string(c) + " records");
+      if (size.value() < record_offset(c + 1))
+        return damaged("truncated: header counts " + std::to_string(c) + " records");
       count = disk_count = c;
       h.info.record_count = c;
       put_le32(h.raw.data() + 4, c);
@@ -396,7 +440,8 @@ struct table::impl {
     next_free = get_be32(head);
     const std::uint32_t bs = (static_cast<unsigned char>(head[6]) << 8) | static_cast<unsigned char>(head[7]);
     block_size = bs == 0 ? 1 : bs;
-    if (memo_disk_size < 512) return status::error(error_kind::damaged, memo_name + ": memo file shorter than its header");
+    if (memo_disk_size < 512)
+      return status::error(error_kind::damaged, memo_name + ": memo file shorter than its header");
     return status::ok();
   }
 
@@ -411,18 +456,23 @@ struct table::impl {
         const std::size_t first = static_cast<std::size_t>(pend_start - off);
         std::size_t got = 0;
         if (auto st = mf->read_at(off, out, first, &got); !st) return st;
-        if (got < first) return status::error(error_kind::damaged, memo_name + ": cut short at offset " + std::to_string(off));
+        if (got < first)
+          return status::error(error_kind::damaged,
+                               memo_name + ": cut short at offset " + std::to_string(off));
         done = first;
       }
       const std::size_t from = static_cast<std::size_t>(off + done - pend_start);
       if (from + (n - done) > pend.size())
-        return status::error(error_kind::damaged, memo_name + ": block beyond the end at offset " + std::to_string(off));
+        return status::error(error_kind::damaged,
+                             memo_name + ": block beyond the end at offset " + std::to_string(off));
       std::memcpy(out + done, pend.data() + from, n - done);
       return status::ok();
     }
     std::size_t got = 0;
     if (auto st = mf->read_at(off, out, n, &got); !st) return st;
-    if (got < n) return status::error(error_kind::damaged, memo_name + ": cut short at offset " + std::to_string(off + got));
+    if (got < n)
+      return status::error(error_kind::damaged,
+                           memo_name + ": cut short at offset " + std::to_string(off + got));
     return status::ok();
   }
 
@@ -439,14 +489,17 @@ struct table::impl {
   // The stored block number of memo field `fi` in record `r`; 0 for none.
   result<std::uint32_t> memo_block(const std::string& r, int fi) const {
     const auto bytes = h.layout.bytes(r, fi);
-    if (bytes.size() == 4 && !h.ascii_memo_pointers) return get_le32(bytes.data());
+    // Four bytes hold a binary block number; older writers use ten ASCII digits.
+    if (bytes.size() == 4) return get_le32(bytes.data());
     const std::string t = alltrim(bytes);
     if (t.empty()) return 0u;
     std::uint64_t v = 0;
     for (char c : t) {
-      if (c < '0' || c > '9') return damaged("memo pointer '" + t + "' of field " + h.layout.fields[fi].name + " is not a number");
+      if (c < '0' || c > '9')
+        return damaged("memo pointer '" + t + "' of field " + h.layout.fields[fi].name + " is not a number");
       v = v * 10 + static_cast<std::uint64_t>(c - '0');
-      if (v > 0xFFFFFFFFull) return damaged("memo pointer of field " + h.layout.fields[fi].name + " is out of range");
+      if (v > 0xFFFFFFFFull)
+        return damaged("memo pointer of field " + h.layout.fields[fi].name + " is out of range");
     }
     return static_cast<std::uint32_t>(v);
   }
@@ -458,12 +511,15 @@ struct table::impl {
       if (blocks_used) *blocks_used = 0;
       return std::string();
     }
-    if (!mf) return damaged("record " + std::to_string(recno_for_msg) + " points into a memo file that is missing");
+    if (!mf)
+      return damaged("record " + std::to_string(recno_for_msg) + " points into a memo file that is missing");
     const std::uint64_t limit = memo_limit();
     const std::uint64_t off = static_cast<std::uint64_t>(block) * block_size;
-    const std::string where = " (record " + std::to_string(recno_for_msg) + ", field " + field + ", block " + std::to_string(block) + ")";
+    const std::string where = " (record " + std::to_string(recno_for_msg) + ", field " + field + ", block " +
+                              std::to_string(block) + ")";
     if (dbt_memo()) {
-      if (off < 512 || off >= limit) return status::error(error_kind::damaged, memo_name + ": memo block outside the file" + where);
+      if (off < 512 || off >= limit)
+        return status::error(error_kind::damaged, memo_name + ": memo block outside the file" + where);
       // dBASE III text ends at 0x1A; read on until it or the file's end.
       std::string out;
       std::uint64_t pos = off;
@@ -478,9 +534,11 @@ struct table::impl {
         }
         out += chunk;
         pos += n;
-        if (out.size() > (64u << 20)) return status::error(error_kind::damaged, memo_name + ": unterminated memo" + where);
+        if (out.size() > (64u << 20))
+          return status::error(error_kind::damaged, memo_name + ": unterminated memo" + where);
       }
-      if (blocks_used) *blocks_used = static_cast<std::uint32_t>((out.size() + 1 + block_size - 1) / block_size);
+      if (blocks_used)
+        *blocks_used = static_cast<std::uint32_t>((out.size() + 1 + block_size - 1) / block_size);
       return out;
     }
     if (off < 512 || off + 8 > limit)
@@ -489,17 +547,20 @@ struct table::impl {
     if (auto st = memo_read(off, head, 8); !st) return st;
     const std::uint32_t len = get_be32(head + 4);
     if (off + 8 + len > limit)
-      return status::error(error_kind::damaged, memo_name + ": memo block of " + std::to_string(len) + " bytes runs past the end" + where);
+      return status::error(error_kind::damaged, memo_name + ": memo block of " + std::to_string(len) +
+                                                    " bytes runs past the end" + where);
     std::string out(len, '\0');
     if (len)
       if (auto st = memo_read(off + 8, out.data(), len); !st) return st;
-    if (blocks_used) *blocks_used = static_cast<std::uint32_t>((8 + static_cast<std::uint64_t>(len) + block_size - 1) / block_size);
+    if (blocks_used)
+      *blocks_used =
+          static_cast<std::uint32_t>((8 + static_cast<std::uint64_t>(len) + block_size - 1) / block_size);
     return out;
   }
 
   // Stores memo bytes; `old_block` is reused when the new text fits its blocks.
-  result<std::uint32_t> write_memo(const std::string& data, std::uint32_t old_block, std::uint32_t recno_for_msg,
-                                   const std::string& field, bool binary) {
+  result<std::uint32_t> write_memo(const std::string& data, std::uint32_t old_block,
+                                   std::uint32_t recno_for_msg, const std::string& field, bool binary) {
     if (data.empty()) return 0u;
     if (!mf) return invalid("no memo file");
     if (dbt_memo()) return invalid("memo files of this older kind are read only");
@@ -521,11 +582,13 @@ struct table::impl {
           if (old && used >= need) {
             // Rewrite in place, only the blocks the text needs.
             const std::uint64_t off = static_cast<std::uint64_t>(old_block) * block_size;
-            if (auto st = mf->write_at(off, block.data(), static_cast<std::size_t>(need_bytes)); !st) return st;
+            if (auto st = mf->write_at(off, block.data(), static_cast<std::size_t>(need_bytes)); !st)
+              return st;
             return old_block;
           }
         }
-        const std::uint32_t at = std::max<std::uint32_t>(next_free, static_cast<std::uint32_t>((512 + block_size - 1) / block_size));
+        const std::uint32_t at = std::max<std::uint32_t>(
+            next_free, static_cast<std::uint32_t>((512 + block_size - 1) / block_size));
         const std::uint64_t off = static_cast<std::uint64_t>(at) * block_size;
         if (auto st = mf->write_at(off, block.data(), block.size()); !st) return st;
         next_free = at + need;
@@ -552,7 +615,8 @@ struct table::impl {
         return old_block;
       }
     }
-    const std::uint32_t at = std::max<std::uint32_t>(next_free, static_cast<std::uint32_t>((512 + block_size - 1) / block_size));
+    const std::uint32_t at =
+        std::max<std::uint32_t>(next_free, static_cast<std::uint32_t>((512 + block_size - 1) / block_size));
     if (static_cast<std::uint64_t>(at) + need > 0xFFFFFFFFull) return invalid("memo file full");
     const std::uint64_t off = static_cast<std::uint64_t>(at) * block_size;
     if (pend.empty()) pend_start = off;
@@ -570,11 +634,14 @@ struct table::impl {
   void set_memo_pointer(std::string& r, int fi, std::uint32_t block) const {
     char* p = r.data() + h.layout.offsets[static_cast<std::size_t>(fi)];
     const int w = h.layout.fields[static_cast<std::size_t>(fi)].width;
-    if (w == 4 && !h.ascii_memo_pointers) {
+    if (w == 4) {
       put_le32(p, block);
     } else {
       std::string t = block ? std::to_string(block) : std::string();
-      t = std::string(static_cast<std::size_t>(w) - std::min<std::size_t>(t.size(), static_cast<std::size_t>(w)), ' ') + t;
+      t = std::string(
+              static_cast<std::size_t>(w) - std::min<std::size_t>(t.size(), static_cast<std::size_t>(w)),
+              ' ') +
+          t;
       std::memcpy(p, t.data(), static_cast<std::size_t>(w));
     }
   }
@@ -587,7 +654,8 @@ struct table::impl {
   }
   void set_bit(std::string& r, int b, bool on) const {
     if (b < 0 || h.layout.nullflags_field < 0) return;
-    char& c = r[static_cast<std::size_t>(h.layout.offsets[static_cast<std::size_t>(h.layout.nullflags_field)] + b / 8)];
+    char& c = r[static_cast<std::size_t>(
+        h.layout.offsets[static_cast<std::size_t>(h.layout.nullflags_field)] + b / 8)];
     if (on)
       c = static_cast<char>(c | (1 << (b % 8)));
     else
@@ -607,7 +675,8 @@ struct table::impl {
     if (bit(r, h.null_bit[static_cast<std::size_t>(fi)])) return std::monostate{};
     const std::string_view b = h.layout.bytes(r, fi);
     switch (fd.type) {
-      case field_type::character: return fd.binary ? std::string(b) : to_utf8(h.layout.cp, b);
+      case field_type::character:
+        return fd.binary ? std::string(b) : to_utf8(h.layout.cp, b);
       case field_type::varchar:
       case field_type::varbinary: {
         std::string_view t = b;
@@ -617,7 +686,8 @@ struct table::impl {
         return to_utf8(h.layout.cp, t);
       }
       case field_type::numeric:
-      case field_type::floating: return parse_number(b);
+      case field_type::floating:
+        return parse_number(b);
       case field_type::logical:
         if (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y') return true;
         if (b[0] == 'F' || b[0] == 'f' || b[0] == 'N' || b[0] == 'n') return false;
@@ -627,13 +697,15 @@ struct table::impl {
         if (!d) return std::monostate{};
         return *d;
       }
-      case field_type::integer: return static_cast<std::int64_t>(static_cast<std::int32_t>(get_le32(b.data())));
+      case field_type::integer:
+        return static_cast<std::int64_t>(static_cast<std::int32_t>(get_le32(b.data())));
       case field_type::double_: {
         double v;
         std::memcpy(&v, b.data(), 8);
         return v;
       }
-      case field_type::currency: return static_cast<double>(get_le64(b.data())) / 10000.0;
+      case field_type::currency:
+        return static_cast<double>(get_le64(b.data())) / 10000.0;
       case field_type::datetime: {
         const std::int32_t jd = static_cast<std::int32_t>(get_le32(b.data()));
         const std::int32_t ms = static_cast<std::int32_t>(get_le32(b.data() + 4));
@@ -650,29 +722,32 @@ struct table::impl {
         if (fd.type == field_type::memo && !fd.binary) return to_utf8(h.layout.cp, m.value());
         return std::move(m.value());
       }
-      case field_type::nullflags: return std::string(b);
+      case field_type::nullflags:
+        return std::string(b);
     }
     return std::monostate{};
   }
 
   // ------------------------------------------------------------------ encode
   // Writes `v` into field `fi` of record `r` (memo blocks written as needed).
+  // Nothing of the record changes when the value is refused.
   status encode(std::string& r, int fi, const value& v, std::uint32_t n) {
+    const auto& fd = h.layout.fields[static_cast<std::size_t>(fi)];
+    const int nb = h.null_bit[static_cast<std::size_t>(fi)];
+    if (std::holds_alternative<std::monostate>(v) && fd.nullable) {
+      set_bit(r, nb, true);
+      return status::ok();
+    }
+    status st = encode_value(r, fi, v, n);
+    if (st) set_bit(r, nb, false);
+    return st;
+  }
+
+  status encode_value(std::string& r, int fi, const value& v, std::uint32_t n) {
     const auto& fd = h.layout.fields[static_cast<std::size_t>(fi)];
     char* p = r.data() + h.layout.offsets[static_cast<std::size_t>(fi)];
     const std::size_t w = static_cast<std::size_t>(fd.width);
-    const int nb = h.null_bit[static_cast<std::size_t>(fi)];
-    if (std::holds_alternative<std::monostate>(v)) {
-      if (fd.nullable) {
-        set_bit(r, nb, true);
-        return status::ok();
-      }
-    } else {
-      set_bit(r, nb, false);
-    }
-    auto wrong = [&](const char* want) {
-      return invalid("field " + fd.name + " takes " + want);
-    };
+    auto wrong = [&](const char* want) { return invalid("field " + fd.name + " takes " + want); };
     switch (fd.type) {
       case field_type::character:
       case field_type::varchar:
@@ -714,7 +789,8 @@ struct table::impl {
         if (!text) {
           char buf[64];
           std::snprintf(buf, sizeof buf, "%.*f", fd.decimals, d);
-          return invalid(std::string("value ") + buf + " does not fit field " + fd.name + " " + describe(fd).substr(fd.name.size() + 1));
+          return invalid(std::string("value ") + buf + " does not fit field " + fd.name + " " +
+                         describe(fd).substr(fd.name.size() + 1));
         }
         std::memcpy(p, text->data(), w);
         return status::ok();
@@ -753,7 +829,8 @@ struct table::impl {
           x = static_cast<std::int64_t>(std::llround(*d));
         else if (!std::holds_alternative<std::monostate>(v))
           return wrong("a number");
-        if (x < INT32_MIN || x > INT32_MAX) return invalid("value " + std::to_string(x) + " does not fit field " + fd.name);
+        if (x < INT32_MIN || x > INT32_MAX)
+          return invalid("value " + std::to_string(x) + " does not fit field " + fd.name);
         put_le32(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(x)));
         return status::ok();
       }
@@ -809,7 +886,8 @@ struct table::impl {
         set_memo_pointer(r, fi, blk.value());
         return status::ok();
       }
-      case field_type::nullflags: return invalid("field _NullFlags is not written directly");
+      case field_type::nullflags:
+        return invalid("field _NullFlags is not written directly");
     }
     return status::ok();
   }
@@ -826,13 +904,16 @@ struct table::impl {
         case field_type::currency:
         case field_type::datetime:
         case field_type::nullflags:
-        case field_type::varbinary: std::memset(p, 0, w); break;
+        case field_type::varbinary:
+          std::memset(p, 0, w);
+          break;
         case field_type::memo:
         case field_type::general:
         case field_type::blob:
-          if (w == 4 && !h.ascii_memo_pointers) std::memset(p, 0, w);
+          if (w == 4) std::memset(p, 0, w);
           break;
-        default: break;
+        default:
+          break;
       }
     }
     // A new record's varchar fields are empty: length 0.
@@ -878,7 +959,10 @@ struct table::impl {
     // from == 0: the first (dir > 0) or last (dir < 0) in order.
     std::uint32_t n = from;
     std::string r = rec;
-    while (true) {
+    // A sound index visits each record once; more steps than records mean a loop.
+    for (std::uint64_t steps = 0;; ++steps) {
+      if (steps > static_cast<std::uint64_t>(count) + 1)
+        return damaged("index " + cdx_path.filename().string() + " runs in a circle in tag " + order);
       result<std::uint32_t> nx = 0u;
       if (n == 0)
         nx = dir > 0 ? idx->first(order) : idx->last(order);
@@ -887,7 +971,8 @@ struct table::impl {
       if (!nx) return nx;
       n = nx.value();
       if (n == 0) return 0u;
-      if (n > count) return damaged("index " + cdx_path.filename().string() + " points at record " + std::to_string(n));
+      if (n > count)
+        return damaged("index " + cdx_path.filename().string() + " points at record " + std::to_string(n));
       if (auto st = read_record(n, r); !st) return st;
       if (!hidden(r)) return n;
     }
@@ -962,7 +1047,8 @@ struct table::impl {
     if (table_locked || locks.count(n)) return status::ok();
     if (auto st = retry_lock(*f, detail::kHeaderLock - n, 1, true, s.lock_retry_ms); !st) {
       if (st.kind() == error_kind::locked)
-        return status::error(error_kind::locked, fname + ": record " + std::to_string(n) + " is locked by another user");
+        return status::error(error_kind::locked,
+                             fname + ": record " + std::to_string(n) + " is locked by another user");
       return st;
     }
     locks.insert(n);
@@ -986,15 +1072,13 @@ struct table::impl {
     status st = [&]() -> status {
       if (is_shared)
         if (auto r = read_direct(n, rec); !r) return r;
-      // The buffers keep their capacity from change to change.
-      old_rec.assign(rec);
-      if (auto r = change(rec); !r) {
-        rec.assign(old_rec);
-        return r;
-      }
-      if (rec == old_rec) return status::ok();
+      // A failing change leaves the record as it was (encode() writes nothing then); the old
+      // bytes are kept only for the index, in a buffer that keeps its capacity.
+      if (idx) old_rec.assign(rec);
+      if (auto r = change(rec); !r) return r;
+      if (idx && rec == old_rec) return status::ok();
       if (auto r = write_record(n, rec); !r) {
-        rec.assign(old_rec);
+        if (idx) rec.assign(old_rec);
         return r;
       }
       if (idx)
@@ -1015,7 +1099,8 @@ struct table::impl {
     status st = f->try_lock(detail::kOpenLock, 1, true);
     if (!st) {
       if (st.kind() == error_kind::locked)
-        return status::error(error_kind::busy, fname + ": in use by another user; the change needs the table alone");
+        return status::error(error_kind::busy,
+                             fname + ": in use by another user; the change needs the table alone");
       return st;
     }
     upgraded = true;
@@ -1041,11 +1126,14 @@ struct table::impl {
     idx.reset();
     idx_status = status::ok();
     const bool container = lower_ascii(path.extension().string()) == ".dbc";
-    cdx_path = find_case_insensitive(*e, path.parent_path(), path.stem().string() + (container ? ".dcx" : ".cdx"));
+    cdx_path =
+        find_case_insensitive(*e, path.parent_path(), path.stem().string() + (container ? ".dcx" : ".cdx"));
     const bool flagged = (h.info.flags & 0x01) != 0;
     if (!e->exists(cdx_path)) {
       // A flag without its file: the tags are gone; navigation in record order still works.
-      if (flagged) idx_status = status::error(error_kind::missing, fname + ": structural index " + cdx_path.filename().string() + " not found");
+      if (flagged)
+        idx_status = status::error(
+            error_kind::missing, fname + ": structural index " + cdx_path.filename().string() + " not found");
       return status::ok();
     }
     auto r = index_file::open(*e, cdx_path, h.layout, is_read_only, index_options());
@@ -1091,7 +1179,8 @@ table::~table() {
 namespace {
 
 // Creates the files of a table under temporary names and renames them into place.
-status create_files(env& e, const fs::path& path, const std::string& header, bool memo, std::uint16_t block_size) {
+status create_files(env& e, const fs::path& path, const std::string& header, bool memo,
+                    std::uint16_t block_size) {
   const fs::path folder = path.parent_path();
   const std::string stem = path.stem().string();
   const fs::path memo_path = find_case_insensitive(e, folder, memo_file_name(path, false));
@@ -1108,7 +1197,8 @@ status create_files(env& e, const fs::path& path, const std::string& header, boo
     }
   }
   if (memo) {
-    auto f = e.open(memo_tmp, open_flags::read | open_flags::write | open_flags::create | open_flags::truncate);
+    auto f =
+        e.open(memo_tmp, open_flags::read | open_flags::write | open_flags::create | open_flags::truncate);
     if (!f) {
       (void)e.remove(tmp);
       return f.get_status();
@@ -1153,12 +1243,16 @@ status check_not_in_use(env& e, const fs::path& path) {
 
 }  // namespace
 
-status table::create(const fs::path& path, const std::vector<field_def>& fields, const create_options& options, env& e) {
+status table::create(const fs::path& path, const std::vector<field_def>& fields,
+                     const create_options& options, env& e) {
   auto header = detail::build_header(fields, options);
-  if (!header) return status::error(header.get_status().kind(), path.filename().string() + ": " + header.get_status().message());
+  if (!header)
+    return status::error(header.get_status().kind(),
+                         path.filename().string() + ": " + header.get_status().message());
   const fs::path real = find_case_insensitive(e, path.parent_path(), path.filename().string());
   if (e.exists(real)) {
-    if (!options.overwrite) return status::error(error_kind::invalid, real.filename().string() + ": file exists");
+    if (!options.overwrite)
+      return status::error(error_kind::invalid, real.filename().string() + ": file exists");
     if (auto st = check_not_in_use(e, real); !st) return st;
   }
   bool memo = false;
@@ -1167,19 +1261,22 @@ status table::create(const fs::path& path, const std::vector<field_def>& fields,
   if (auto st = create_files(e, real, header.value(), memo, options.memo_block_size); !st) return st;
   // A new table has no tags: a structural index left from an older table must go.
   const bool container = lower_ascii(real.extension().string()) == ".dbc";
-  const fs::path cdx = find_case_insensitive(e, real.parent_path(), real.stem().string() + (container ? ".dcx" : ".cdx"));
+  const fs::path cdx =
+      find_case_insensitive(e, real.parent_path(), real.stem().string() + (container ? ".dcx" : ".cdx"));
   if (e.exists(cdx)) return e.remove(cdx);
   return status::ok();
 }
 
-result<std::unique_ptr<table>> table::open(const fs::path& in_path, const open_options& options, const settings& s, env& e) {
+result<std::unique_ptr<table>> table::open(const fs::path& in_path, const open_options& options,
+                                           const settings& s, env& e) {
   auto p = std::make_unique<impl>();
   p->e = &e;
   p->path = find_case_insensitive(e, in_path.parent_path(), in_path.filename().string());
   p->fname = p->path.filename().string();
   p->s = s;
   p->is_read_only = options.read_only;
-  p->is_shared = options.mode == share_mode::shared || (options.mode == share_mode::by_settings && !s.exclusive);
+  p->is_shared =
+      options.mode == share_mode::shared || (options.mode == share_mode::by_settings && !s.exclusive);
   const bool need_write = !options.read_only || !p->is_shared;
   auto fo = e.open(p->path, need_write ? open_flags::read | open_flags::write : open_flags::read);
   if (!fo && need_write && options.read_only && fo.get_status().kind() == error_kind::io) {
@@ -1196,7 +1293,8 @@ result<std::unique_ptr<table>> table::open(const fs::path& in_path, const open_o
   p->f = std::move(fo.value());
   if (auto st = p->f->try_lock(detail::kOpenLock, 1, !p->is_shared); !st) {
     if (st.kind() == error_kind::locked)
-      return status::error(error_kind::busy, p->fname + (p->is_shared ? ": opened exclusively by another user" : ": in use by another user"));
+      return status::error(error_kind::busy, p->fname + (p->is_shared ? ": opened exclusively by another user"
+                                                                      : ": in use by another user"));
     return st;
   }
   // Leftovers of an interrupted structure change are settled by the first user that may
@@ -1229,7 +1327,8 @@ status table::close() {
     if (st && !is && is.kind() != error_kind::missing) st = is;
   }
   if (p_->is_shared) {
-    if (p_->table_locked || !p_->locks.empty()) (void)p_->f->unlock(detail::kTableLockStart, detail::kTableLockLength);
+    if (p_->table_locked || !p_->locks.empty())
+      (void)p_->f->unlock(detail::kTableLockStart, detail::kTableLockLength);
   }
   p_->idx.reset();
   p_->mf.reset();
@@ -1244,7 +1343,8 @@ status table::remove(const fs::path& path, env& e) {
   auto f = e.open(real, open_flags::read | open_flags::write);
   if (!f) return f.get_status();
   if (auto st = f.value()->try_lock(detail::kOpenLock, 1, true); !st) {
-    if (st.kind() == error_kind::locked) return status::error(error_kind::busy, real.filename().string() + ": in use by another user");
+    if (st.kind() == error_kind::locked)
+      return status::error(error_kind::busy, real.filename().string() + ": in use by another user");
     return st;
   }
   // Remove the table last, while its open lock still keeps others out.
@@ -1327,7 +1427,8 @@ status table::go(std::uint32_t n) {
       p_->set_eof();
       return status::ok();
     }
-    return p_->invalid("record " + std::to_string(n) + " is out of range (1-" + std::to_string(p_->count) + ")");
+    return p_->invalid("record " + std::to_string(n) + " is out of range (1-" + std::to_string(p_->count) +
+                       ")");
   }
   p_->at_bof = p_->at_eof = false;
   return p_->load(n);
@@ -1355,8 +1456,10 @@ std::string table::str(std::string_view field) const {
   }
   switch (fd.type) {
     case field_type::numeric:
-    case field_type::floating: return alltrim(p_->h.layout.bytes(p_->rec, fi));
-    default: break;
+    case field_type::floating:
+      return alltrim(p_->h.layout.bytes(p_->rec, fi));
+    default:
+      break;
   }
   if (auto d = std::get_if<double>(&v)) {
     char buf[64];
@@ -1383,14 +1486,16 @@ double table::num(std::string_view field) const {
   if (auto d = std::get_if<double>(&v)) return *d;
   if (auto i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
   if (std::holds_alternative<std::monostate>(v)) return 0;
-  throw error(status::error(error_kind::invalid, p_->fname + ": field " + std::string(field) + " is not numeric"));
+  throw error(
+      status::error(error_kind::invalid, p_->fname + ": field " + std::string(field) + " is not numeric"));
 }
 
 bool table::logical(std::string_view field) const {
   const value v = get(field);
   if (auto b = std::get_if<bool>(&v)) return *b;
   if (std::holds_alternative<std::monostate>(v)) return false;
-  throw error(status::error(error_kind::invalid, p_->fname + ": field " + std::string(field) + " is not logical"));
+  throw error(
+      status::error(error_kind::invalid, p_->fname + ": field " + std::string(field) + " is not logical"));
 }
 
 std::optional<xbase::date> table::dat(std::string_view field) const {
@@ -1398,13 +1503,30 @@ std::optional<xbase::date> table::dat(std::string_view field) const {
   if (auto d = std::get_if<date>(&v)) return *d;
   if (auto t = std::get_if<datetime>(&v)) return t->day;
   if (std::holds_alternative<std::monostate>(v)) return std::nullopt;
-  throw error(status::error(error_kind::invalid, p_->fname + ": field " + std::string(field) + " is not a date"));
+  throw error(
+      status::error(error_kind::invalid, p_->fname + ": field " + std::string(field) + " is not a date"));
 }
 
 bool table::is_null(std::string_view field) const {
   const int fi = p_->field_or_throw(field);
   if (p_->at_eof) return false;
   return p_->bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]);
+}
+
+// Text into a character field without building a value: the common change, kept cheap.
+status table::replace_text_(std::string_view field, std::string_view text) {
+  const int fi = p_->h.layout.find(field);
+  if (fi >= 0) {
+    const auto& fd = p_->h.layout.fields[static_cast<std::size_t>(fi)];
+    if (fd.type == field_type::character && !fd.binary && !fd.nullable) {
+      return p_->change_current([&](std::string& r) {
+        char* dst = r.data() + p_->h.layout.offsets[static_cast<std::size_t>(fi)];
+        encode_text(p_->h.layout.cp, text, dst, static_cast<std::size_t>(fd.width));
+        return status::ok();
+      });
+    }
+  }
+  return replace(field, value(std::string(text)));
 }
 
 status table::replace(std::string_view field, const value& v) {
@@ -1417,20 +1539,7 @@ status table::replace(std::string_view field, const value& v) {
 status table::append_blank() {
   if (auto st = p_->ensure_write(); !st) return st;
   std::string r = p_->blank_record();
-  // Autoincrement fields take the next value from their descriptor.
-  bool counted = false;
-  for (std::size_t i = 0; i < p_->h.layout.fields.size(); ++i) {
-    const auto& fd = p_->h.layout.fields[i];
-    if (!fd.autoincrement) continue;
-    char* d = p_->h.raw.data() + 32 + 32 * i;
-    const std::uint32_t next = get_le32(d + 19);
-    const std::uint8_t step = static_cast<std::uint8_t>(d[23]);
-    put_le32(r.data() + p_->h.layout.offsets[i], next);
-    put_le32(d + 19, next + (step ? step : 1));
-    counted = true;
-  }
-  if (counted) p_->header_dirty = true;
-  if (auto st = p_->append_record_bytes(r); !st) return st;
+  if (auto st = p_->append_record_bytes(r, true); !st) return st;
   p_->at_bof = p_->at_eof = false;
   p_->recno = p_->count;
   p_->rec = r;
@@ -1467,7 +1576,9 @@ status table::unlock_record(std::uint32_t n) {
 
 status table::lock_table() {
   if (!p_->is_shared || p_->table_locked) return status::ok();
-  if (auto st = retry_lock(*p_->f, detail::kTableLockStart, detail::kTableLockLength, true, p_->s.lock_retry_ms); !st) {
+  if (auto st =
+          retry_lock(*p_->f, detail::kTableLockStart, detail::kTableLockLength, true, p_->s.lock_retry_ms);
+      !st) {
     if (st.kind() == error_kind::locked)
       return status::error(error_kind::locked, p_->fname + ": the table is locked by another user");
     return st;
@@ -1497,7 +1608,6 @@ status table::flush() {
   if (p_->idx) return p_->idx->flush();
   return status::ok();
 }
-
 
 // ====================================================================== whole-table operations
 
@@ -1560,16 +1670,13 @@ value convert(const value& v, const field_def& from, const field_def& to) {
       if (auto i = std::get_if<std::int64_t>(&v)) return *i != 0;
       return std::monostate{};
     }
-    case field_type::nullflags: return std::monostate{};
+    case field_type::nullflags:
+      return std::monostate{};
   }
   return std::monostate{};
 }
 
 }  // namespace
-
-struct table_access {
-  static table::impl& of(table& t) { return *t.p_; }
-};
 
 status table::zap() {
   bool up = false;
@@ -1627,8 +1734,10 @@ status table::restructure_(const std::vector<field_def>& new_fields, const std::
     // Autoincrement counters carry over by field name.
     for (std::size_t i = 0; i < n.h.layout.fields.size(); ++i) {
       const int oi = o.h.layout.find(n.h.layout.fields[i].name);
-      if (oi >= 0 && n.h.layout.fields[i].autoincrement && o.h.layout.fields[static_cast<std::size_t>(oi)].autoincrement) {
-        std::memcpy(n.h.raw.data() + 32 + 32 * i + 19, o.h.raw.data() + 32 + 32 * static_cast<std::size_t>(oi) + 19, 5);
+      if (oi >= 0 && n.h.layout.fields[i].autoincrement &&
+          o.h.layout.fields[static_cast<std::size_t>(oi)].autoincrement) {
+        std::memcpy(n.h.raw.data() + 32 + 32 * i + 19,
+                    o.h.raw.data() + 32 + 32 * static_cast<std::size_t>(oi) + 19, 5);
         n.header_dirty = true;
       }
     }
@@ -1652,10 +1761,12 @@ status table::restructure_(const std::vector<field_def>& new_fields, const std::
         } catch (const error& e) {
           return e.get_status();
         }
-        if (nf.type == of.type && nf.width == of.width && nf.decimals == of.decimals && !detail::is_memo_type(nf.type) &&
-            o.h.null_bit[static_cast<std::size_t>(oi)] < 0 && n.h.null_bit[i] < 0 && o.h.varlen_bit[static_cast<std::size_t>(oi)] < 0) {
+        if (nf.type == of.type && nf.width == of.width && nf.decimals == of.decimals &&
+            !detail::is_memo_type(nf.type) && o.h.null_bit[static_cast<std::size_t>(oi)] < 0 &&
+            n.h.null_bit[i] < 0 && o.h.varlen_bit[static_cast<std::size_t>(oi)] < 0) {
           // Same layout: the stored bytes as they are.
-          std::memcpy(out.data() + n.h.layout.offsets[i], r.data() + o.h.layout.offsets[static_cast<std::size_t>(oi)],
+          std::memcpy(out.data() + n.h.layout.offsets[i],
+                      r.data() + o.h.layout.offsets[static_cast<std::size_t>(oi)],
                       static_cast<std::size_t>(nf.width));
           continue;
         }
@@ -1781,24 +1892,15 @@ status table::append_from(const fs::path& source) {
     const auto& tf = o.h.layout.fields[i];
     if (tf.system || tf.autoincrement) continue;
     const int si = s.h.layout.find(tf.name);
-    if (si >= 0 && !s.h.layout.fields[static_cast<std::size_t>(si)].system) pairs.emplace_back(static_cast<int>(i), si);
+    if (si >= 0 && !s.h.layout.fields[static_cast<std::size_t>(si)].system)
+      pairs.emplace_back(static_cast<int>(i), si);
   }
   std::string r;
-  const bool index_each = false;
   for (std::uint32_t k = 1; k <= s.count; ++k) {
     if (auto st = s.read_record(k, r); !st) return st;
     if (o.s.deleted_hidden && r[0] == '*') continue;
     std::string out = o.blank_record();
     out[0] = r[0] == '*' ? '*' : ' ';
-    for (std::size_t i = 0; i < o.h.layout.fields.size(); ++i) {
-      const auto& fd = o.h.layout.fields[i];
-      if (!fd.autoincrement) continue;
-      char* d = o.h.raw.data() + 32 + 32 * i;
-      const std::uint32_t next = get_le32(d + 19);
-      put_le32(out.data() + o.h.layout.offsets[i], next);
-      put_le32(d + 19, next + (d[23] ? static_cast<std::uint8_t>(d[23]) : 1));
-      o.header_dirty = true;
-    }
     for (auto [ti, si] : pairs) {
       value v;
       try {
@@ -1806,12 +1908,12 @@ status table::append_from(const fs::path& source) {
       } catch (const error& e) {
         return e.get_status();
       }
-      const value cv = convert(v, s.h.layout.fields[static_cast<std::size_t>(si)], o.h.layout.fields[static_cast<std::size_t>(ti)]);
+      const value cv = convert(v, s.h.layout.fields[static_cast<std::size_t>(si)],
+                               o.h.layout.fields[static_cast<std::size_t>(ti)]);
       if (auto st = o.encode(out, ti, cv, o.count + 1); !st)
         return status::error(st.kind(), st.message() + " (" + s.fname + " record " + std::to_string(k) + ")");
     }
-    if (auto st = o.append_record_bytes(out); !st) return st;
-    if (index_each && o.idx) (void)o.idx->record_added(o.count, out);
+    if (auto st = o.append_record_bytes(out, true); !st) return st;
   }
   (void)src.value()->close();
   if (o.idx)
@@ -1827,13 +1929,15 @@ status table::copy_structure(const fs::path& target, const create_options& optio
 
 std::vector<tag_info> table::tags() const { return p_->idx ? p_->idx->tags() : std::vector<tag_info>{}; }
 
-status table::create_tag(std::string_view name, std::string_view key_expr, std::string_view for_expr, bool unique) {
+status table::create_tag(std::string_view name, std::string_view key_expr, std::string_view for_expr,
+                         bool unique) {
   bool up = false;
   if (auto st = p_->exclusive_use(up); !st) return st;
   status st = [&]() -> status {
     if (auto r = p_->flush_all(); !r) return r;
     if (!p_->idx) {
-      if (p_->e->exists(p_->cdx_path) && !p_->idx_status.is_ok() && p_->idx_status.kind() == error_kind::damaged)
+      if (p_->e->exists(p_->cdx_path) && !p_->idx_status.is_ok() &&
+          p_->idx_status.kind() == error_kind::damaged)
         return p_->idx_status;
       auto c = index_file::create(*p_->e, p_->cdx_path, p_->h.layout, p_->index_options());
       if (!c) return c.get_status();
@@ -1849,7 +1953,10 @@ status table::create_tag(std::string_view name, std::string_view key_expr, std::
 }
 
 status table::delete_tag(std::string_view name) {
-  if (!p_->idx) return p_->idx_status.is_ok() ? status::error(error_kind::missing, p_->fname + ": no tag " + std::string(name)) : p_->idx_status;
+  if (!p_->idx)
+    return p_->idx_status.is_ok()
+               ? status::error(error_kind::missing, p_->fname + ": no tag " + std::string(name))
+               : p_->idx_status;
   bool up = false;
   if (auto st = p_->exclusive_use(up); !st) return st;
   status st = p_->idx->delete_tag(name);
@@ -1894,7 +2001,8 @@ status table::set_order(std::string_view tag) {
     if (!p_->idx_status.is_ok()) return p_->idx_status;
     return status::error(error_kind::missing, p_->fname + ": no tag " + std::string(tag));
   }
-  if (!p_->idx->has_tag(tag)) return status::error(error_kind::missing, p_->fname + ": no tag " + std::string(tag));
+  if (!p_->idx->has_tag(tag))
+    return status::error(error_kind::missing, p_->fname + ": no tag " + std::string(tag));
   p_->order = upper_ascii(std::string(tag));
   return status::ok();
 }
@@ -1904,14 +2012,15 @@ std::string table::order() const { return p_->order; }
 result<bool> table::seek(const value& key) {
   if (!p_->ordered()) return p_->invalid("seek needs an order");
   if (auto st = p_->refresh_count(); !st) return st;
-  if (auto st = p_->flush_all(); !st) return st;
   auto r = p_->idx->seek(p_->order, key, p_->s.exact);
   if (!r) return r.get_status();
   bool found = r->found;
   std::uint32_t n = r->recno;
   p_->at_bof = false;
   if (n != 0) {
-    if (n > p_->count) return p_->damaged("index " + p_->cdx_path.filename().string() + " points at record " + std::to_string(n));
+    if (n > p_->count)
+      return p_->damaged("index " + p_->cdx_path.filename().string() + " points at record " +
+                         std::to_string(n));
     if (auto st = p_->load(n); !st) return st;
     p_->at_eof = false;
     if (p_->hidden(p_->rec)) {

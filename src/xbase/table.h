@@ -38,20 +38,20 @@ struct open_options {
 struct create_options {
   code_page cp = code_page::cp1250;
   std::uint8_t version = 0x30;
-  std::string backlink;  // relative file name of the container for a member table, else empty
-  bool overwrite = true;  // files are overwritten without asking
+  std::string backlink;    // relative file name of the container for a member table, else empty
+  bool overwrite = true;   // files are overwritten without asking
   bool container = false;  // header flag 0x04: the table is a database container (.dbc)
   std::uint16_t memo_block_size = 64;
 };
 
 struct tag_info {
-  std::string name;         // upper case as stored
-  std::string key;          // key expression as stored, e.g. "UPPER(VNEV)"
-  std::string for_expr;     // FOR condition, empty when none
+  std::string name;      // upper case as stored
+  std::string key;       // key expression as stored, e.g. "UPPER(VNEV)"
+  std::string for_expr;  // FOR condition, empty when none
   bool unique = false;
   bool candidate = false;
   bool descending = false;
-  bool usable = true;       // false for a collation other than MACHINE: rebuild it
+  bool usable = true;  // false for a collation other than MACHINE: rebuild it
 };
 
 struct header_info {
@@ -89,7 +89,7 @@ class table {
 
   // --- facts ---
   const fs::path& path() const;
-  std::string name() const;  // file stem, lower case
+  std::string name() const;                      // file stem, lower case
   const std::vector<field_def>& fields() const;  // visible fields in stored order (no _NullFlags)
   int field_index(std::string_view name) const;  // case-insensitive; -1 when missing
   bool has_field(std::string_view name) const { return field_index(name) >= 0; }
@@ -113,9 +113,9 @@ class table {
 
   // --- fields of the current record; throw xbase::error for an unknown name ---
   value get(std::string_view field) const;
-  std::string str(std::string_view field) const;   // C, M, V as UTF-8 (C padded); others as text
-  double num(std::string_view field) const;        // N, F, B, Y, I; 0 for blank
-  bool logical(std::string_view field) const;      // L; false for blank
+  std::string str(std::string_view field) const;  // C, M, V as UTF-8 (C padded); others as text
+  double num(std::string_view field) const;       // N, F, B, Y, I; 0 for blank
+  bool logical(std::string_view field) const;     // L; false for blank
   std::optional<xbase::date> dat(std::string_view field) const;
   bool is_null(std::string_view field) const;
 
@@ -123,11 +123,13 @@ class table {
   // C is truncated to its width (in characters); N/F are formatted to width and decimals
   // and a value that does not fit gives kind `invalid` and leaves the field unchanged.
   status replace(std::string_view field, const value& v);
-  status replace(std::string_view field, std::string_view text) { return replace(field, value(std::string(text))); }
-  status replace(std::string_view field, const char* text) { return replace(field, value(std::string(text))); }
-  status replace(std::string_view field, const std::string& text) { return replace(field, value(text)); }
+  status replace(std::string_view field, std::string_view text) { return replace_text_(field, text); }
+  status replace(std::string_view field, const char* text) { return replace_text_(field, text); }
+  status replace(std::string_view field, const std::string& text) { return replace_text_(field, text); }
   status replace(std::string_view field, double number) { return replace(field, value(number)); }
-  status replace(std::string_view field, int number) { return replace(field, value(static_cast<double>(number))); }
+  status replace(std::string_view field, int number) {
+    return replace(field, value(static_cast<double>(number)));
+  }
   status replace(std::string_view field, bool flag) { return replace(field, value(flag)); }
   status replace(std::string_view field, xbase::date d) { return replace(field, value(d)); }
   status append_blank();  // the new record becomes current
@@ -176,9 +178,10 @@ class table {
  private:
   struct impl;
   explicit table(std::unique_ptr<impl> p);
-  status restructure_(const std::vector<field_def>& new_fields, const std::vector<int>& source_of, bool drop_deleted);
+  status replace_text_(std::string_view field, std::string_view text);
+  status restructure_(const std::vector<field_def>& new_fields, const std::vector<int>& source_of,
+                      bool drop_deleted);
   std::unique_ptr<impl> p_;
-  friend struct table_access;
   friend class index_file;
   friend class database;
 };

@@ -25,8 +25,10 @@ bool known_version(std::uint8_t v) {
     case 0x8B:
     case 0xCB:
     case 0xF5:
-    case 0xFB: return true;
-    default: return false;
+    case 0xFB:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -35,16 +37,24 @@ bool has_backlink_area(std::uint8_t v) { return v == 0x30 || v == 0x31 || v == 0
 // Widths fixed by the format; 0 when the type's width is free.
 int fixed_width(field_type t, bool ascii_memo) {
   switch (t) {
-    case field_type::logical: return 1;
-    case field_type::date: return 8;
-    case field_type::integer: return 4;
-    case field_type::double_: return 8;
-    case field_type::currency: return 8;
-    case field_type::datetime: return 8;
+    case field_type::logical:
+      return 1;
+    case field_type::date:
+      return 8;
+    case field_type::integer:
+      return 4;
+    case field_type::double_:
+      return 8;
+    case field_type::currency:
+      return 8;
+    case field_type::datetime:
+      return 8;
     case field_type::memo:
     case field_type::general:
-    case field_type::blob: return ascii_memo ? 10 : 4;
-    default: return 0;
+    case field_type::blob:
+      return ascii_memo ? 10 : 4;
+    default:
+      return 0;
   }
 }
 
@@ -64,8 +74,10 @@ bool known_type(char c) {
     case 'V':
     case 'Q':
     case 'W':
-    case '0': return true;
-    default: return false;
+    case '0':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -92,8 +104,8 @@ result<parsed_header> parse_header(std::string raw, const std::string& name) {
     return damaged(name, buf);
   }
   const int yy = static_cast<unsigned char>(p[1]);
-  h.info.last_update = {yy >= 100 ? 1900 + yy : (yy < 80 ? 2000 + yy : 1900 + yy), static_cast<unsigned char>(p[2]),
-                        static_cast<unsigned char>(p[3])};
+  h.info.last_update = {yy >= 100 ? 1900 + yy : (yy < 80 ? 2000 + yy : 1900 + yy),
+                        static_cast<unsigned char>(p[2]), static_cast<unsigned char>(p[3])};
   h.info.record_count = get_le32(p + 4);
   h.info.header_length = get_le16(p + 8);
   h.info.record_length = get_le16(p + 10);
@@ -102,7 +114,8 @@ result<parsed_header> parse_header(std::string raw, const std::string& name) {
   if (h.info.header_length < 33 || h.info.header_length > raw.size())
     return damaged(name, "header length " + std::to_string(h.info.header_length) + " is impossible");
   if (h.info.record_length < 1) return damaged(name, "record length 0");
-  if (h.info.record_count > kMaxRecords) return damaged(name, "record count " + std::to_string(h.info.record_count) + " is impossible");
+  if (h.info.record_count > kMaxRecords)
+    return damaged(name, "record count " + std::to_string(h.info.record_count) + " is impossible");
   h.ascii_memo_pointers = h.info.version == 0xF5;
 
   // Field descriptors up to the 0x0D terminator.
@@ -111,7 +124,8 @@ result<parsed_header> parse_header(std::string raw, const std::string& name) {
   std::set<std::string> names;
   while (true) {
     if (pos >= h.info.header_length)
-      return damaged(name, "header length " + std::to_string(h.info.header_length) + " ends inside the field list");
+      return damaged(name,
+                     "header length " + std::to_string(h.info.header_length) + " ends inside the field list");
     if (p[pos] == 0x0D) break;
     if (pos + 32 > h.info.header_length)
       return damaged(name, "header length " + std::to_string(h.info.header_length) + " ends inside a field");
@@ -121,8 +135,10 @@ result<parsed_header> parse_header(std::string raw, const std::string& name) {
     const char type = d[11];
     field_def f;
     f.name = upper_ascii(fname);
-    if (f.name.empty()) return damaged(name, "field " + std::to_string(h.layout.fields.size() + 1) + " has no name");
-    if (!known_type(type)) return damaged(name, "field " + f.name + " has unknown type '" + std::string(1, type) + "'");
+    if (f.name.empty())
+      return damaged(name, "field " + std::to_string(h.layout.fields.size() + 1) + " has no name");
+    if (!known_type(type))
+      return damaged(name, "field " + f.name + " has unknown type '" + std::string(1, type) + "'");
     f.type = static_cast<field_type>(type);
     f.width = static_cast<unsigned char>(d[16]);
     f.decimals = static_cast<unsigned char>(d[17]);
@@ -145,18 +161,20 @@ result<parsed_header> parse_header(std::string raw, const std::string& name) {
     if (is_memo_type(f.type)) h.memo_needed = true;
     h.layout.fields.push_back(f);
     h.layout.offsets.push_back(offset);
-    if (f.type == field_type::nullflags) h.layout.nullflags_field = static_cast<int>(h.layout.fields.size()) - 1;
+    if (f.type == field_type::nullflags)
+      h.layout.nullflags_field = static_cast<int>(h.layout.fields.size()) - 1;
     offset += f.width;
     pos += 32;
   }
   if (h.layout.fields.empty()) return damaged(name, "table has no fields");
   const std::size_t n = h.layout.fields.size();
   if (offset != h.info.record_length)
-    return damaged(name, "record length " + std::to_string(h.info.record_length) + " does not fit " + std::to_string(n) +
-                             " fields (" + std::to_string(offset) + " bytes)");
+    return damaged(name, "record length " + std::to_string(h.info.record_length) + " does not fit " +
+                             std::to_string(n) + " fields (" + std::to_string(offset) + " bytes)");
   const std::size_t minimum = 32 + 32 * n + 1;
   if (h.info.header_length < minimum)
-    return damaged(name, "header length " + std::to_string(h.info.header_length) + " does not fit " + std::to_string(n) + " fields");
+    return damaged(name, "header length " + std::to_string(h.info.header_length) + " does not fit " +
+                             std::to_string(n) + " fields");
   h.layout.record_length = offset;
   h.layout.cp = code_page_from_mark(h.info.code_page_mark);
   if (h.layout.cp == code_page::none) h.layout.cp = code_page::cp1250;
@@ -200,12 +218,12 @@ result<parsed_header> read_header(file& f, const std::string& name, std::uint64_
   if (got < hl) return damaged(name, "header truncated");
   auto h = parse_header(std::move(raw), name);
   if (!h) return h;
-  const std::uint64_t need =
-      static_cast<std::uint64_t>(h->info.header_length) + static_cast<std::uint64_t>(h->info.record_count) * h->info.record_length;
+  const std::uint64_t need = static_cast<std::uint64_t>(h->info.header_length) +
+                             static_cast<std::uint64_t>(h->info.record_count) * h->info.record_length;
   if (size.value() < need) {
     const std::uint64_t held = (size.value() - h->info.header_length) / h->info.record_length;
-    return damaged(name, "truncated: header counts " + std::to_string(h->info.record_count) + " records, the file holds " +
-                             std::to_string(held));
+    return damaged(name, "truncated: header counts " + std::to_string(h->info.record_count) +
+                             " records, the file holds " + std::to_string(held));
   }
   if (file_size) *file_size = size.value();
   return h;
@@ -225,9 +243,12 @@ result<std::string> build_header(const std::vector<field_def>& in_fields, const 
     for (std::size_t i = 0; i < f.name.size(); ++i) {
       const char c = f.name[i];
       const bool ok = (c >= 'A' && c <= 'Z') || c == '_' || (i > 0 && c >= '0' && c <= '9');
-      if (!ok) return status::error(error_kind::invalid, "field name '" + f.name + "' has a character other than A-Z, 0-9, _");
+      if (!ok)
+        return status::error(error_kind::invalid,
+                             "field name '" + f.name + "' has a character other than A-Z, 0-9, _");
     }
-    if (!names.insert(f.name).second) return status::error(error_kind::invalid, "field " + f.name + " appears twice");
+    if (!names.insert(f.name).second)
+      return status::error(error_kind::invalid, "field " + f.name + " appears twice");
     if (!known_type(static_cast<char>(f.type)))
       return status::error(error_kind::invalid, "field " + f.name + " has an unknown type");
     const int fw = fixed_width(f.type, false);
@@ -242,18 +263,22 @@ result<std::string> build_header(const std::vector<field_def>& in_fields, const 
         break;
       case field_type::numeric:
       case field_type::floating:
-        if (f.width < 1 || f.width > 20) return status::error(error_kind::invalid, "field " + f.name + " must be 1 to 20 wide");
+        if (f.width < 1 || f.width > 20)
+          return status::error(error_kind::invalid, "field " + f.name + " must be 1 to 20 wide");
         if (f.decimals < 0 || (f.decimals > 0 && f.decimals > f.width - 2))
-          return status::error(error_kind::invalid, "field " + f.name + " has too many decimals for its width");
+          return status::error(error_kind::invalid,
+                               "field " + f.name + " has too many decimals for its width");
         break;
-      default: break;
+      default:
+        break;
     }
     if (f.nullable) ++null_bits;
     if (f.type == field_type::varchar || f.type == field_type::varbinary) ++null_bits;
     if (is_memo_type(f.type)) memo = true;
     if (f.autoincrement) {
       if (f.type != field_type::integer)
-        return status::error(error_kind::invalid, "field " + f.name + ": only integer fields count automatically");
+        return status::error(error_kind::invalid,
+                             "field " + f.name + ": only integer fields count automatically");
       autoinc = true;
     }
     fields.push_back(f);
@@ -271,7 +296,8 @@ result<std::string> build_header(const std::vector<field_def>& in_fields, const 
   int record_length = 1;
   for (const auto& f : fields) record_length += f.width;
   if (record_length > 65500) return status::error(error_kind::invalid, "record longer than 65500 bytes");
-  if (options.backlink.size() > 262) return status::error(error_kind::invalid, "backlink longer than 262 characters");
+  if (options.backlink.size() > 262)
+    return status::error(error_kind::invalid, "backlink longer than 262 characters");
   std::string h(header_length, '\0');
   std::uint8_t version = options.version;
   if (version != 0x30 && version != 0x31 && version != 0x32)
@@ -298,8 +324,8 @@ result<std::string> build_header(const std::vector<field_def>& in_fields, const 
     std::uint8_t flags = 0;
     if (f.system) flags |= 0x01;
     if (f.nullable) flags |= 0x02;
-    if (f.binary || f.type == field_type::integer || f.type == field_type::currency || f.type == field_type::double_ ||
-        f.type == field_type::datetime || f.type == field_type::nullflags)
+    if (f.binary || f.type == field_type::integer || f.type == field_type::currency ||
+        f.type == field_type::double_ || f.type == field_type::datetime || f.type == field_type::nullflags)
       flags |= 0x04;
     if (f.autoincrement) {
       flags |= 0x0C;

@@ -28,7 +28,8 @@ constexpr std::uint32_t kMaxRecords = 0x7FFFFFF0u;
 constexpr std::uint64_t kMemoLock = 0x7FFFFFFEull;
 
 inline std::uint16_t get_le16(const char* p) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
+                                    (static_cast<unsigned char>(p[1]) << 8));
 }
 inline std::uint32_t get_le32(const char* p) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |

@@ -243,25 +243,29 @@ class window_test : public QObject {
     std::unique_ptr<app::meret> m(open_meret());
     for (const QString& typed : {QStringLiteral("2,50"), QStringLiteral("0,50")}) {
       shown.clear();
+      m->activateWindow();  // the warning box took the activation
+      QVERIFY(QTest::qWaitForWindowActive(m.get()));
       m->Spinner1->setFocus();
       m->Spinner1->selectAll();
       QTest::keyClicks(m->Spinner1, typed);
       QTest::keyClick(m->Spinner1, Qt::Key_Tab);
       QTRY_COMPARE(shown, QStringList{"Hibás adat!: A nagyítás (kicsinyítés) mértéke 0.8 és 2 között lehet!"});
-      QTRY_VERIFY(m->Spinner1->hasFocus());
+      QTRY_COMPARE(m->focusWidget(), static_cast<QWidget*>(m->Spinner1));
       // Saving the refused value stores nothing.
       m->Command1->click();
       QCOMPARE(stored_novel(), 1.0);
     }
     for (const QString& typed : {QStringLiteral("0,80"), QStringLiteral("2,00")}) {
       shown.clear();
+      m->activateWindow();  // the warning box took the activation
+      QVERIFY(QTest::qWaitForWindowActive(m.get()));
       m->Spinner1->setFocus();
       m->Spinner1->selectAll();
       QTest::keyClicks(m->Spinner1, typed);
       QTest::keyClick(m->Spinner1, Qt::Key_Tab);
       QTest::qWait(20);
       QVERIFY(shown.isEmpty());
-      QVERIFY(!m->Spinner1->hasFocus());
+      QVERIFY(m->focusWidget() != m->Spinner1);
     }
   }
 

@@ -137,6 +137,7 @@ inline void build_data_set_plainly(const fs::path& folder) {
         check(tab.replace(sv.field, v));
       }
     }
+    for (const auto& tag : layout.tags) check(tab.create_tag(tag.name, tag.key));
     check(tab.close());
   }
 }
@@ -171,6 +172,9 @@ class data_set : public ::testing::Test {
       if (t.name == "cegall") continue;
       check(s_->use(t.name, xbase::share_mode::exclusive, t.name));
     }
+    // The print tables in chapter-code order, as the chapter forms hold them.
+    check(s_->area("csopfej").set_order("cskod"));
+    check(s_->area("nyom").set_order("cskod"));
     check(s_->use((program_ / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));
     xbase::table& ceg = s_->area("ceg");
     bool found = false;

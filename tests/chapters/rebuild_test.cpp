@@ -78,6 +78,7 @@ TEST_F(Rebuild, PrintTextTwiceLeavesOneChapterRowAndLinesFromOne) {
 }
 
 TEST_F(Rebuild, PrintTextOfOneChapterLeavesTheOthersAlone) {
+  const std::size_t lines13 = chapters::sorkizar_lines(built(chapters::nyszab2)).size();
   check(rebuild_print_text(s(), ctx_, "11"));
   check(rebuild_print_text(s(), ctx_, "12"));
   auto intro_rows = rows_of(t("nyom"), "11");
@@ -90,6 +91,10 @@ TEST_F(Rebuild, PrintTextOfOneChapterLeavesTheOthersAlone) {
   EXPECT_EQ(chapter_rows("11"), intro_heads);
   EXPECT_EQ(chapter_rows("12").size(), 1u);
   EXPECT_EQ(chapter_rows("13").size(), 1u);
+  // Rebuilding 12 after 13 exists must not justify 13's row a second time.
+  check(rebuild_print_text(s(), ctx_, "12"));
+  EXPECT_EQ(rows_of(t("nyom"), "13").size(), lines13);
+  EXPECT_EQ(rows_of(t("nyom"), "11").size(), intro_rows.size());
 }
 
 TEST_F(Rebuild, ScreenTextIsTheJustifiedTextAndIsRebuiltFromEmpty) {

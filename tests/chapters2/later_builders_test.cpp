@@ -79,8 +79,7 @@ void make_samples(const fs::path& folder) {
       ok((*t)->replace("kod", txt(kod)));
       for (const char* v : {"sz1", "sz2", "sz3"}) ok((*t)->replace(v, txt(sample_text(name, kod, v))));
     }
-    xbase::status tagged = (*t)->create_tag("kod", "kod");
-    if (!tagged.is_ok()) std::fprintf(stderr, "TEMP: %s\n", tagged.to_string().c_str());
+    ok((*t)->create_tag("kod", "kod"));
     ok((*t)->close());
   }
 }
@@ -93,26 +92,6 @@ std::string temp_sample(const fs::path& samples, const store::sample_ref& ref) {
     if ((*t)->str("kod") == ref.key) return (*t)->str(ref.variant);
   }
   return {};
-}
-void temp_shipped(const fs::path& target) {
-  fs::create_directories(target);
-  for (int n = 1; n <= 6; ++n) {
-    std::string name = "p0" + std::to_string(n) + "sz";
-    std::ifstream in(fs::path(DALVESTO_SOURCE_DIR) / "data" / "MINTA15" / (name + ".txt"), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto src = store::parse_sample_text(ss.str(), name + ".txt");
-    ASSERT_TRUE(src.is_ok()) << src.get_status().to_string();
-    fs::path path = target / (name + ".dbf");
-    ok(xbase::table::create(path, src->fields));
-    auto t = xbase::table::open(path);
-    ASSERT_TRUE(t.is_ok());
-    for (const auto& rec : src->records) {
-      ok((*t)->append_blank());
-      for (const auto& v : rec.values) ok((*t)->replace(v.field, txt(v.text)));
-    }
-    ok((*t)->close());
-  }
 }
 void temp_fallback(const fs::path& folder, const fs::path& samples) {
   fs::create_directories(folder);
@@ -152,8 +131,6 @@ class later_builders : public ::testing::Test {
       create(base_->path() / "00215", base_->path() / "real");
     } else {
       std::fprintf(stderr, "shipped samples not built: %s\n", shipped.get_status().to_string().c_str());
-      temp_shipped(base_->path() / "real");
-      create(base_->path() / "00215", base_->path() / "real");
     }
   }
   static void create(const fs::path& folder, const fs::path& samples) {

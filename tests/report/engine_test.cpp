@@ -11,7 +11,7 @@ using report_test::parse_or_die;
 
 namespace {
 
-TEST(Format, NumbersDatesAndAmountsInTheProgramsConventions) {
+TEST(ReportFormat, NumbersDatesAndAmountsInTheProgramsConventions) {
   struct c {
     double value;
     int decimals;
@@ -35,9 +35,9 @@ struct expr_case {
   const char* want;
 };
 
-class Expressions : public ::testing::Test {
+class ReportExpressions : public ::testing::Test {
  protected:
-  Expressions()
+  ReportExpressions()
       : src("nyom",
             {{{"cskod", std::string("1201")}, {"szov1", std::string("  Első sor   ")}, {"sor", 7.0}}}) {
     src.add_table("ceg", {{{"vnev", std::string("Minta Kft.    ")},
@@ -65,7 +65,7 @@ class Expressions : public ::testing::Test {
   report::globals vars;
 };
 
-TEST_F(Expressions, FieldsGlobalsAndFunctions) {
+TEST_F(ReportExpressions, FieldsGlobalsAndFunctions) {
   for (const expr_case& c : {
            expr_case{"szov1", "  Első sor   "},
            expr_case{"nyom.szov1", "  Első sor   "},
@@ -101,7 +101,7 @@ TEST_F(Expressions, FieldsGlobalsAndFunctions) {
   }
 }
 
-TEST_F(Expressions, FaultsAreReportedNotGuessed) {
+TEST_F(ReportExpressions, FaultsAreReportedNotGuessed) {
   for (const expr_case& c : {
            expr_case{"szov2", "EVAL: ismeretlen név: szov2"},
            expr_case{"ceg.nincs", "EVAL: ismeretlen mező: ceg.nincs"},
@@ -152,7 +152,7 @@ std::vector<memory_source::row> numbered(int n) {
   return rows;
 }
 
-TEST(Paging, RowsFillPagesBetweenHeaderAndFooterWithPageNumbers) {
+TEST(ReportPaging, RowsFillPagesBetweenHeaderAndFooterWithPageNumbers) {
   const report::layout l = parse_or_die(paging_layout);
   for (int rows : {0, 1, 16, 17, 40}) {
     memory_source src("nyom", numbered(rows));
@@ -179,7 +179,7 @@ TEST(Paging, RowsFillPagesBetweenHeaderAndFooterWithPageNumbers) {
   }
 }
 
-TEST(Paging, FilterAndStartingRowAreHonoured) {
+TEST(ReportPaging, FilterAndStartingRowAreHonoured) {
   const report::layout l = parse_or_die(paging_layout);
   memory_source src("nyom", numbered(10));
   report::run_options o;
@@ -191,7 +191,7 @@ TEST(Paging, FilterAndStartingRowAreHonoured) {
   EXPECT_EQ(pages[0], (std::vector<QString>{"Fejléc", "sor 6", "sor 7", "sor 8", "sor 9", "sor 10", "1/1"}));
 }
 
-TEST(Groups, HeadersFootersAndNewPagesFollowTheKey) {
+TEST(ReportGroups, HeadersFootersAndNewPagesFollowTheKey) {
   const report::layout l = parse_or_die(R"L(
 page width=150 height=140 left=10 right=10 top=20 bottom=20
 group chapter newpage=yes : cskod
@@ -213,7 +213,35 @@ band summary height=5
   EXPECT_EQ(pages[1], (std::vector<QString>{"fej 1201", "sor 3", "sor 4", "láb 1201 sor 4", "vége"}));
 }
 
-TEST(Stretch, AMemoGrowsItsBandAndContinuesOnTheNextPage) {
+TEST(ReportGroups, AGroupStartsOnANewPageWhenTooLittleRoomIsLeft) {
+  // Body 100 mm: the first group fills 95 mm, so the second one's header and first row
+  // would be split over two pages; with keep=12 the second group moves as a whole.
+  const char* text = R"L(
+page width=150 height=140 left=10 right=10 top=20 bottom=20
+group chapter keep=%1 : cskod
+band groupheader height=5
+  field x=0 y=0 w=100 h=5 : 'fej ' + cskod
+band detail height=5
+  field x=0 y=0 w=100 h=5 : szov1
+)L";
+  for (int keep : {0, 12}) {
+    const report::layout l = parse_or_die(QString::fromUtf8(text).arg(keep));
+    memory_source src("nyom", numbered(36));  // 18 rows of 1101, 18 of 1201
+    auto d = report::run(l, src);
+    ASSERT_TRUE(d);
+    const auto pages = texts_by_page(*d);
+    ASSERT_GE(pages.size(), 2u);
+    if (keep == 0) {
+      EXPECT_EQ(pages[0].back(), "fej 1201");
+      EXPECT_EQ(pages[1].front(), "sor 19");
+    } else {
+      EXPECT_EQ(pages[0].back(), "sor 18");
+      EXPECT_EQ(pages[1].front(), "fej 1201");
+    }
+  }
+}
+
+TEST(ReportStretch, AMemoGrowsItsBandAndContinuesOnTheNextPage) {
   const report::layout l = parse_or_die(R"L(
 page width=150 height=140 left=10 right=10 top=20 bottom=20
 font family="DejaVu Sans Mono" size=10
@@ -247,7 +275,7 @@ band detail height=15
   EXPECT_EQ(last, "Utána");  // the element below the memo moved down to its end
 }
 
-TEST(Title, OnItsOwnPageAndOverZeroRows) {
+TEST(ReportTitle, OnItsOwnPageAndOverZeroRows) {
   const report::layout l = parse_or_die(R"L(
 page width=150 height=140 left=10 right=10 top=20 bottom=20
 band title height=20 newpage=yes
@@ -268,7 +296,7 @@ band detail height=5
             (std::vector<std::vector<QString>>{{"Címlap"}, {"Fejléc", "sor 1", "sor 2"}}));
 }
 
-TEST(Faults, AnUnknownFieldNamesTheLayoutLine) {
+TEST(ReportFaults, AnUnknownFieldNamesTheLayoutLine) {
   const report::layout l =
       parse_or_die("page size=A4\nband detail height=5\n  field x=0 y=0 w=10 h=5 : szov9\n", "nyom9");
   memory_source src("nyom", numbered(1));
@@ -277,7 +305,7 @@ TEST(Faults, AnUnknownFieldNamesTheLayoutLine) {
   EXPECT_EQ(d.get_status().message(), "nyom9.layout:3: ismeretlen név: szov9");
 }
 
-TEST(Relation, EachRowReachesItsRelatedRow) {
+TEST(ReportRelation, EachRowReachesItsRelatedRow) {
   const report::layout l = parse_or_die(R"L(
 band detail height=5
   field x=0 y=0 w=100 h=5 : szov1 + '|' + csopfej.csf1

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 
+#include "report/engine.h"
 #include "report/fonts.h"
 #include "report/layout.h"
+#include "report/render.h"
 #include "support.h"
 
 namespace {
@@ -14,7 +18,7 @@ std::string error_of(const char* text) {
   return l ? std::string("OK") : l.get_status().message();
 }
 
-TEST(LayoutFormat, ReadsPageFontsBandsAndElements) {
+TEST(ReportLayoutFormat, ReadsPageFontsBandsAndElements) {
   const report::layout l = report_test::parse_or_die(QStringLiteral(R"L(# comment
 layout proba
 page size=A4 orientation=landscape left=25 right=15 top=12 bottom=10
@@ -55,7 +59,7 @@ band detail height=4.5
   EXPECT_FALSE(l.uses_pages());
 }
 
-TEST(LayoutFormat, BadLayoutsGetAMessageWithFileAndLine) {
+TEST(ReportLayoutFormat, BadLayoutsGetAMessageWithFileAndLine) {
   struct c {
     const char* text;
     const char* want;
@@ -108,7 +112,7 @@ TEST(LayoutFormat, BadLayoutsGetAMessageWithFileAndLine) {
   }
 }
 
-TEST(LayoutFormat, FilesAndNames) {
+TEST(ReportLayoutFormat, FilesAndNames) {
   auto missing = report::load_layout("/nonexistent/nyom1.layout");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.get_status().kind(), xbase::error_kind::missing);
@@ -122,7 +126,7 @@ TEST(LayoutFormat, FilesAndNames) {
   EXPECT_EQ(found->filename().string(), "nyom1.layout");
 }
 
-TEST(LayoutFormat, ShippedLayoutsParse) {
+TEST(ReportLayoutFormat, ShippedLayoutsParse) {
   for (const char* name : {"nyom1", "nyom2", "fedolap"}) {
     auto p = report::layout_path(report_test::shipped_reports(), name);
     ASSERT_TRUE(p) << name;
@@ -139,6 +143,30 @@ TEST(LayoutFormat, ShippedLayoutsParse) {
       EXPECT_GT(full, line.w - 3) << name << ": the text could be larger";
     }
   }
+}
+
+TEST(ReportLayoutFormat, APictureBesideTheLayoutIsDrawnInItsFrame) {
+  QTemporaryDir dir;
+  QImage logo(40, 20, QImage::Format_RGB32);
+  logo.fill(Qt::black);
+  ASSERT_TRUE(logo.save(dir.filePath("logo.png")));
+  const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "kep.layout";
+  auto l = report::parse_layout(QStringLiteral("page width=100 height=100 left=10 right=10 top=10 bottom=10\n"
+                                               "band title height=30\n"
+                                               "  picture x=0 y=0 w=40 h=20 : logo.png\n"),
+                                file);
+  ASSERT_TRUE(l) << l.get_status().message();
+  report::memory_source none("t", {});
+  auto doc = report::run(*l, none);
+  ASSERT_TRUE(doc);
+  const QImage page = report::page_image(*doc, 0, 25.4);  // 1 pixel per mm
+  EXPECT_LT(qGray(page.pixel(30, 20)), 60);               // inside the frame (10+20, 10+10)
+  EXPECT_GT(qGray(page.pixel(70, 20)), 200);              // beside it
+  EXPECT_GT(qGray(page.pixel(30, 45)), 200);              // below it
+  auto missing = report::parse_layout(
+      QStringLiteral("band title height=30\n  picture x=0 y=0 w=4 h=2 : nincs.png\n"), file);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.get_status().message(), "kep.layout:2: a kép nem található: nincs.png");
 }
 
 }  // namespace

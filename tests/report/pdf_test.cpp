@@ -34,7 +34,7 @@ QStringList all_lines(const QStringList& pages) {
   return out;
 }
 
-TEST(Pdf, EveryPrintLineOnceUnchangedAndInOrder) {
+TEST(ReportPdf, EveryPrintLineOnceUnchangedAndInOrder) {
   QTemporaryDir dir;
   dir.setAutoRemove(qEnvironmentVariableIsEmpty("REPORT_KEEP"));
   const auto rows = report_test::nyom_rows({{"1101", 30}, {"1201", 70}});
@@ -62,7 +62,7 @@ TEST(Pdf, EveryPrintLineOnceUnchangedAndInOrder) {
   EXPECT_TRUE(pages[0].contains("2015. év"));
 }
 
-TEST(Pdf, ChapterFilterKeepsOnlyItsLines) {
+TEST(ReportPdf, ChapterFilterKeepsOnlyItsLines) {
   QTemporaryDir dir;
   const auto rows = report_test::nyom_rows({{"1101", 5}, {"1201", 8}, {"1301", 5}});
   report::memory_source src("nyom", rows);
@@ -86,7 +86,7 @@ TEST(Pdf, ChapterFilterKeepsOnlyItsLines) {
   EXPECT_EQ(find_in_order(text.split('\n'), want), "");
 }
 
-TEST(Pdf, ZeroRowsGiveAnEmptyButValidDocument) {
+TEST(ReportPdf, ZeroRowsGiveAnEmptyButValidDocument) {
   QTemporaryDir dir;
   for (const char* name : {"nyom1", "nyom2"}) {
     report::memory_source src("nyom", {});
@@ -105,7 +105,7 @@ TEST(Pdf, ZeroRowsGiveAnEmptyButValidDocument) {
   }
 }
 
-TEST(Pdf, SeveralDocumentsInOneFileAndAFailedWriteLeavesTheOldFile) {
+TEST(ReportPdf, SeveralDocumentsInOneFileAndAFailedWriteLeavesTheOldFile) {
   QTemporaryDir dir;
   report::memory_source a("nyom", report_test::nyom_rows({{"1101", 3}}));
   report::memory_source b("nyom", report_test::nyom_rows({{"4101", 3}}));
@@ -126,7 +126,7 @@ TEST(Pdf, SeveralDocumentsInOneFileAndAFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(bad.kind(), xbase::error_kind::io);
 }
 
-TEST(Printer, ThePrinterPathPaintsTheSamePages) {
+TEST(ReportPrinter, ThePrinterPathPaintsTheSamePages) {
   QTemporaryDir dir;
   const auto rows = report_test::nyom_rows({{"2101", 60}});
   report::memory_source src("nyom", rows);
@@ -145,7 +145,7 @@ TEST(Printer, ThePrinterPathPaintsTheSamePages) {
   EXPECT_EQ(find_in_order(all_lines(pages), lines_of(rows)), "");
 }
 
-TEST(PageImage, PreviewPagesAreDrawn) {
+TEST(ReportPageImage, PreviewPagesAreDrawn) {
   report::memory_source src("nyom", report_test::nyom_rows({{"1101", 3}}));
   report::run_options o;
   o.vars = report::default_globals("001", 2015);

@@ -60,6 +60,7 @@ class preview_test : public QObject {
     QVERIFY(image->width() > at100);
     w.set_zoom(0.5);
     QVERIFY(qAbs(image->width() - at100 / 2) <= 1);
+    QCOMPARE(w.findChild<QComboBox*>("nagyitas")->currentText(), QStringLiteral("50%"));
   }
 
   void closes_with_bezar() {

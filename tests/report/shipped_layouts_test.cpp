@@ -16,10 +16,11 @@ using report_test::find_in_order;
 using report_test::pdf_pages;
 using report_test::print_line_pitch;
 
-class ShippedLayouts : public ::testing::Test {
+class ReportShippedLayouts : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("REPORT_KEEP"));  // to look at the files afterwards
     root = dir.path().toStdString();
     auto l = report_test::build_program_folder(root);
     ASSERT_TRUE(l) << l.get_status().message();
@@ -62,7 +63,7 @@ QStringList split_lines(const QStringList& pages) {
   return out;
 }
 
-TEST_F(ShippedLayouts, Nyom1PrintsOneChapterAsStored) {
+TEST_F(ReportShippedLayouts, Nyom1PrintsOneChapterAsStored) {
   xbase::session s;
   const report::document doc = run(s, "nyom1", "12");
   const QString pdf = write({&doc}, "nyom1.pdf");
@@ -76,7 +77,7 @@ TEST_F(ShippedLayouts, Nyom1PrintsOneChapterAsStored) {
   }
 }
 
-TEST_F(ShippedLayouts, CoverAndBodyOfTheWholePolicy) {
+TEST_F(ReportShippedLayouts, CoverAndBodyOfTheWholePolicy) {
   xbase::session s1;
   const report::document cover = run(s1, "fedolap");
   xbase::session s2;
@@ -114,7 +115,7 @@ TEST_F(ShippedLayouts, CoverAndBodyOfTheWholePolicy) {
   }
 }
 
-TEST_F(ShippedLayouts, ARunFromTheCurrentRow) {
+TEST_F(ReportShippedLayouts, ARunFromTheCurrentRow) {
   xbase::session s;
   auto req = report::prepare(s, cy, "nyom1");
   ASSERT_TRUE(req);
@@ -133,7 +134,7 @@ TEST_F(ShippedLayouts, ARunFromTheCurrentRow) {
   EXPECT_FALSE(out.join('\n').contains("HÁZIPÉNZTÁRI ZÁRÓÁLLOMÁNY"));
 }
 
-TEST(ShippedLayoutsEmpty, ANewDataSetPrintsACoverAndAnEmptyBody) {
+TEST(ReportShippedLayoutsEmpty, ANewDataSetPrintsACoverAndAnEmptyBody) {
   QTemporaryDir dir;
   const std::filesystem::path root = dir.path().toStdString();
   report_test::fixture_options o;
@@ -154,7 +155,7 @@ TEST(ShippedLayoutsEmpty, ANewDataSetPrintsACoverAndAnEmptyBody) {
   }
 }
 
-TEST(ClientYear, BadArgumentsAreRefused) {
+TEST(ReportClientYear, BadArgumentsAreRefused) {
   QTemporaryDir dir;
   const std::filesystem::path root = dir.path().toStdString();
   auto built = report_test::build_program_folder(root);
@@ -180,7 +181,7 @@ TEST(ClientYear, BadArgumentsAreRefused) {
   }
 }
 
-TEST(Tool, WritesThePdfOfAClientYear) {
+TEST(ReportTool, WritesThePdfOfAClientYear) {
   QTemporaryDir dir;
   const std::filesystem::path root = dir.path().toStdString();
   auto built = report_test::build_program_folder(root);
@@ -206,7 +207,7 @@ namespace {
 
 // The session adapter itself, over tables without tags: record order, a relation found by
 // scanning, a start at the current row, and fields of a table with no related row.
-TEST(SessionSource, RowsFieldsAndRelationsOfAnXbaseSession) {
+TEST(ReportSessionSource, RowsFieldsAndRelationsOfAnXbaseSession) {
   QTemporaryDir dir;
   const std::filesystem::path root = dir.path().toStdString();
   report_test::fixture_options o;
@@ -273,6 +274,36 @@ TEST(SessionSource, RowsFieldsAndRelationsOfAnXbaseSession) {
   auto bad = report::session_source::create(s, {{"cskod", "nincs", "cskod"}});
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.get_status().kind(), xbase::error_kind::missing);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged print tables end the run with the table engine's message, never a crash.
+TEST(ReportClientYear, DamagedPrintTablesAreReported) {
+  for (const char* damage : {"nyom.cdx", "nyom.dbf"}) {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    auto built = report_test::build_program_folder(root);
+    ASSERT_TRUE(built) << built.get_status().message();
+    {
+      QFile f(QString::fromStdString((root / "00115" / damage).string()));
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      f.seek(8);
+      f.write(QByteArray(40, '\xff'));  // header fields and the first descriptor bytes
+    }
+    const report::client_year cy{root, "001", 2015};
+    xbase::session s;
+    auto req = report::prepare(s, cy, "nyom2");
+    xbase::status st = req ? xbase::status::ok() : req.get_status();
+    if (req) {
+      auto doc = report::run(s, *req);
+      st = doc ? xbase::status::ok() : doc.get_status();
+    }
+    EXPECT_FALSE(st) << damage << " damaged, yet the run worked";
+    EXPECT_FALSE(st.message().empty()) << damage;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and the all-or-nothing behaviour.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -287,7 +288,7 @@ TEST_F(Createab, KeszHoldsTheFiftySevenPageCodesNotDoneWithItsTag) {
   auto hit = t->seek(xbase::value(std::string("2101")));
   ASSERT_TRUE(hit);
   EXPECT_TRUE(hit.value());
-  EXPECT_EQ(t->recno(), 33u);  // 7 + 12 + 11 + 3
+  EXPECT_EQ(t->recno(), 32u);  // after the 30 rows of chapters 11, 12 and 13 and the row 2100
 }
 
 TEST_F(Createab, OnlyKeszCsopfejAndNyomHaveTags) {
@@ -391,28 +392,53 @@ TEST(CreateabRefuses, AFolderThatHoldsData) {
   EXPECT_EQ(store_test::read_file(p.client_year / "kerd.dbf"), "x");
 }
 
-TEST(CreateabFails, WhenASampleTableIsHeldExclusivelyAndLeavesNothing) {
-  program_folder p;
-  xbase::open_options o;
-  o.mode = xbase::share_mode::exclusive;
-  auto holder = xbase::table::open(p.samples / "p04sz.dbf", o);
-  ASSERT_TRUE(holder);
-  const auto before = p.entries();
-  auto r = store::createab(p.context());
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.line2.find("p04sz"), std::string::npos) << r.line2;
-  EXPECT_FALSE(fs::exists(p.client_year));
-  EXPECT_EQ(p.entries(), before);
-}
-
-TEST(CreateabFails, WithoutTheSampleFolder) {
-  program_folder p;
-  fs::remove_all(p.samples);
-  auto r = store::createab(p.context());
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.line2.find("p01sz"), std::string::npos) << r.line2;
-  EXPECT_FALSE(fs::exists(p.client_year));
-  EXPECT_TRUE(p.entries().empty());
+// A sample table that cannot be read stops the creation before anything is written.
+TEST(CreateabFails, WhenASampleTableCannotBeReadAndLeavesNothing) {
+  struct c {
+    const char* what;
+    std::function<std::unique_ptr<xbase::table>(program_folder&)> spoil;
+    std::string line2;
+  };
+  for (const c& x : std::vector<c>{
+           {"held exclusively by another user",
+            [](program_folder& p) {
+              xbase::open_options o;
+              o.mode = xbase::share_mode::exclusive;
+              auto holder = xbase::table::open(p.samples / "p04sz.dbf", o);
+              EXPECT_TRUE(holder);
+              return holder ? std::move(holder.value()) : nullptr;
+            },
+            "Jelenleg másik felhasználó is használja a mintaszövegeket (p04sz)!"},
+           {"missing",
+            [](program_folder& p) {
+              fs::remove(p.samples / "p06sz.dbf");
+              return std::unique_ptr<xbase::table>();
+            },
+            "Hiányzik a mintaszövegeket tartalmazó tábla: MINTA15\\p06sz"},
+           {"damaged",
+            [](program_folder& p) {
+              std::ofstream(p.samples / "p03sz.dbf", std::ios::trunc) << "not a table at all";
+              return std::unique_ptr<xbase::table>();
+            },
+            "Sérült a mintaszövegeket tartalmazó tábla: MINTA15\\p03sz"},
+           {"no sample folder",
+            [](program_folder& p) {
+              fs::remove_all(p.samples);
+              return std::unique_ptr<xbase::table>();
+            },
+            "Hiányzik a mintaszövegeket tartalmazó tábla: MINTA15\\p01sz"},
+       }) {
+    SCOPED_TRACE(x.what);
+    program_folder p;
+    auto holder = x.spoil(p);
+    const auto before = p.entries();
+    auto r = store::createab(p.context());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.line1.find("00115"), std::string::npos) << r.line1;
+    EXPECT_EQ(r.line2, x.line2) << r.st.to_string();
+    EXPECT_FALSE(fs::exists(p.client_year));
+    EXPECT_EQ(p.entries(), before);
+  }
 }
 
 TEST(CreateabWorks, WhileAChapterFormReadsASampleTable) {
@@ -424,6 +450,17 @@ TEST(CreateabWorks, WhileAChapterFormReadsASampleTable) {
   auto r = store::createab(p.context());
   EXPECT_TRUE(r.ok) << r.line1 << " / " << r.line2;
   EXPECT_TRUE(store::has_data(p.client_year));
+}
+
+TEST(CreateabWorks, WithADamagedSampleIndexByReadingTheRowsInOrder) {
+  program_folder p;
+  std::ofstream(p.samples / "p02sz.cdx", std::ios::trunc) << std::string(1500, 'x');
+  auto r = store::createab(p.context());
+  ASSERT_TRUE(r.ok) << r.line1 << " / " << r.line2;
+  auto t = open_table(p.client_year / "pszab.dbf");
+  ASSERT_TRUE(t && t->go_top());
+  EXPECT_EQ(t->str("pmosm"), sample_text_of("p02sz", "11", "sz1"));
+  EXPECT_EQ(t->str("pszem1"), sample_text_of("p02sz", "01", "sz1"));
 }
 
 TEST(CreateabWorks, InAnEmptyFolderAndBesideOtherFiles) {

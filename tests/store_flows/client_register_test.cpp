@@ -32,6 +32,19 @@ TEST(client_codes, address_parts_are_joined_by_single_blanks) {
   EXPECT_EQ(store::compose_address({"Kossuth Lajos", "tér  ", "", "", "", "", ""}), "Kossuth Lajos tér");
 }
 
+TEST(client_codes, accounting_folders_stay_inside_the_drive_folder) {
+  auto root = [](const std::string& drive) { return fs::path("/drives") / drive.substr(0, 1); };
+  store::client_values v;
+  v.ktip = 1;
+  v.megh = "C:";
+  EXPECT_EQ(store::accounting_folder(v, root), fs::path("/drives/C/ujsorva"));
+  v.ktip = 2;
+  v.utv = "D:\\KONYV\\SORVA\\";
+  EXPECT_EQ(store::accounting_folder(v, root), fs::path("/drives/D/KONYV/SORVA/"));
+  v.utv = "/srv/sorva/";
+  EXPECT_EQ(store::accounting_folder(v, root), fs::path("/srv/sorva/"));
+}
+
 struct register_fixture : ::testing::Test {
   temp_folder tmp;
   std::unique_ptr<xbase::table> ceg;

@@ -117,7 +117,7 @@ TEST_F(upgrade_fixture, from_below_102_every_step_sets_its_values_and_texts) {
   EXPECT_EQ(bevezet->dat("hatdat"), (xbase::date{2007, 2, 15}));
   EXPECT_TRUE(std::filesystem::exists(c.folders.client_year / "bkartya.dbf"));
   EXPECT_TRUE(std::filesystem::exists(c.folders.client_year / "bankkulf.dbf"));
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(messages.empty()) << messages.front().first;
 }
 
 TEST_F(upgrade_fixture, rounding_text_follows_the_voucher_answer) {

@@ -1,6 +1,6 @@
 // Code pages 1250 and 852 against UTF-8, case changes and UTF-8 helpers.
-#include "test_util.h"
 #include "xbase/codepage.h"
+#include "test_util.h"
 
 namespace xbase::test {
 namespace {
@@ -24,14 +24,16 @@ TEST_P(hungarian_letters, round_trip_and_change_case) {
   EXPECT_EQ(upper_bytes(c.cp, "abc xyz 123"), "ABC XYZ 123");
 }
 
-INSTANTIATE_TEST_SUITE_P(code_pages, hungarian_letters,
-                         ::testing::Values(hungarian_case{code_page::cp1250, "\xE1\xE9\xED\xF3\xF6\xF5\xFA\xFC\xFB",
-                                                          "\xC1\xC9\xCD\xD3\xD6\xD5\xDA\xDC\xDB"},
-                                           hungarian_case{code_page::cp852, "\xA0\x82\xA1\xA2\x94\x8B\xA3\x81\xFB",
-                                                          "\xB5\x90\xD6\xE0\x99\x8A\xE9\x9A\xEB"}));
+INSTANTIATE_TEST_SUITE_P(
+    code_pages, hungarian_letters,
+    ::testing::Values(hungarian_case{code_page::cp1250, "\xE1\xE9\xED\xF3\xF6\xF5\xFA\xFC\xFB",
+                                     "\xC1\xC9\xCD\xD3\xD6\xD5\xDA\xDC\xDB"},
+                      hungarian_case{code_page::cp852, "\xA0\x82\xA1\xA2\x94\x8B\xA3\x81\xFB",
+                                     "\xB5\x90\xD6\xE0\x99\x8A\xE9\x9A\xEB"}));
 
 TEST(code_page, every_byte_of_every_page_round_trips) {
-  for (auto cp : {code_page::cp1250, code_page::cp852, code_page::cp1252, code_page::cp437, code_page::cp850}) {
+  for (auto cp :
+       {code_page::cp1250, code_page::cp852, code_page::cp1252, code_page::cp437, code_page::cp850}) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     const std::string u = to_utf8(cp, all);

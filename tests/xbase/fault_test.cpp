@@ -98,17 +98,23 @@ void expect_committed(const fs::path& p, int committed, const std::string& where
 
 const char* kind_name(fault_kind k) {
   switch (k) {
-    case fault_kind::open: return "open";
-    case fault_kind::read: return "read";
-    case fault_kind::write: return "write";
-    case fault_kind::sync: return "sync";
-    case fault_kind::rename: return "rename";
+    case fault_kind::open:
+      return "open";
+    case fault_kind::read:
+      return "read";
+    case fault_kind::write:
+      return "write";
+    case fault_kind::sync:
+      return "sync";
+    case fault_kind::rename:
+      return "rename";
   }
   return "?";
 }
 
 TEST(faults, the_nth_failing_operation_loses_no_committed_record) {
-  for (auto kind : {fault_kind::open, fault_kind::read, fault_kind::write, fault_kind::sync, fault_kind::rename}) {
+  for (auto kind :
+       {fault_kind::open, fault_kind::read, fault_kind::write, fault_kind::sync, fault_kind::rename}) {
     for (int nth = 1;; ++nth) {
       temp_dir dir;
       const fs::path p = dir / "adat.dbf";
@@ -214,8 +220,9 @@ TEST(crashes, a_killed_writer_leaves_every_committed_record) {
     std::int32_t last = 0, n = 0;
     while (::read(fds[0], &n, sizeof n) == sizeof n) last = n;
     ::close(fds[0]);
-    expect_committed(p, last, "round " + std::to_string(round) + (shared ? " shared" : " exclusive") + " after " +
-                                  std::to_string(last));
+    expect_committed(p, last,
+                     "round " + std::to_string(round) + (shared ? " shared" : " exclusive") + " after " +
+                         std::to_string(last));
     if (HasFatalFailure()) return;
   }
 }

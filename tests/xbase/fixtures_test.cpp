@@ -16,11 +16,16 @@ const char* kPython = "/usr/bin/python3";
 std::string esc(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
   }
   return out;
 }
@@ -48,7 +53,9 @@ std::string dump_ours(table& t) {
       char buf[64];
       switch (f.type) {
         case field_type::general:
-        case field_type::blob: out += hex(std::get<std::string>(v)); break;
+        case field_type::blob:
+          out += hex(std::get<std::string>(v));
+          break;
         case field_type::memo:
           if (f.binary) {
             out += hex(std::get<std::string>(v));
@@ -56,7 +63,9 @@ std::string dump_ours(table& t) {
           }
           [[fallthrough]];
         case field_type::character:
-        case field_type::varchar: out += esc(rtrim(std::get<std::string>(v))); break;
+        case field_type::varchar:
+          out += esc(rtrim(std::get<std::string>(v)));
+          break;
         case field_type::numeric:
         case field_type::floating:
         case field_type::double_:
@@ -64,8 +73,12 @@ std::string dump_ours(table& t) {
           std::snprintf(buf, sizeof buf, "%.4f", t.num(f.name));
           out += buf;
           break;
-        case field_type::integer: out += std::to_string(std::get<std::int64_t>(v)); break;
-        case field_type::date: out += t.dat(f.name) ? t.dat(f.name)->dtos() : ""; break;
+        case field_type::integer:
+          out += std::to_string(std::get<std::int64_t>(v));
+          break;
+        case field_type::date:
+          out += t.dat(f.name) ? t.dat(f.name)->dtos() : "";
+          break;
         case field_type::logical:
           out += std::holds_alternative<bool>(v) ? (std::get<bool>(v) ? "T" : "F") : "";
           break;
@@ -76,7 +89,8 @@ std::string dump_ours(table& t) {
             out += dt->day.dtos() + buf;
           }
           break;
-        default: break;
+        default:
+          break;
       }
     }
     out += "\n";
@@ -111,7 +125,8 @@ TEST_P(runtime_tables, read_as_dbfread_reads_them) {
     fs::create_symlink(path.parent_path() / (path.stem().string() + ".dct"), dir / "container.fpt");
     for_python = dir / "container.dbf";
   }
-  auto r = run({kPython, std::string(DALVESTO_SOURCE_DIR) + "/tests/xbase/dump_dbfread.py", for_python.string(), c.encoding});
+  auto r = run({kPython, std::string(DALVESTO_SOURCE_DIR) + "/tests/xbase/dump_dbfread.py",
+                for_python.string(), c.encoding});
   ASSERT_EQ(r.code, 0) << r.out;
   // Compare line by line so that a difference names its record.
   std::size_t a = 0, b = 0;
@@ -124,8 +139,8 @@ TEST_P(runtime_tables, read_as_dbfread_reads_them) {
       std::size_t k = 0;
       while (k < la.size() && k < lb.size() && la[k] == lb[k]) ++k;
       const std::size_t from = k > 60 ? k - 60 : 0;
-      FAIL() << c.file << " line " << line << " differs at column " << k << ":\n ours: " << la.substr(from, 160)
-             << "\n them: " << lb.substr(from, 160);
+      FAIL() << c.file << " line " << line << " differs at column " << k
+             << ":\n ours: " << la.substr(from, 160) << "\n them: " << lb.substr(from, 160);
     }
     if (ea == std::string::npos || eb == std::string::npos) {
       EXPECT_EQ(ea, eb);

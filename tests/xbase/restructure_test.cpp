@@ -9,7 +9,8 @@ namespace {
 class whole_table : public ::testing::Test {
  protected:
   void SetUp() override {
-    XB_OK(table::create(path(), {C("VKOD", 3), C("VNEV", 20), N("SZAM", 6, 2), D("NAP"), L("JO"), M("JEGYZ")}));
+    XB_OK(
+        table::create(path(), {C("VKOD", 3), C("VNEV", 20), N("SZAM", 6, 2), D("NAP"), L("JO"), M("JEGYZ")}));
     auto t = open_or_die(path());
     for (int i = 1; i <= 6; ++i) {
       XB_OK(t->append_blank());
@@ -74,7 +75,8 @@ TEST_F(whole_table, zap_removes_every_record) {
 TEST_F(whole_table, append_from_matches_fields_by_name_converting_and_truncating) {
   // The source has other widths and types, a field the target lacks, and a deleted record.
   const fs::path src = dir / "forras.dbf";
-  XB_OK(table::create(src, {C("VNEV", 40), C("SZAM", 10), C("NAP", 10), N("VKOD", 5), C("EGYEB", 3), M("JO")}));
+  XB_OK(
+      table::create(src, {C("VNEV", 40), C("SZAM", 10), C("NAP", 10), N("VKOD", 5), C("EGYEB", 3), M("JO")}));
   {
     auto s = open_or_die(src);
     XB_OK(s->append_blank());
@@ -118,7 +120,8 @@ TEST_F(whole_table, copy_structure_makes_an_empty_table_of_the_same_layout) {
   auto c = open_or_die(dir / "masolat.dbf");
   EXPECT_EQ(c->reccount(), 0u);
   ASSERT_EQ(c->fields().size(), t->fields().size());
-  for (std::size_t i = 0; i < c->fields().size(); ++i) EXPECT_EQ(describe(c->fields()[i]), describe(t->fields()[i]));
+  for (std::size_t i = 0; i < c->fields().size(); ++i)
+    EXPECT_EQ(describe(c->fields()[i]), describe(t->fields()[i]));
   EXPECT_EQ(c->codepage(), code_page::cp852);
 }
 
@@ -172,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(alter_case{"vnev", C("VNEV", 30), 2, "Név ÁÉÍÓÖŐÚÜŰ2" + std::string(16, ' ')},
                       alter_case{"vnev", C("VNEV", 5), 2, "Név Á"},
                       alter_case{"szam", N("SZAM", 8, 3), 4, "5.000"},
-                      alter_case{"szam", C("SZAM", 6), 4, "5.00  "},
-                      alter_case{"vkod", N("VKOD", 3), 5, "5"},
+                      alter_case{"szam", C("SZAM", 6), 4, "5.00  "}, alter_case{"vkod", N("VKOD", 3), 5, "5"},
                       alter_case{"vnev", M("VNEV"), 1, "Név ÁÉÍÓÖŐÚÜŰ1      "},
                       alter_case{"jegyz", C("JEGYZ", 10), 1, "bbbbbbbbbb"},
                       alter_case{"nap", C("NAP", 8), 3, "20150310"},

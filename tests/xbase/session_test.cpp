@@ -1,6 +1,6 @@
 // Work areas, selection, settings and name resolution of a session.
-#include "test_util.h"
 #include "xbase/session.h"
+#include "test_util.h"
 
 namespace xbase::test {
 namespace {

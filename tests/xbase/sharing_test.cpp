@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 
 #include "test_util.h"
 
@@ -74,7 +75,7 @@ settings quick() {
 class sharing : public ::testing::Test {
  protected:
   void SetUp() override {
-    XB_OK(table::create(path(), {C("VNEV", 10), N("SZAM", 4)}));
+    XB_OK(table::create(path(), {C("VNEV", 10), N("SZAM", 4), M("JEGYZ")}));
     auto t = open_or_die(path());
     for (int i = 1; i <= 3; ++i) {
       XB_OK(t->append_blank());
@@ -205,7 +206,13 @@ TEST_F(sharing, appends_and_changes_of_one_process_are_seen_by_the_other) {
     check(t.value()->replace("vnev", "másik").is_ok(), step);
     step('a');
     // Both append at once: the header lock keeps the records apart.
-    for (int i = 0; i < 50; ++i) check(t.value()->append_blank().is_ok() && t.value()->replace("szam", 1).is_ok(), step);
+    for (int i = 0; i < 50; ++i)
+      check(t.value()->append_blank().is_ok() && t.value()->replace("szam", 1).is_ok() &&
+                t.value()
+                    ->replace("jegyz", "első folyamat " + std::to_string(i) +
+                                           std::string(static_cast<std::size_t>(i * 3), 'a'))
+                    .is_ok(),
+            step);
     step('b');
   });
   auto t = table::open(p, {share_mode::shared, false}, quick());
@@ -221,16 +228,58 @@ TEST_F(sharing, appends_and_changes_of_one_process_are_seen_by_the_other) {
   for (int i = 0; i < 50; ++i) {
     XB_OK(tb.append_blank());
     XB_OK(tb.replace("szam", 2));
+    XB_OK(tb.replace("jegyz", "második folyamat " + std::to_string(i) +
+                                  std::string(static_cast<std::size_t>(i * 5), 'b')));
   }
   ASSERT_EQ(other.wait(), 'b');
   EXPECT_EQ(tb.reccount(), 108u);
   int ones = 0, twos = 0;
+  // Both wrote memos at once: each record holds its own text (the memo lock kept the
+  // blocks apart).
+  std::set<std::string> memos;
   for (must(tb.go_top()); !tb.eof(); must(tb.skip())) {
     ones += tb.num("szam") == 1;
     twos += tb.num("szam") == 2;
+    if (tb.recno() > 8) memos.insert(tb.str("jegyz"));
+  }
+  EXPECT_EQ(memos.size(), 100u);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_TRUE(memos.count("első folyamat " + std::to_string(i) +
+                            std::string(static_cast<std::size_t>(i * 3), 'a')));
+    EXPECT_TRUE(memos.count("második folyamat " + std::to_string(i) +
+                            std::string(static_cast<std::size_t>(i * 5), 'b')));
   }
   EXPECT_EQ(ones, 51);  // with record 1 of the set-up
   EXPECT_EQ(twos, 51);
+  other.go_on();
+}
+
+TEST_F(sharing, autoincrement_values_stay_unique_between_processes) {
+  field_def id = I("ID");
+  id.autoincrement = true;
+  const fs::path p = dir / "szamlalo.dbf";
+  XB_OK(table::create(p, {id, N("KI", 1)}));
+  other_process other([&](const other_process::stepper& step) {
+    auto t = table::open(p, {share_mode::shared, false}, quick());
+    check(t.is_ok(), step);
+    step('o');
+    for (int i = 0; i < 100; ++i) check(t.value()->append_blank().is_ok() && t.value()->replace("ki", 1).is_ok(), step);
+    step('d');
+  });
+  ASSERT_EQ(other.wait(), 'o');
+  auto t = table::open(p, {share_mode::shared, false}, quick());
+  ASSERT_TRUE(t) << t.get_status().to_string();
+  other.go_on();
+  for (int i = 0; i < 100; ++i) {
+    XB_OK(t.value()->append_blank());
+    XB_OK(t.value()->replace("ki", 2));
+  }
+  ASSERT_EQ(other.wait(), 'd');
+  std::set<std::int64_t> ids;
+  for (must(t.value()->go_top()); !t.value()->eof(); must(t.value()->skip())) ids.insert(std::get<std::int64_t>(t.value()->get("id")));
+  EXPECT_EQ(ids.size(), 200u);
+  EXPECT_EQ(*ids.begin(), 1);
+  EXPECT_EQ(*ids.rbegin(), 200);
   other.go_on();
 }
 

@@ -12,7 +12,17 @@ std::vector<field_def> sample_fields() {
   field_def b{"SULY", field_type::double_, 8, 0};
   field_def y{"OSSZEG", field_type::currency, 8, 4};
   field_def t{"IDO", field_type::datetime, 8, 0};
-  return {C("VKOD", 3), C("VNEV", 30), N("NOVEL", 6, 2), L("LKESZ"), D("BDAT"), M("NYLIST"), I("BELEP"), f, b, y, t};
+  return {C("VKOD", 3),
+          C("VNEV", 30),
+          N("NOVEL", 6, 2),
+          L("LKESZ"),
+          D("BDAT"),
+          M("NYLIST"),
+          I("BELEP"),
+          f,
+          b,
+          y,
+          t};
 }
 
 class table_test : public ::testing::Test {
@@ -238,15 +248,8 @@ TEST_F(table_test, read_only_tables_refuse_changes) {
 TEST(table_create, refuses_bad_layouts) {
   temp_dir dir;
   const std::vector<std::vector<field_def>> bad = {
-      {},
-      {C("", 3)},
-      {C("TIZENEGYBETU", 3)},
-      {C("A B", 3)},
-      {C("X", 3), C("x", 4)},
-      {C("X", 0)},
-      {C("X", 255)},
-      {N("X", 21)},
-      {N("X", 4, 3)},
+      {},          {C("", 3)},    {C("TIZENEGYBETU", 3)}, {C("A B", 3)},  {C("X", 3), C("x", 4)},
+      {C("X", 0)}, {C("X", 255)}, {N("X", 21)},           {N("X", 4, 3)},
   };
   for (const auto& fields : bad) {
     const status st = table::create(dir / "rossz.dbf", fields);
@@ -296,7 +299,8 @@ TEST(table_create, overwrite_rules) {
   EXPECT_EQ(table::create(dir / "a.dbf", {C("Y", 1)}).kind(), error_kind::busy);
   XB_OK(t->close());
   XB_OK(table::create(dir / "A.dbf", {C("Y", 1)}));  // matches a.dbf ignoring case
-  EXPECT_FALSE(fs::exists(dir / "A.dbf") && fs::exists(dir / "a.dbf") && !fs::equivalent(dir / "A.dbf", dir / "a.dbf"));
+  EXPECT_FALSE(fs::exists(dir / "A.dbf") && fs::exists(dir / "a.dbf") &&
+               !fs::equivalent(dir / "A.dbf", dir / "a.dbf"));
 }
 
 TEST(table_create, autoincrement_fields_count_up) {

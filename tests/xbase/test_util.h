@@ -40,22 +40,23 @@ std::string read_file(const fs::path& p);
 void write_file(const fs::path& p, const std::string& bytes);
 
 // Expects a status to be ok, printing it otherwise.
-#define XB_OK(expr)                                    \
-  do {                                                 \
-    const ::xbase::status st_ = (expr);                \
-    ASSERT_TRUE(st_.is_ok()) << st_.to_string();       \
+#define XB_OK(expr)                              \
+  do {                                           \
+    const ::xbase::status st_ = (expr);          \
+    ASSERT_TRUE(st_.is_ok()) << st_.to_string(); \
   } while (0)
-#define XB_EXPECT_OK(expr)                             \
-  do {                                                 \
-    const ::xbase::status st_ = (expr);                \
-    EXPECT_TRUE(st_.is_ok()) << st_.to_string();       \
+#define XB_EXPECT_OK(expr)                       \
+  do {                                           \
+    const ::xbase::status st_ = (expr);          \
+    EXPECT_TRUE(st_.is_ok()) << st_.to_string(); \
   } while (0)
 
 // For statuses inside expressions (loop heads): fails the test when not ok.
 inline void must(const status& st) { EXPECT_TRUE(st.is_ok()) << st.to_string(); }
 
 // Opens a table or fails the test.
-std::unique_ptr<table> open_or_die(const fs::path& p, share_mode mode = share_mode::exclusive, settings s = {});
+std::unique_ptr<table> open_or_die(const fs::path& p, share_mode mode = share_mode::exclusive,
+                                   settings s = {});
 
 // The Hungarian accented letters, lower and upper case.
 inline const std::string kHungarianLower = "áéíóöőúüű";

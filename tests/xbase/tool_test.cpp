@@ -1,1 +1,67 @@
+// xbase-tool's structure, dump and memo subcommands on a table of ours.
 #include "test_util.h"
+
+namespace xbase::test {
+namespace {
+
+class tool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    XB_OK(table::create(path(), {C("VKOD", 3), N("NOVEL", 6, 2), D("BDAT"), L("LKESZ"), M("NYLIST")}));
+    auto t = open_or_die(path());
+    XB_OK(t->append_blank());
+    XB_OK(t->replace("vkod", "001"));
+    XB_OK(t->replace("novel", 1.5));
+    XB_OK(t->replace("bdat", date{2015, 1, 31}));
+    XB_OK(t->replace("lkesz", true));
+    XB_OK(t->replace("nylist", "Első sor\r\nMásodik\tsor ő"));
+    XB_OK(t->append_blank());
+    XB_OK(t->replace("vkod", "áé"));
+    XB_OK(t->delete_record());
+  }
+  fs::path path() const { return dir / "kesz.dbf"; }
+  temp_dir dir;
+};
+
+TEST_F(tool, structure_lists_fields_and_header_facts) {
+  auto r = run({XBASE_TOOL, "structure", path().string()});
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("version\t0x30\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("records\t2\n"), std::string::npos);
+  EXPECT_NE(r.out.find("header_length\t456\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("code_page\t1250 (mark 0xC8)\n"), std::string::npos);
+  EXPECT_NE(r.out.find("flags\t0x02 memo\n"), std::string::npos);
+  EXPECT_NE(
+      r.out.find(
+          "1\tVKOD\tC\t3\t0\n2\tNOVEL\tN\t6\t2\n3\tBDAT\tD\t8\t0\n4\tLKESZ\tL\t1\t0\n5\tNYLIST\tM\t4\t0\n"),
+      std::string::npos)
+      << r.out;
+}
+
+TEST_F(tool, dump_prints_one_record_a_line) {
+  auto r = run({XBASE_TOOL, "dump", path().string()});
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "1\t001\t1.50\t2015.01.31\tT\tElső sor\\r\\nMásodik\\tsor ő\n"
+            "2*\táé \t\t    .  .  \t\t\n");
+}
+
+TEST_F(tool, memo_prints_one_memo_as_stored) {
+  auto r = run({XBASE_TOOL, "memo", path().string(), "1", "nylist"});
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "Első sor\r\nMásodik\tsor ő");
+  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string(), "3", "nylist"}).code, 1);
+  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string(), "1", "vkod"}).code, 1);
+  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string(), "x", "nylist"}).code, 2);
+  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string()}).code, 2);
+}
+
+TEST_F(tool, errors_exit_with_one) {
+  EXPECT_EQ(run({XBASE_TOOL, "dump", (dir / "nincs.dbf").string()}).code, 1);
+  write_file(dir / "rossz.dbf", "not a table at all, but long enough to be read as a header");
+  EXPECT_EQ(run({XBASE_TOOL, "structure", (dir / "rossz.dbf").string()}).code, 1);
+  EXPECT_EQ(run({XBASE_TOOL, "structure"}).code, 2);
+}
+
+}  // namespace
+}  // namespace xbase::test

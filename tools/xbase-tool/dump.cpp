@@ -45,8 +45,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return 0;
 }
 
-const tool::command_registrar reg({"dump", "dump FÁJL",
-                                   "minden rekord egy sorban: rekordszám (törölt: *), tabulátorral elválasztott mezők",
-                                   run});
+const tool::command_registrar reg(
+    {"dump", "dump FÁJL", "minden rekord egy sorban: rekordszám (törölt: *), tabulátorral elválasztott mezők",
+     run});
 
 }  // namespace

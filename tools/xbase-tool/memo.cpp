@@ -32,7 +32,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 1;
   }
   const auto& f = t->fields()[static_cast<std::size_t>(fi)];
-  if (f.type != xbase::field_type::memo && f.type != xbase::field_type::general && f.type != xbase::field_type::blob) {
+  if (f.type != xbase::field_type::memo && f.type != xbase::field_type::general &&
+      f.type != xbase::field_type::blob) {
     err << "invalid: " << f.name << " is not a memo field\n";
     return 1;
   }
@@ -45,7 +46,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return 0;
 }
 
-const tool::command_registrar reg({"memo", "memo FÁJL REKORDSZÁM MEZŐ", "egy memó tartalma, ahogy tárolva van (UTF-8)",
-                                   run});
+const tool::command_registrar reg({"memo", "memo FÁJL REKORDSZÁM MEZŐ",
+                                   "egy memó tartalma, ahogy tárolva van (UTF-8)", run});
 
 }  // namespace

@@ -36,14 +36,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   out << "fields\t" << t->fields().size() << "\n";
   int n = 0;
   for (const auto& f : t->fields()) {
-    out << ++n << "\t" << f.name << "\t" << static_cast<char>(f.type) << "\t" << f.width << "\t" << f.decimals;
+    out << ++n << "\t" << f.name << "\t" << static_cast<char>(f.type) << "\t" << f.width << "\t"
+        << f.decimals;
     if (f.nullable) out << "\tnull";
     if (f.binary) out << "\tbinary";
     if (f.autoincrement) out << "\tautoinc";
     out << "\n";
   }
   for (const auto& tag : t->tags())
-    out << "tag\t" << tag.name << "\t" << tag.key << (tag.for_expr.empty() ? "" : "\tFOR " + tag.for_expr) << "\n";
+    out << "tag\t" << tag.name << "\t" << tag.key << (tag.for_expr.empty() ? "" : "\tFOR " + tag.for_expr)
+        << "\n";
   return 0;
 }
 

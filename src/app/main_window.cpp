@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
@@ -47,6 +48,34 @@ void clear_focused() {
     text->textCursor().removeSelectedText();
   }
 }
+
+// The screen: a calm background with the program's name in its lower right corner, under
+// the working forms.
+class screen_widget final : public QMdiArea {
+ public:
+  explicit screen_widget(QWidget* parent) : QMdiArea(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QMdiArea::paintEvent(event);
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRect room = viewport()->rect().adjusted(0, 0, -36, -28);
+    QFont title = font();
+    title.setPointSize(30);
+    title.setBold(true);
+    QFont subtitle = font();
+    subtitle.setPointSize(13);
+    const int sub_height = QFontMetrics(subtitle).height();
+    p.setPen(QColor(255, 255, 255, 70));
+    p.setFont(subtitle);
+    p.drawText(room, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Pénzkezelési szabályzat"));
+    p.setPen(QColor(255, 255, 255, 90));
+    p.setFont(title);
+    p.drawText(room.adjusted(0, 0, 0, -sub_height - 2), Qt::AlignRight | Qt::AlignBottom,
+               QStringLiteral("Dalvesto"));
+  }
+};
 
 }  // namespace
 
@@ -99,7 +128,7 @@ main_window::main_window(QWidget* parent) : QMainWindow(parent) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
   setWindowIcon(ui::picture(QStringLiteral("key")));
   setWindowTitle(QString::fromUtf8(ui::program_title));
-  screen_ = new QMdiArea(this);
+  screen_ = new screen_widget(this);
   screen_->setObjectName(QStringLiteral("screen"));
   screen_->setBackground(QColor(0x4a, 0x6f, 0x8f));
   screen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

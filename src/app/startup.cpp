@@ -156,7 +156,8 @@ bool beall(xbase::session& s, startup_view& view, ui::messenger& m) {
   view.set_caption(program_caption());
 
   // A settings table that cannot be made ends the start below, at its open.
-  if (status st = createbe(v.pakonyv, e); !st) m.uzen12("A program állományai nem hozhatók létre!", st.message());
+  if (status st = createbe(v.pakonyv, e); !st)
+    m.uzen12("A program állományai nem hozhatók létre!", st.message());
 
   // Read shared: reading the client code needs nobody else to stay out.
   const fs::path beall_path = in_folder(e, v.pakonyv, beall_file);
@@ -168,7 +169,7 @@ bool beall(xbase::session& s, startup_view& view, ui::messenger& m) {
   {
     xbase::table& b = s.area("beall");
     (void)b.go_top();
-    v.pvkod = b.eof() ? std::string("   ") : b.str("cegkod");
+    v.pvkod = b.eof() || !b.has_field("cegkod") ? std::string("   ") : b.str("cegkod");
   }
   (void)s.close("beall");
 
@@ -183,13 +184,14 @@ bool beall(xbase::session& s, startup_view& view, ui::messenger& m) {
   return false;
 }
 
-upgrade_report settings_upgrade(xbase::session& s, ui::messenger& m, maintenance::services& services) {
-  upgrade_report r;
+namespace {
+
+void upgrade_block(xbase::session& s, ui::messenger& m, maintenance::services& services, upgrade_report& r) {
   globals& v = g();
   xbase::env& e = s.environment();
   const fs::path beall_path = in_folder(e, v.pakonyv, beall_file);
 
-  if (!ui::nyithiba([&] { return use_waiting(s, beall_path, share_mode::shared, "beall"); }, m)) return r;
+  if (!ui::nyithiba([&] { return use_waiting(s, beall_path, share_mode::shared, "beall"); }, m)) return;
   r.ran = true;
 
   bool modkell = false;
@@ -236,7 +238,7 @@ upgrade_report settings_upgrade(xbase::session& s, ui::messenger& m, maintenance
     (void)s.close("beall");
     if (!ui::nyithiba([&] { return use_waiting(s, beall_path, share_mode::shared, "beall"); }, m)) {
       s.close_all();
-      return r;
+      return;
     }
   }
 
@@ -281,6 +283,20 @@ upgrade_report settings_upgrade(xbase::session& s, ui::messenger& m, maintenance
     services.modos();
   }
   s.close_all();
+}
+
+}  // namespace
+
+upgrade_report settings_upgrade(xbase::session& s, ui::messenger& m, maintenance::services& services) {
+  upgrade_report r;
+  try {
+    upgrade_block(s, m, services, r);
+  } catch (const xbase::error& e) {
+    // A settings table without the fields of its layout: said once, and the start goes on
+    // as if the block had not run.
+    s.close_all();
+    m.uzen12("A beállítások állománya (beall) hibás!", e.what());
+  }
   return r;
 }
 

@@ -149,7 +149,14 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, const 
       return report;
     }
     for (const auto& member : container_members()) {
-      if (status st = (*db)->add_table(table_file(s, f.client_year, member)); !st) {
+      // The old container is gone, so a backlink still in a header (its files were deleted
+      // by hand or by a restore) is stale: the table is free.
+      fs::path file = table_file(s, f.client_year, member);
+      if (status st = xbase::table::write_backlink(file, "", s.environment()); !st) {
+        report.st = st;
+        return report;
+      }
+      if (status st = (*db)->add_table(file); !st) {
         report.st = st;
         return report;
       }

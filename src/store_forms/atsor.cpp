@@ -19,7 +19,8 @@ atsor::atsor(register_context& ctx, QWidget* parent) : modal_form(parent), ctx_(
   regi->setObjectName(QStringLiteral("regi"));
   regi->setGeometry(80, 26, 44, 26);
   regi->setAlignment(Qt::AlignCenter);
-  if (xbase::table* ceg = ctx_.ceg(); ceg != nullptr && !ceg->eof()) regi->setText(qs(xbase::rtrim(ceg->str("vkod"))));
+  if (xbase::table* ceg = ctx_.ceg(); ceg != nullptr && !ceg->eof())
+    regi->setText(qs(xbase::rtrim(ceg->str("vkod"))));
   auto* label = new ui::bkoszt::slabel(QStringLiteral("kódú ügyfél új kódja:"), this);
   label->setObjectName(QStringLiteral("lujkod"));
   label->setGeometry(132, 27, 164, 24);
@@ -73,8 +74,10 @@ bool atsor::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      if (auto* b = qobject_cast<QPushButton*>(watched)) b->click();
-      else focusNextChild();
+      if (auto* b = qobject_cast<QPushButton*>(watched))
+        b->click();
+      else
+        focusNextChild();
       return true;
     }
   }

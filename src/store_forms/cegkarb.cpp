@@ -151,7 +151,8 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
   ctx_.patvalt_ref() = false;
   if (ujceg_) {
     show_values(store::new_client_values(ctx_.current_drive));
-    for (QWidget* w : std::initializer_list<QWidget*>{ktip, tipus, megh_label, megh, utv_label, utv}) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{ktip, tipus, megh_label, megh, utv_label, utv})
+      w->hide();
     vkod->setFocus();
   } else {
     vkod->setEnabled(false);
@@ -295,7 +296,8 @@ void cegkarb::mentes_click() {
       break;
   }
   if (!vkinnt_ && !ctx_.client_year.empty()) store::update_header(ctx_.tables, ctx_.client_year, *ceg);
-  if (ctx_.set_caption) ctx_.set_caption(store::saved_client_caption(ctx_.pverzio, xbase::rtrim(ceg->str("vkod")), v.vnev));
+  if (ctx_.set_caption)
+    ctx_.set_caption(store::saved_client_caption(ctx_.pverzio, xbase::rtrim(ceg->str("vkod")), v.vnev));
   saved_ = true;
   finish(1);
 }
@@ -303,7 +305,8 @@ void cegkarb::mentes_click() {
 void cegkarb::atvetel_click() {
   const store::client_values current = values();
   if (xbase::alltrim(current.atkod).empty()) {
-    message({"Adja meg annak az ügyfélnek a könyvelőprogrambeli kódját,", "akinek az adatait át szeretné venni!"});
+    message({"Adja meg annak az ügyfélnek a könyvelőprogrambeli kódját,",
+             "akinek az adatait át szeretné venni!"});
     return;
   }
   const fs::path folder =
@@ -373,7 +376,10 @@ bool cegkarb::eventFilter(QObject* watched, QEvent* event) {
     if (b == vkod && ujceg_) {
       checking_ = true;
       QTimer::singleShot(0, this, [this] {
-        if (!leave_code()) vkod->setFocus(Qt::OtherFocusReason);
+        if (!leave_code()) {
+          activateWindow();  // back from the message dialog
+          vkod->setFocus(Qt::OtherFocusReason);
+        }
         checking_ = false;
       });
     } else if (b == atkod) {

@@ -32,8 +32,8 @@ class cegkarb : public modal_form {
   bool code_accepted() const { return code_accepted_; }
 
   // The steps behind the controls (also what the tests drive).
-  bool leave_code();    // the code box of a new client is left; false: not accepted
-  void leave_atkod();   // the accounting-code box is left: the link rule
+  bool leave_code();   // the code box of a new client is left; false: not accepted
+  void leave_atkod();  // the accounting-code box is left: the link rule
   void set_kind(int kind);
   void leave_folder();  // a "\" at the end of the folder
   void mentes_click();

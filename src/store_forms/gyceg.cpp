@@ -94,19 +94,26 @@ QVariant register_model::data(const QModelIndex& index, int role) const {
   const row& r = rows_[index.row()];
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
-      case 0: return r.vkod;
-      case 1: return r.vnev;
-      case 2: return r.atkod;
-      case 3: return r.irszam;
-      case 4: return r.varos;
-      default: return {};
+      case 0:
+        return r.vkod;
+      case 1:
+        return r.vnev;
+      case 2:
+        return r.atkod;
+      case 3:
+        return r.irszam;
+      case 4:
+        return r.varos;
+      default:
+        return {};
     }
   }
   if (role == Qt::TextAlignmentRole && (index.column() == 0 || index.column() == 2 || index.column() == 3)) {
     return QVariant(Qt::AlignCenter);
   }
   if (highlight_ && role == Qt::BackgroundRole) return r.recno == aktrek_ ? navy : QColor(Qt::white);
-  if (highlight_ && role == Qt::ForegroundRole) return r.recno == aktrek_ ? QColor(Qt::white) : QColor(Qt::black);
+  if (highlight_ && role == Qt::ForegroundRole)
+    return r.recno == aktrek_ ? QColor(Qt::white) : QColor(Qt::black);
   return {};
 }
 
@@ -170,7 +177,9 @@ gyceg::gyceg(register_context& ctx, const std::string& start_code, QWidget* pare
   });
 
   auto* hint1 = new ui::bkoszt::sszov(
-      QStringLiteral("Ügyfél választás:   ENTER-rel vagy dupla kattintással a kijelölt ügyfelet kiválaszthatja"), this);
+      QStringLiteral(
+          "Ügyfél választás:   ENTER-rel vagy dupla kattintással a kijelölt ügyfelet kiválaszthatja"),
+      this);
   hint1->setObjectName(QStringLiteral("tipp1"));
   hint1->setGeometry(14, 352, 696, 20);
   auto* hint2 = new ui::bkoszt::sszov(QStringLiteral("Kilépés választás nélkül:  Esc"), this);
@@ -186,10 +195,13 @@ gyceg::gyceg(register_context& ctx, const std::string& start_code, QWidget* pare
     return b;
   };
   b_modositas = button(QStringLiteral("&M - Módosítás"), "modositas", {10, 404, 166, 32}, &gyceg::modositas);
-  b_torles = button(QStringLiteral("&T - Ügyfél törlése"), "torles", {188, 404, 166, 32}, &gyceg::ugyfel_torlese);
+  b_torles =
+      button(QStringLiteral("&T - Ügyfél törlése"), "torles", {188, 404, 166, 32}, &gyceg::ugyfel_torlese);
   b_uj = button(QStringLiteral("&F - Új ügyfél felvétele "), "uj", {366, 404, 166, 32}, &gyceg::uj_ugyfel);
-  b_atsor = button(QStringLiteral("&A - Átsorszámozás"), "atsorszamozas", {544, 404, 166, 32}, &gyceg::atsorszamozas);
-  b_kivalaszt = button(QStringLiteral("Kiválaszt  (Enter)"), "kivalaszt", {130, 448, 220, 32}, &gyceg::kivalaszt);
+  b_atsor = button(QStringLiteral("&A - Átsorszámozás"), "atsorszamozas", {544, 404, 166, 32},
+                   &gyceg::atsorszamozas);
+  b_kivalaszt =
+      button(QStringLiteral("Kiválaszt  (Enter)"), "kivalaszt", {130, 448, 220, 32}, &gyceg::kivalaszt);
   b_kilep = button(QStringLiteral("Kilép választás nélkül  (Esc)"), "kilep", {370, 448, 220, 32},
                    &gyceg::kilep_valasztas_nelkul);
 
@@ -241,7 +253,8 @@ void gyceg::show_current_row() {
   syncing_ = true;
   if (row >= 0) {
     const QModelIndex at = model_->index(row, 0);
-    lista->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lista->selectionModel()->setCurrentIndex(at,
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (model_->highlighting()) lista->selectionModel()->clearSelection();
     lista->scrollTo(at);
   } else {
@@ -388,10 +401,18 @@ bool gyceg::list_key(QKeyEvent* k) {
   if (key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Backspace) return true;
   if (const char c = action_letter(k)) {
     switch (c) {
-      case 'M': modositas(); break;
-      case 'T': ugyfel_torlese(); break;
-      case 'F': uj_ugyfel(); break;
-      default: atsorszamozas(); break;
+      case 'M':
+        modositas();
+        break;
+      case 'T':
+        ugyfel_torlese();
+        break;
+      case 'F':
+        uj_ugyfel();
+        break;
+      default:
+        atsorszamozas();
+        break;
     }
     return true;
   }
@@ -448,10 +469,18 @@ bool gyceg::button_key(QPushButton* b, QKeyEvent* k) {
   }
   if (const char c = action_letter(k)) {
     switch (c) {
-      case 'M': modositas(); break;
-      case 'T': ugyfel_torlese(); break;
-      case 'F': uj_ugyfel(); break;
-      default: atsorszamozas(); break;
+      case 'M':
+        modositas();
+        break;
+      case 'T':
+        ugyfel_torlese();
+        break;
+      case 'F':
+        uj_ugyfel();
+        break;
+      default:
+        atsorszamozas();
+        break;
     }
     return true;
   }

@@ -24,7 +24,8 @@ void set_form_hook(form_hook h) { hook() = std::move(h); }
 
 fs::path default_drive_root(const fs::path& program, const std::string& drive) {
   std::string d = xbase::alltrim(drive);
-  const bool letter = d.size() == 2 && d[1] == ':' && ((d[0] >= 'A' && d[0] <= 'Z') || (d[0] >= 'a' && d[0] <= 'z'));
+  const bool letter =
+      d.size() == 2 && d[1] == ':' && ((d[0] >= 'A' && d[0] <= 'Z') || (d[0] >= 'a' && d[0] <= 'z'));
   if (!letter) return program / "meghajtok" / "nincs-ilyen-meghajto";
   const char upper = static_cast<char>(d[0] >= 'a' ? d[0] - 'a' + 'A' : d[0]);
   return program / "meghajtok" / std::string(1, upper);

@@ -6,7 +6,9 @@
 
 namespace store_forms {
 
-inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline QString qs(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 inline std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
 
 }  // namespace store_forms

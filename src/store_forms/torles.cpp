@@ -17,7 +17,8 @@ torles::torles(register_context& ctx, QWidget* parent) : modal_form(parent), ctx
   nev = new ui::bkoszt::ttext(this);
   nev->setObjectName(QStringLiteral("nev"));
   nev->setGeometry(20, 20, 480, 26);
-  if (xbase::table* ceg = ctx_.ceg(); ceg != nullptr && !ceg->eof()) nev->setText(qs(xbase::rtrim(ceg->str("vnev"))));
+  if (xbase::table* ceg = ctx_.ceg(); ceg != nullptr && !ceg->eof())
+    nev->setText(qs(xbase::rtrim(ceg->str("vnev"))));
   nev->setCursorPosition(0);
 
   auto* label = new ui::bkoszt::slabel(QStringLiteral("Letörlendő év:   ( évezred is )"), this);
@@ -29,7 +30,8 @@ torles::torles(register_context& ctx, QWidget* parent) : modal_form(parent), ctx
   tev->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), tev));
   tev->setGeometry(248, 64, 56, 24);
   tev->installEventFilter(this);
-  auto* hint = new ui::bkoszt::sszov(QStringLiteral("Ha üresen hagyja a letörlendő évet az ügyfél minden adata törlődik!"), this);
+  auto* hint = new ui::bkoszt::sszov(
+      QStringLiteral("Ha üresen hagyja a letörlendő évet az ügyfél minden adata törlődik!"), this);
   hint->setObjectName(QStringLiteral("tipp"));
   hint->setGeometry(20, 98, 480, 22);
 
@@ -55,7 +57,8 @@ void torles::torles_click() {
   const std::string year = xbase::alltrim(ss(tev->text()));
   ui::messenger& m = ctx_.msg();
   if (!year.empty()) {
-    if (!m.uzen22h("Biztosan törölni akarja a " + code + " kódú ügyfél " + year + " évi adatait?", "")) return;
+    if (!m.uzen22h("Biztosan törölni akarja a " + code + " kódú ügyfél " + year + " évi adatait?", ""))
+      return;
     const store::folder_op_result r = store::delete_year(ctx_.program, code, year, ctx_.client_year);
     m.uzen12(r.msg.line1, r.msg.line2);
     tev->setFocus();
@@ -78,8 +81,10 @@ bool torles::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      if (auto* b = qobject_cast<QPushButton*>(watched)) b->click();
-      else focusNextChild();
+      if (auto* b = qobject_cast<QPushButton*>(watched))
+        b->click();
+      else
+        focusNextChild();
       return true;
     }
   }

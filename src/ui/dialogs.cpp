@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 #include "ui/controls.h"
 #include "ui/shell.h"

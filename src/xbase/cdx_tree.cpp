@@ -513,6 +513,9 @@ status cdx_tree::step(cdx_cursor& c, int dir) {
   }
   const std::uint64_t limit = pages_.size() / kCdxPage + 1;
   std::shared_ptr<const cdx_node> at = c.leaf;
+  const bool from_entry = c.index < c.leaf->size();
+  const std::string from_key = from_entry ? std::string(c.key()) : std::string();
+  const std::uint32_t from_recno = from_entry ? c.recno() : 0;
   for (std::uint64_t steps = 0;; ++steps) {
     if (steps > limit) return pages_.damaged("cycle between the leaves of a tag");
     const std::uint32_t to = dir > 0 ? at->right : at->left;
@@ -528,8 +531,13 @@ status cdx_tree::step(cdx_cursor& c, int dir) {
       return pages_.damaged("leaves " + hex(at->offset) + " and " + hex(to) + " do not link back");
     at = n.value();
     if (at->size() > 0) {
+      // Leaves that lead back to smaller keys form a cycle (or lie): a walk would never end.
+      const std::size_t j = dir > 0 ? 0 : at->size() - 1;
+      const int cmp = from_entry ? compare_entry(at->key(j), at->recnos[j], from_key, from_recno) : 0;
+      if (dir > 0 ? cmp < 0 : cmp > 0)
+        return pages_.damaged("leaf " + hex(at->offset) + " is out of order with leaf " + hex(c.leaf->offset));
       c.leaf = at;
-      c.index = dir > 0 ? 0 : at->size() - 1;
+      c.index = j;
       return status::ok();
     }
   }

@@ -87,9 +87,9 @@ struct database::impl {
   }
 
   result<const row*> find_table(const std::vector<row>& rs, const std::string& name) const {
-    const std::string want = lower_ascii(name);
+    const std::string want = lower(name);
     for (const auto& r : rs)
-      if (r.type == "Table" && lower_ascii(r.name) == want) return &r;
+      if (r.type == "Table" && lower(r.name) == want) return &r;
     return status::error(error_kind::missing, what() + ": no member " + name);
   }
 
@@ -161,7 +161,10 @@ status database::create(const fs::path& dbc_path, env& e) {
 }
 
 result<std::unique_ptr<database>> database::open(const fs::path& dbc_path, bool shared, env& e) {
-  auto t = table::open(dbc_path, {shared ? share_mode::shared : share_mode::exclusive, false}, {}, e);
+  const share_mode mode = shared ? share_mode::shared : share_mode::exclusive;
+  auto t = table::open(dbc_path, {mode, false}, {}, e);
+  // A container on read-only media can still be read.
+  if (!t && t.get_status().kind() == error_kind::io) t = table::open(dbc_path, {mode, true}, {}, e);
   if (!t) return t.get_status();
   auto p = std::make_unique<impl>();
   p->e = &e;
@@ -283,7 +286,7 @@ result<std::vector<std::string>> database::members() const {
   for (const auto& r : rs.value())
     if (r.type == "Table") {
       if (r.parent != 1) return p_->damaged("table row " + std::to_string(r.recno) + " is not under the database");
-      out.push_back(lower_ascii(r.name));
+      out.push_back(lower(r.name));
     }
   return out;
 }

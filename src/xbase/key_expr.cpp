@@ -328,7 +328,10 @@ class parser {
     }
     if (cur_.t == tok::plus) {
       if (auto st = advance(); !st) return st;
-      return parse_unary();
+      auto a = parse_unary();
+      if (!a) return a;
+      if (!numeric_kind(a.value()->type)) return fail("'+' needs a number");
+      return a;
     }
     return parse_primary();
   }
@@ -876,8 +879,14 @@ std::string encode_int32(std::int32_t v) {
 
 std::string str_function(double v, int width, int decimals) {
   char buf[400];
+  if (!std::isfinite(v) || std::fabs(v) > 1e300) return std::string(static_cast<std::size_t>(width), '*');
   for (int d = decimals; d >= 0; --d) {
-    std::snprintf(buf, sizeof buf, "%.*f", d, v);
+    // Halves round away from zero, as the runtime does (12.5 gives 13); the nudge keeps
+    // values such as 1.005 whose binary form falls just short of the half.
+    const double scale = std::pow(10.0, d);
+    const double scaled = v * scale;
+    const double rounded = std::round(scaled + (scaled >= 0 ? 1 : -1) * std::fabs(scaled) * 1e-12) / scale;
+    std::snprintf(buf, sizeof buf, "%.*f", d, rounded);
     std::string s = buf;
     if (s == "-0") s = "0";
     if (static_cast<int>(s.size()) <= width) return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;

@@ -18,15 +18,33 @@ void session::apply_settings() {
   for (auto& [alias, t] : areas_) t->set_settings(settings_);
 }
 
+namespace {
+// `relative` below `base`, each part matched ignoring case (data made on Windows says
+// REPORTS\NYOM1.FRX).
+fs::path find_parts(env& e, fs::path base, const fs::path& relative) {
+  for (const auto& part : relative) {
+    const std::string s = part.string();
+    if (s.empty() || s == ".") continue;
+    base = s == ".." ? base / part : find_case_insensitive(e, base, s);
+  }
+  return base;
+}
+}  // namespace
+
 result<fs::path> session::resolve(const std::string& name, const std::string& extension) const {
   if (name.empty()) return status::error(error_kind::invalid, "empty file name");
-  fs::path p(name);
+  std::string n = name;
+  for (auto& c : n)
+    if (c == '\\') c = '/';  // names written the Windows way
+  fs::path p(n);
   if (!p.has_extension() && !extension.empty()) p += extension;
   const std::string file = p.filename().string();
   if (p.has_parent_path()) {
-    fs::path folder = p.parent_path();
-    if (folder.is_relative() && !current_.empty()) folder = current_ / folder;
-    const fs::path found = find_case_insensitive(env_, folder, file);
+    fs::path found;
+    if (p.is_absolute())
+      found = find_parts(env_, p.root_path(), p.relative_path());
+    else
+      found = find_parts(env_, current_.empty() ? fs::path(".") : current_, p);
     if (env_.exists(found)) return found;
     return status::error(error_kind::missing, file + ": file not found");
   }

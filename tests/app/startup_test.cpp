@@ -5,7 +5,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <thread>
 
 #include "app/globals.h"
 #include "app/startup.h"
@@ -276,6 +278,26 @@ TEST_F(startup_test, another_user_reading_the_settings_does_not_stop_a_start) {
   EXPECT_TRUE(stored_flag("modkell"));
 }
 
+TEST_F(startup_test, a_passing_hold_on_the_settings_is_waited_out) {
+  set_settings("212", false);
+  make_narrow_register();
+  // Another user's start adds a column: it holds the table exclusively for a moment.
+  auto other = open("beall.dbf", share_mode::exclusive);
+  ASSERT_TRUE(other);
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.reset();
+  });
+  xbase::session& s = prepare();
+  s.settings().lock_retry_ms = 3000;
+  s.apply_settings();
+  const bool stop = app::beall(s, view, messages);
+  release.join();
+  EXPECT_FALSE(stop);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(app::settings_upgrade(s, messages, services).stamped);
+}
+
 TEST_F(startup_test, settings_held_during_the_upgrade_block_skip_it_with_the_open_error) {
   set_settings("212", false);
   {
@@ -408,6 +430,35 @@ TEST_F(startup_test, zoom_factor_comes_from_novel_and_a_factor_out_of_range_mean
     (void)app::settings_upgrade(s, messages, services);
     EXPECT_DOUBLE_EQ(app::g().nagyitas, c.expected);
   }
+}
+
+TEST_F(startup_test, damaged_settings_table_ends_the_start_with_the_open_error) {
+  {
+    std::ofstream junk(dir / "beall.dbf", std::ios::binary);
+    junk << "this is not a table at all";
+  }
+  xbase::session& s = prepare();
+  EXPECT_TRUE(app::beall(s, view, messages));
+  EXPECT_EQ(messages.shown, std::vector<std::string>{open_error});
+  // Nothing was written over the damaged file.
+  EXPECT_EQ(fs::file_size(dir / "beall.dbf"), 26u);
+}
+
+TEST_F(startup_test, settings_table_without_its_fields_is_reported_not_fatal) {
+  ASSERT_TRUE(xbase::table::create(dir / "beall.dbf", {xbase::C("meghajt", 2)}));
+  {
+    auto b = open("beall.dbf");
+    ASSERT_TRUE(b && b->append_blank());
+  }
+  xbase::session& s = prepare();
+  ASSERT_FALSE(app::beall(s, view, messages));
+  EXPECT_EQ(xbase::rtrim(app::g().pvkod), "");
+  (void)app::settings_upgrade(s, messages, services);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].rfind("uzen12: A beállítások állománya (beall) hibás! | ", 0), 0u)
+      << messages.shown[0];
+  EXPECT_DOUBLE_EQ(app::g().nagyitas, 1.0);
+  EXPECT_TRUE(s.aliases().empty());
 }
 
 TEST_F(startup_test, open_error_pattern_reports_a_failed_open_once) {

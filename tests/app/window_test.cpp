@@ -249,7 +249,8 @@ class window_test : public QObject {
       m->Spinner1->selectAll();
       QTest::keyClicks(m->Spinner1, typed);
       QTest::keyClick(m->Spinner1, Qt::Key_Tab);
-      QTRY_COMPARE(shown, QStringList{"Hibás adat!: A nagyítás (kicsinyítés) mértéke 0.8 és 2 között lehet!"});
+      QTRY_COMPARE(shown,
+                   QStringList{"Hibás adat!: A nagyítás (kicsinyítés) mértéke 0.8 és 2 között lehet!"});
       QTRY_COMPARE(m->focusWidget(), static_cast<QWidget*>(m->Spinner1));
       // Saving the refused value stores nothing.
       m->Command1->click();

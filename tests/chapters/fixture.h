@@ -70,7 +70,6 @@ inline void build_samples(const fs::path& folder) {
     auto parsed = store::parse_sample_text(src.str(), name + ".txt");
     ASSERT_TRUE(parsed.is_ok()) << parsed.get_status().to_string();
     auto st = store::build_sample_table(parsed.value(), folder);
-    if (st.kind() == xbase::error_kind::missing) return;  // no tags yet: the plain data set needs no samples
     ASSERT_TRUE(st.is_ok()) << st.to_string();
   }
 }
@@ -90,56 +89,8 @@ inline void build_register(const fs::path& program) {
   check(ceg.replace("vkod", "001"));
   check(ceg.replace("vnev", "Minta Kereskedelmi Kft."));
   check(ceg.replace("adoszam", "12345678242"));
-  (void)ceg.create_tag("vkod", "VKOD");  // positioned by a walk while tags are not there
+  check(ceg.create_tag("vkod", "VKOD"));
   check(ceg.close());
-}
-
-// The data set made straight from the layout catalogue, without container and tags, for as
-// long as the engine cannot make those: the same tables, rows and start values as createab.
-inline void build_data_set_plainly(const fs::path& folder) {
-  fs::create_directories(folder);
-  for (const auto& layout : store::data_set_tables()) {
-    const fs::path file = folder / (layout.name + ".dbf");
-    check(xbase::table::create(file, layout.fields));
-    auto opened = xbase::table::open(file);
-    ASSERT_TRUE(opened.is_ok()) << opened.get_status().to_string();
-    xbase::table& tab = *opened.value();
-    if (layout.name == "kesz") {
-      for (const auto& code : store::kesz_page_codes()) {
-        check(tab.append_blank());
-        check(tab.replace("lap", code));
-      }
-    }
-    for (int i = 0; i < layout.new_rows && layout.name != "kesz"; ++i) {
-      check(tab.append_blank());
-      for (const auto& sv : layout.start) {
-        xbase::value v = sv.constant;
-        switch (sv.from) {
-          case store::start_value::source::constant:
-            break;
-          case store::start_value::source::sample: {
-            std::string t = sample_text(sv.sample.table, sv.sample.key, sv.sample.variant);
-            for (std::size_t p = 0; (p = t.find('\n', p)) != std::string::npos; p += 2)
-              t.replace(p, 1, "\r\n");
-            v = t;
-            break;
-          }
-          case store::start_value::source::data_version:
-            v = std::string("214");
-            break;
-          case store::start_value::source::program_year:
-            v = std::string("2015");
-            break;
-          case store::start_value::source::today:
-            v = xbase::date{2015, 5, 31};
-            break;
-        }
-        check(tab.replace(sv.field, v));
-      }
-    }
-    for (const auto& tag : layout.tags) check(tab.create_tag(tag.name, tag.key));
-    check(tab.close());
-  }
 }
 
 // Program folder, samples, register and the data set of client 001 for 2015 (folder 00115).
@@ -156,11 +107,8 @@ class data_set : public ::testing::Test {
     c.samples = program_ / "MINTA15";
     c.today = xbase::date{2015, 5, 31};
     store::create_report r = store::createab(c);
-    if (!r.ok && r.st.kind() == xbase::error_kind::missing) {
-      build_data_set_plainly(folder_);  // the engine cannot make containers yet
-    } else {
-      ASSERT_TRUE(r.ok) << r.line1 << " " << r.st.to_string();
-    }
+    ASSERT_TRUE(r.ok) << r.line1 << " " << r.st.to_string();
+    ASSERT_TRUE(r.missing_samples.empty());
     open_session();
   }
 
@@ -176,15 +124,11 @@ class data_set : public ::testing::Test {
     check(s_->area("csopfej").set_order("cskod"));
     check(s_->area("nyom").set_order("cskod"));
     check(s_->use((program_ / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));
+    // Positioned on the current client, as the chapter forms' register open leaves it.
     xbase::table& ceg = s_->area("ceg");
-    bool found = false;
-    for (auto st = ceg.go_top(); st.is_ok() && !ceg.eof(); st = ceg.skip(1)) {
-      if (ceg.str("vkod") == "001") {
-        found = true;
-        break;
-      }
-    }
-    ASSERT_TRUE(found);
+    check(ceg.set_order("vkod"));
+    auto hit = ceg.seek(xbase::value(std::string("001")));
+    ASSERT_TRUE(hit.is_ok() && hit.value());
     check(s_->select("kerd"));
   }
 

@@ -6,7 +6,6 @@
 // to rewrite them after a deliberate change of the wording.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +22,6 @@
 #include "chapters/text_util.h"
 #include "chapters/texts.h"
 #include "store/createab.h"
-#include "store/layouts.h"
 #include "store/sample_text.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -84,34 +82,6 @@ void make_samples(const fs::path& folder) {
   }
 }
 
-// TEMP: the data set from the layout catalogue, free tables without tags.
-std::string temp_sample(const fs::path& samples, const store::sample_ref& ref) {
-  auto t = xbase::table::open(samples / (ref.table + ".dbf"));
-  if (!t.is_ok()) return {};
-  for (ok((*t)->go_top()); !(*t)->eof(); ok((*t)->skip(1))) {
-    if ((*t)->str("kod") == ref.key) return (*t)->str(ref.variant);
-  }
-  return {};
-}
-void temp_fallback(const fs::path& folder, const fs::path& samples) {
-  fs::create_directories(folder);
-  for (const store::table_layout& l : store::data_set_tables()) {
-    fs::path path = folder / (l.name + ".dbf");
-    ok(xbase::table::create(path, l.fields));
-    auto t = xbase::table::open(path);
-    ASSERT_TRUE(t.is_ok()) << t.get_status().to_string();
-    for (int i = 0; i < l.new_rows; ++i) {
-      ok((*t)->append_blank());
-      for (const store::start_value& v : l.start) {
-        if (v.from == store::start_value::source::constant) ok((*t)->replace(v.field, v.constant));
-        if (v.from == store::start_value::source::sample)
-          ok((*t)->replace(v.field, txt(temp_sample(samples, v.sample))));
-      }
-    }
-    ok((*t)->close());
-  }
-}
-
 const char* const chapter_tables[] = {
     "kerd",   "csopfej", "nyom",  "szfb", "szszab2", "fuvbolt",  "pszab",   "valtop",  "kartyao", "telhely",
     "pszab2", "elojog",  "elism", "pnov", "pcsok",   "bankforg", "bankok2", "bkartya", "rendk",   "kpfel"};
@@ -130,7 +100,7 @@ class later_builders : public ::testing::Test {
     if (shipped.is_ok()) {
       create(base_->path() / "00215", base_->path() / "real");
     } else {
-      std::fprintf(stderr, "shipped samples not built: %s\n", shipped.get_status().to_string().c_str());
+      shipped_error_ = shipped.get_status().to_string();
     }
   }
   static void create(const fs::path& folder, const fs::path& samples) {
@@ -139,11 +109,7 @@ class later_builders : public ::testing::Test {
     c.samples = samples;
     c.today = xbase::date{2015, 3, 1};
     store::create_report r = store::createab(c);
-    if (!r.ok) {  // TEMP until containers and indexes land
-      std::fprintf(stderr, "TEMP fallback: %s\n", r.st.to_string().c_str());
-      temp_fallback(c.client_year, c.samples);
-      return;
-    }
+    ASSERT_TRUE(r.ok) << r.st.to_string() << " " << r.line1;
     ASSERT_TRUE(r.missing_samples.empty());
   }
   static void TearDownTestSuite() { base_.reset(); }
@@ -189,9 +155,11 @@ class later_builders : public ::testing::Test {
   temp_folder folder_;
   std::unique_ptr<xbase::session> s_;
   static std::unique_ptr<temp_folder> base_;
+  static std::string shipped_error_;  // why the shipped sample texts could not be built
 };
 
 std::unique_ptr<temp_folder> later_builders::base_;
+std::string later_builders::shipped_error_;
 
 std::string marked(const std::string& text) {
   std::string out;
@@ -677,7 +645,7 @@ void everything_on(later_builders& f) {
 // The shipped sample texts with everything on: the print lines that sorkizar cuts from each
 // chapter's csopfej row are the screen lines, each within 80 columns, headings in place.
 TEST_F(later_builders, shipped_texts_print_within_the_page) {
-  if (!fs::exists(base_->path() / "00215" / "kerd.dbf")) GTEST_SKIP() << "the shipped samples were not built";
+  ASSERT_EQ(shipped_error_, "") << "the shipped sample texts could not be built";
   open_data_set("00215");
   everything_on(*this);
   for (const std::string prefix : {"21", "31", "41"}) {

@@ -121,7 +121,7 @@ TEST_F(entry_fixture, earlier_year_data_asks_twice_and_a_no_refuses) {
   ui.answers = {true, false};
   EXPECT_EQ(store::belep(s, r, ui).outcome, store::entry_outcome::refused);
   ASSERT_EQ(ui.shown.size(), 2u);
-  EXPECT_EQ(ui.shown[0].substr(0, 21), "?Az állományok nem a");
+  EXPECT_EQ(ui.shown[0].rfind("?Az állományok nem a 2015. évi programmal", 0), 0u) << ui.shown[0];
 }
 
 TEST_F(entry_fixture, earlier_year_data_of_a_recent_version_is_refused_with_a_reason) {

@@ -24,6 +24,7 @@ struct rebuild_fixture : ::testing::Test {
   }
 
   std::vector<std::string> members() {
+    s.close_all(false);
     auto db = xbase::database::open(f.client_year / "penzab.dbc", true);
     EXPECT_TRUE(db.is_ok()) << db.get_status().to_string();
     if (!db) return {};
@@ -45,12 +46,12 @@ TEST_F(rebuild_fixture, complete_rebuild_gathers_the_29_members_in_order_and_rep
   auto r = store::rebuild_data_set(s, f, [&](int p) { shown.push_back(p); });
   ASSERT_EQ(r.outcome, store::rebuild_outcome::done) << r.st.to_string();
   EXPECT_EQ(shown, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100}));
+  EXPECT_NE(s.db(), nullptr);
   EXPECT_EQ(members(), store::container_members());
   ASSERT_EQ(store::container_members().size(), 29u);
   EXPECT_EQ(store::container_members().front(), "kerd");
   EXPECT_EQ(store::container_members().back(), "kpfel");
   EXPECT_TRUE(r.passed_over.empty());
-  EXPECT_NE(s.db(), nullptr);
 }
 
 TEST_F(rebuild_fixture, missing_index_and_container_files_come_back) {

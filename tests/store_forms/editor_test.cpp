@@ -62,8 +62,12 @@ class editor_test : public QObject {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("line1");
     QTest::addColumn<QString>("line2");
-    QTest::newRow("blank") << "" << "Adja meg az ügyfél kódját!" << "";
-    QTest::newRow("in use") << "5" << "Ilyen kódú ügyfél már van!" << "Adjon meg más kódot!";
+    QTest::newRow("blank") << ""
+                           << "Adja meg az ügyfél kódját!"
+                           << "";
+    QTest::newRow("in use") << "5"
+                            << "Ilyen kódú ügyfél már van!"
+                            << "Adjon meg más kódot!";
   }
   void code_checks_on_leaving_and_on_saving() {
     QFETCH(QString, code);
@@ -278,6 +282,24 @@ class editor_test : public QObject {
     QVERIFY(e.saved());
   }
 
+  void a_held_register_refuses_a_new_client() {
+    program_folder pf;
+    auto other = xbase::table::open(pf.path() / "ceg.dbf", {xbase::share_mode::shared});
+    QVERIFY(other.is_ok());
+    QVERIFY((*other)->lock_table().is_ok());
+    cegkarb e(pf.ctx, true, true);
+    e.vkod->setText(QStringLiteral("009"));
+    QVERIFY(e.leave_code());
+    e.mentes_click();
+    QCOMPARE(pf.messages.last(), std::string("Az adatokat más felhasználó használja!"));
+    QVERIFY(!e.saved());
+    (*other)->unlock_all().is_ok();
+    QCOMPARE(pf.codes(), (std::vector<std::string>{"001", "002", "005", "007"}));
+    e.mentes_click();
+    QVERIFY(e.saved());
+    QCOMPARE(pf.codes(), (std::vector<std::string>{"001", "002", "005", "007", "009"}));
+  }
+
   void save_from_the_menu_updates_the_header_data() {
     QTest::addColumn<bool>("from_picker");
     QTest::newRow("from the menu") << false;
@@ -297,7 +319,8 @@ class editor_test : public QObject {
     auto h = xbase::table::open(year / "cegall.dbf", {xbase::share_mode::shared});
     QVERIFY(h.is_ok());
     (*h)->go_top().is_ok();
-    QCOMPARE(xbase::rtrim((*h)->str("vnev")), from_picker ? std::string() : std::string("Kovács és Fiai Kft."));
+    QCOMPARE(xbase::rtrim((*h)->str("vnev")),
+             from_picker ? std::string() : std::string("Kovács és Fiai Kft."));
     QCOMPARE(pf.caption, std::string("Dalvesto  2015.05  (2022.05.31)  -  005   Kovács és Fiai Kft."));
   }
 
@@ -363,7 +386,8 @@ class editor_test : public QObject {
     QTest::addColumn<QString>("line1");
     QTest::addColumn<bool>("reopened");
     QTest::newRow("no accounting data") << "042" << false << "Nincsenek könyvelési adatok a gépen!" << false;
-    QTest::newRow("code not in the table") << "043" << true << "Nincs 043 kódú ügyfél a könyvelésben!" << true;
+    QTest::newRow("code not in the table")
+        << "043" << true << "Nincs 043 kódú ügyfél a könyvelésben!" << true;
   }
   void take_over_failures_leave_the_window_as_it_was() {
     QFETCH(QString, atkod);
@@ -371,7 +395,8 @@ class editor_test : public QObject {
     QFETCH(QString, line1);
     QFETCH(bool, reopened);
     program_folder pf;
-    if (table_there) forms_testing::make_cegek(pf.path() / "meghajtok" / "C" / "ujsorva", xbase::code_page::cp852, 0x64);
+    if (table_there)
+      forms_testing::make_cegek(pf.path() / "meghajtok" / "C" / "ujsorva", xbase::code_page::cp852, 0x64);
     pf.ceg().seek(xbase::value(std::string("005"))).is_ok();
     cegkarb e(pf.ctx, false, true);
     e.atkod->setText(atkod);
@@ -387,7 +412,8 @@ class editor_test : public QObject {
     QCOMPARE(store_forms::default_drive_root(p, "c:"), std::filesystem::path("/prog/meghajtok/C"));
     QCOMPARE(store_forms::default_drive_root(p, "D:"), std::filesystem::path("/prog/meghajtok/D"));
     for (const char* bad : {"..", "", "CD", "1:", "/:"}) {
-      QCOMPARE(store_forms::default_drive_root(p, bad).parent_path(), std::filesystem::path("/prog/meghajtok"));
+      QCOMPARE(store_forms::default_drive_root(p, bad).parent_path(),
+               std::filesystem::path("/prog/meghajtok"));
       QVERIFY(store_forms::default_drive_root(p, bad).filename() != "..");
     }
   }

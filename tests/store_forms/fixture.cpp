@@ -70,7 +70,8 @@ program_folder::~program_folder() {
 
 void program_folder::make_year(const std::string& name, bool with_bevezet) {
   fs::create_directories(path_ / name);
-  if (with_bevezet) (void)xbase::table::create(path_ / name / "bevezet.dbf", store::find_layout("bevezet")->fields);
+  if (with_bevezet)
+    (void)xbase::table::create(path_ / name / "bevezet.dbf", store::find_layout("bevezet")->fields);
   (void)xbase::table::create(path_ / name / "kerd.dbf", store::find_layout("kerd")->fields);
 }
 
@@ -86,15 +87,17 @@ std::vector<std::string> program_folder::codes() {
   auto t = xbase::table::open(path_ / "ceg.dbf", {xbase::share_mode::shared});
   if (!t) return out;
   (void)(*t)->set_order("vkod");
-  for (auto st = (*t)->go_top(); st && !(*t)->eof(); st = (*t)->skip()) out.push_back(xbase::rtrim((*t)->str("vkod")));
+  for (auto st = (*t)->go_top(); st && !(*t)->eof(); st = (*t)->skip())
+    out.push_back(xbase::rtrim((*t)->str("vkod")));
   return out;
 }
 
 void make_cegek(const fs::path& folder, xbase::code_page cp, std::uint8_t mark) {
   fs::create_directories(folder);
   std::vector<xbase::field_def> fields;
-  for (const char* f : {"vkod", "vnev", "irszam", "helyseg", "utca", "kozter", "hazszam", "epulet", "lepcso",
-                        "emelet", "ajto", "szvnev", "banksz95", "telefon", "adoszam", "cegjegyz", "kshszam"}) {
+  for (const char* f :
+       {"vkod", "vnev", "irszam", "helyseg", "utca", "kozter", "hazszam", "epulet", "lepcso", "emelet",
+        "ajto", "szvnev", "banksz95", "telefon", "adoszam", "cegjegyz", "kshszam"}) {
     fields.push_back(xbase::C(f, 30));
   }
   xbase::create_options o;
@@ -107,13 +110,23 @@ void make_cegek(const fs::path& folder, xbase::code_page cp, std::uint8_t mark) 
     (void)(*t)->replace("vkod", "041");
     (void)(*t)->replace("vnev", "Másik Kft.");
     (void)(*t)->append_blank();
-    const std::vector<std::pair<const char*, const char*>> row{
-        {"vkod", "042"},          {"vnev", "Őrség Fűrészüzem Kft."}, {"irszam", "9941"},
-        {"helyseg", "Őriszentpéter"}, {"utca", "Kovácsszer"},         {"kozter", "utca"},
-        {"hazszam", "7."},        {"epulet", ""},                    {"lepcso", ""},
-        {"emelet", "1."},         {"ajto", "3"},                     {"szvnev", "OTP Bank"},
-        {"banksz95", "117730160000000012345678"}, {"telefon", "94-428-011"}, {"adoszam", "12345678-2-18"},
-        {"cegjegyz", "18-09-123456"}, {"kshszam", "12345678-1610-113"}};
+    const std::vector<std::pair<const char*, const char*>> row{{"vkod", "042"},
+                                                               {"vnev", "Őrség Fűrészüzem Kft."},
+                                                               {"irszam", "9941"},
+                                                               {"helyseg", "Őriszentpéter"},
+                                                               {"utca", "Kovácsszer"},
+                                                               {"kozter", "utca"},
+                                                               {"hazszam", "7."},
+                                                               {"epulet", ""},
+                                                               {"lepcso", ""},
+                                                               {"emelet", "1."},
+                                                               {"ajto", "3"},
+                                                               {"szvnev", "OTP Bank"},
+                                                               {"banksz95", "117730160000000012345678"},
+                                                               {"telefon", "94-428-011"},
+                                                               {"adoszam", "12345678-2-18"},
+                                                               {"cegjegyz", "18-09-123456"},
+                                                               {"kshszam", "12345678-1610-113"}};
     for (auto [f, v] : row) (void)(*t)->replace(f, v);
     (void)(*t)->close();
   }

@@ -22,7 +22,9 @@ QStringList texts_of(QWidget& w) {
   return out;
 }
 
-void on_client(program_folder& pf, const char* code) { pf.ceg().seek(xbase::value(std::string(code))).is_ok(); }
+void on_client(program_folder& pf, const char* code) {
+  pf.ceg().seek(xbase::value(std::string(code))).is_ok();
+}
 
 }  // namespace
 
@@ -39,15 +41,17 @@ class folders_test : public QObject {
     QCOMPARE(t.windowTitle(), QStringLiteral("Törlés"));
     QCOMPARE(t.nev->text(), QStringLiteral("Kovács és Társa"));
     const QStringList tt = texts_of(t);
-    for (const char* s : {"Letörlendő év:   ( évezred is )",
-                          "Ha üresen hagyja a letörlendő évet az ügyfél minden adata törlődik!", "Törlés", "Kilépés"}) {
+    for (const char* s :
+         {"Letörlendő év:   ( évezred is )",
+          "Ha üresen hagyja a letörlendő évet az ügyfél minden adata törlődik!", "Törlés", "Kilépés"}) {
       QVERIFY2(tt.contains(QString::fromUtf8(s)), s);
     }
     store_forms::atsor a(pf.ctx);
     QCOMPARE(a.windowTitle(), QStringLiteral("Ügyfél átsorszámozása"));
     QCOMPARE(a.regi->text(), QStringLiteral("005"));
     const QStringList at = texts_of(a);
-    for (const char* s : {"kódú ügyfél új kódja:", "Átsorszámoz", "Kilépés"}) QVERIFY2(at.contains(QString::fromUtf8(s)), s);
+    for (const char* s : {"kódú ügyfél új kódja:", "Átsorszámoz", "Kilépés"})
+      QVERIFY2(at.contains(QString::fromUtf8(s)), s);
   }
 
   void one_year_is_deleted_after_the_question() {
@@ -64,7 +68,8 @@ class folders_test : public QObject {
     t.torles_click();  // "Igen"
     QCOMPARE(pf.messages.shown.size(), std::size_t(3));
     QCOMPARE(pf.messages.shown[0].kind, std::string("uzen22h"));
-    QCOMPARE(pf.messages.shown[0].line1, std::string("Biztosan törölni akarja a 005 kódú ügyfél 2015 évi adatait?"));
+    QCOMPARE(pf.messages.shown[0].line1,
+             std::string("Biztosan törölni akarja a 005 kódú ügyfél 2015 évi adatait?"));
     QCOMPARE(pf.messages.shown[0].line2, std::string());
     QCOMPARE(pf.messages.shown[2].line1, std::string("Az adatok törlése sikeresen befejeződött!"));
     QVERIFY(!fs::exists(pf.path() / "00515"));
@@ -105,7 +110,8 @@ class folders_test : public QObject {
     t.tev->setText(QStringLiteral("1915"));
     pf.messages.answers = {true};
     t.torles_click();
-    QCOMPARE(pf.messages.shown[0].line1, std::string("Biztosan törölni akarja a 005 kódú ügyfél 1915 évi adatait?"));
+    QCOMPARE(pf.messages.shown[0].line1,
+             std::string("Biztosan törölni akarja a 005 kódú ügyfél 1915 évi adatait?"));
     QVERIFY(!fs::exists(pf.path() / "00515"));
   }
 
@@ -121,7 +127,8 @@ class folders_test : public QObject {
     QVERIFY(fs::exists(pf.path() / "00514"));
     pf.messages.answers = {true};
     t.torles_click();
-    QCOMPARE(pf.messages.shown[0].line1, std::string("Biztosan törölni akarja a 005 kódú ügyfél összes adatát?"));
+    QCOMPARE(pf.messages.shown[0].line1,
+             std::string("Biztosan törölni akarja a 005 kódú ügyfél összes adatát?"));
     QCOMPARE(pf.messages.last(), std::string("Az adatok törlése sikeresen befejeződött!"));
     for (const char* y : {"00514", "00515", "00516"}) QVERIFY(!fs::exists(pf.path() / y));
     QVERIFY(fs::exists(pf.path() / "00215"));
@@ -148,9 +155,12 @@ class folders_test : public QObject {
   void renumbering_refuses_codes_in_use_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("line1");
-    QTest::newRow("blank") << "" << "Adja meg az új kódot!";
-    QTest::newRow("the client's own code") << "5" << "Ilyen kódú ügyfél már van!";
-    QTest::newRow("another client's code") << "007" << "Ilyen kódú ügyfél már van!";
+    QTest::newRow("blank") << ""
+                           << "Adja meg az új kódot!";
+    QTest::newRow("the client's own code") << "5"
+                                           << "Ilyen kódú ügyfél már van!";
+    QTest::newRow("another client's code") << "007"
+                                           << "Ilyen kódú ügyfél már van!";
   }
   void renumbering_refuses_codes_in_use() {
     QFETCH(QString, code);

@@ -20,7 +20,8 @@ namespace {
 
 // Runs `act` for each register form that opens, in turn; closes any form left open.
 struct in_forms {
-  explicit in_forms(std::vector<std::function<void(store_forms::modal_form&)>> acts) : acts_(std::move(acts)) {
+  explicit in_forms(std::vector<std::function<void(store_forms::modal_form&)>> acts)
+      : acts_(std::move(acts)) {
     store_forms::set_form_hook([this](store_forms::modal_form& f) {
       if (next_ < acts_.size()) acts_[next_++](f);
       if (f.running() && f.isVisible()) f.finish(0);
@@ -61,8 +62,9 @@ class picker_test : public QObject {
     QStringList captions;
     for (auto* b : {p.b_modositas, p.b_torles, p.b_uj, p.b_atsor, p.b_kivalaszt, p.b_kilep})
       captions << b->text().remove(QLatin1Char('&'));
-    QCOMPARE(captions, (QStringList{"M - Módosítás", "T - Ügyfél törlése", "F - Új ügyfél felvétele ",
-                                    "A - Átsorszámozás", "Kiválaszt  (Enter)", "Kilép választás nélkül  (Esc)"}));
+    QCOMPARE(captions,
+             (QStringList{"M - Módosítás", "T - Ügyfél törlése", "F - Új ügyfél felvétele ",
+                          "A - Átsorszámozás", "Kiválaszt  (Enter)", "Kilép választás nélkül  (Esc)"}));
     QStringList headings;
     for (int c = 0; c < 5; ++c) headings << p.lista->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headings, (QStringList{"Kód", "Ügyfél neve", "Könyvkód", "Irszám", "Helység"}));
@@ -74,10 +76,14 @@ class picker_test : public QObject {
   void opens_on_the_start_code_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("existing") << "005" << "005";
-    QTest::newRow("missing: the next code") << "003" << "005";
-    QTest::newRow("above all: the last") << "999" << "007";
-    QTest::newRow("three zeros: the first") << "000" << "001";
+    QTest::newRow("existing") << "005"
+                              << "005";
+    QTest::newRow("missing: the next code") << "003"
+                                            << "005";
+    QTest::newRow("above all: the last") << "999"
+                                         << "007";
+    QTest::newRow("three zeros: the first") << "000"
+                                            << "001";
   }
   void opens_on_the_start_code() {
     QFETCH(QString, start);
@@ -94,10 +100,14 @@ class picker_test : public QObject {
   void search_follows_the_upper_cased_name_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("beginning of a name") << "ko" << "005";
-    QTest::newRow("between two names") << "B" << "005";  // "Alma" < "B" < "Kovács"
-    QTest::newRow("exact name") << "alma kft." << "002";
-    QTest::newRow("past every name") << "zzz" << "001";  // last in name order: "Zöldség" (Ö sorts after Z)
+    QTest::newRow("beginning of a name") << "ko"
+                                         << "005";
+    QTest::newRow("between two names") << "B"
+                                       << "005";  // "Alma" < "B" < "Kovács"
+    QTest::newRow("exact name") << "alma kft."
+                                << "002";
+    QTest::newRow("past every name") << "zzz"
+                                     << "001";  // last in name order: "Zöldség" (Ö sorts after Z)
   }
   void search_follows_the_upper_cased_name() {
     QFETCH(QString, typed);
@@ -205,15 +215,21 @@ class picker_test : public QObject {
       QTest::keyClick(p.lista, 'k');
       QTest::keyClick(p.kereso, 'o');
       switch (how) {
-        case 0: QTest::keyClick(p.kereso, Qt::Key_Down), QTest::keyClick(p.lista, Qt::Key_Up),
-                QTest::keyClick(p.lista, Qt::Key_Return); break;
-        case 1: QTest::keyClick(p.kereso, Qt::Key_Return); break;
+        case 0:
+          QTest::keyClick(p.kereso, Qt::Key_Down), QTest::keyClick(p.lista, Qt::Key_Up),
+              QTest::keyClick(p.lista, Qt::Key_Return);
+          break;
+        case 1:
+          QTest::keyClick(p.kereso, Qt::Key_Return);
+          break;
         case 2: {
           const QModelIndex at = p.lista->currentIndex();
           emit p.lista->doubleClicked(at);
           break;
         }
-        default: p.b_kivalaszt->click(); break;
+        default:
+          p.b_kivalaszt->click();
+          break;
       }
     }});
     const std::string result = store_forms::pick_client(pf.ctx, "001");
@@ -239,11 +255,10 @@ class picker_test : public QObject {
       lines.push_back(m.line1);
       QCOMPARE(m.line2, std::string("Vegyen fel ügyfelet!"));
     }
-    QCOMPARE(lines, (std::vector<std::string>{"Nincs ügyfél, amit módosítani lehetne!",
-                                              "Nincs ügyfél, amit törölni lehetne!",
-                                              "Nincs ügyfél, amit átsorszámozhatna!",
-                                              "Nincs ügyfél, amit kiválaszthatna!",
-                                              "Nincs ügyfél, amit kiválaszthatna!"}));
+    QCOMPARE(lines, (std::vector<std::string>{
+                        "Nincs ügyfél, amit módosítani lehetne!", "Nincs ügyfél, amit törölni lehetne!",
+                        "Nincs ügyfél, amit átsorszámozhatna!", "Nincs ügyfél, amit kiválaszthatna!",
+                        "Nincs ügyfél, amit kiválaszthatna!"}));
     QCOMPARE(pf.billkod, 27);
     QVERIFY(p.b_uj->hasFocus());
     QVERIFY(p.isVisible());
@@ -271,6 +286,32 @@ class picker_test : public QObject {
     QCOMPARE(pf.code_now(), std::string("005"));
   }
 
+  void a_new_client_saved_from_the_picker_can_be_chosen() {
+    program_folder pf;
+    in_forms acts({
+        [&](store_forms::modal_form& f) {  // "F" opens the editor for a new client ...
+          auto& p = static_cast<gyceg&>(f);
+          QTest::keyClick(p.lista, 'f');
+          // ... and after the save the list shows the new client as the current row.
+          QCOMPARE(current_code_in_list(p), std::string("003"));
+          QCOMPARE(p.lista->model()->index(2, 1).data().toString(), QStringLiteral("Harmadik Kft."));
+          QTest::keyClick(p.lista, Qt::Key_Return);
+        },
+        [&](store_forms::modal_form& f) {
+          auto& e = static_cast<store_forms::cegkarb&>(f);
+          e.vkod->setText(QStringLiteral("3"));
+          QVERIFY(e.leave_code());
+          e.vnev->setText(QStringLiteral("Harmadik Kft."));
+          e.mentes_click();
+        },
+    });
+    const std::string result = store_forms::pick_client(pf.ctx, "000");
+    QCOMPARE(result, std::string("003"));
+    QCOMPARE(pf.billkod, 13);
+    QCOMPARE(xbase::rtrim(pf.ceg().str("vnev")), std::string("Harmadik Kft."));
+    QCOMPARE(pf.caption, std::string("Dalvesto  2015.05  (2022.05.31)  -  003   Harmadik Kft."));
+  }
+
   void deleted_client_leaves_the_list() {
     program_folder pf;
     pf.make_year("00515");
@@ -281,7 +322,8 @@ class picker_test : public QObject {
     p.b_torles->click();
     QCOMPARE(pf.messages.shown.back().line1, std::string("Az adatok törlése sikeresen befejeződött!"));
     QCOMPARE(p.lista->model()->rowCount(), 3);
-    for (int r = 0; r < 3; ++r) QVERIFY(p.lista->model()->index(r, 0).data().toString() != QLatin1String("005"));
+    for (int r = 0; r < 3; ++r)
+      QVERIFY(p.lista->model()->index(r, 0).data().toString() != QLatin1String("005"));
     QVERIFY(!std::filesystem::exists(pf.path() / "00515"));
   }
 

@@ -60,7 +60,7 @@ class screens_test : public QObject {
     pf.ceg().replace("szamlasz", "117730160000000012345678").is_ok();
     {
       store_forms::gyceg p(pf.ctx, "005");
-      p.show();
+      forms_testing::show_active(&p);
       check_layout(p, QStringLiteral("gyceg") + z);
       QTest::keyClick(p.lista, Qt::Key_Tab);
       QTest::keyClick(p.kereso, 'k');

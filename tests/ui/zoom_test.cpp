@@ -11,6 +11,7 @@
 #include "ui/forms.h"
 #include "ui/shell.h"
 #include "ui/zoom.h"
+#include "xbase/session.h"
 
 namespace {
 
@@ -175,6 +176,20 @@ class zoom_test : public QObject {
       const QRect avail = p.screen()->availableGeometry();
       QCOMPARE(p.x(), avail.x() + (avail.width() - 450) / 2);
     }
+    ui::reset_shell();
+  }
+
+  void load_step_applies_the_settings_to_the_forms_own_tables() {
+    int applied = 0;
+    ui::shell().apply_settings = [&](xbase::session&) { ++applied; };
+    xbase::session own;
+    { ui::kep1 working(nullptr, &own); }
+    { ui::sform dialog(nullptr, &own); }
+    QCOMPARE(applied, 2);
+    // Forms that work in their opener's tables, and the message dialogs, apply nothing.
+    { ui::kep1 working; }
+    { ui::sform message(nullptr, &own, /*base_steps=*/false); }
+    QCOMPARE(applied, 2);
     ui::reset_shell();
   }
 };

@@ -67,6 +67,8 @@ TEST(session, bare_names_are_found_in_the_current_folder_then_the_search_path) {
   EXPECT_EQ(p.value(), dir / "MINTA15" / "P01SZ.DBF");
   EXPECT_EQ(s.resolve("nyom1").value(), dir / "nyom1.dbf");  // the current folder first
   EXPECT_EQ(s.resolve("reports/NYOM1.DBF").value(), dir / "reports" / "nyom1.dbf");
+  EXPECT_EQ(s.resolve("REPORTS\\nyom1").value(), dir / "reports" / "nyom1.dbf");
+  EXPECT_EQ(s.resolve((dir / "minta15" / "p01sz").string()).value(), dir / "MINTA15" / "P01SZ.DBF");
   EXPECT_EQ(s.resolve("nyom1.frx", "").get_status().kind(), error_kind::missing);
   EXPECT_EQ(s.resolve("nincs").get_status().kind(), error_kind::missing);
   XB_OK(s.use("p01sz"));

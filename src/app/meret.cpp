@@ -246,4 +246,10 @@ bool meret::eventFilter(QObject* watched, QEvent* event) {
   return ui::kep1::eventFilter(watched, event);
 }
 
+meret* open_meret() {
+  auto* form = new meret;
+  ui::open_form(form);
+  return form;
+}
+
 }  // namespace app

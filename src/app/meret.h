@@ -67,4 +67,8 @@ class meret : public ui::kep1 {
   bool checking_ = false;
 };
 
+// Opens the form on the program's screen (the menu's "Ablakok mérete", after it has closed
+// the tables). The form is modeless and does not lock the menu.
+meret* open_meret();
+
 }  // namespace app

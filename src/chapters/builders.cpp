@@ -1,5 +1,6 @@
 #include "chapters/builders.h"
 
+#include <cstdint>
 #include <string>
 
 #include "chapters/builders_internal.h"
@@ -43,11 +44,12 @@ bool has_prefix(const xbase::table& t, std::string_view prefix) {
   return t.str("cskod").substr(0, prefix.size()) == prefix;
 }
 
-// Deletes every row whose chapter code begins with the prefix, then packs the table.
-void delete_chapter_rows(xbase::table& t, std::string_view prefix) {
+// Deletes every row whose chapter code begins with the prefix, except record `keep` (0: none),
+// then packs the table.
+void delete_chapter_rows(xbase::table& t, std::string_view prefix, std::uint32_t keep = 0) {
   check(t.go_top());
   while (!t.eof()) {
-    if (has_prefix(t, prefix)) check(t.delete_record());
+    if (t.recno() != keep && has_prefix(t, prefix)) check(t.delete_record());
     check(t.skip(1));
   }
   check(t.pack());
@@ -72,9 +74,17 @@ xbase::status rebuild_screen_text(xbase::session& s, const builder_context& ctx,
     xbase::table& preview = detail::need(s, info.preview_table);
     check(preview.go_top());
     if (preview.eof()) check(preview.append_blank());
+    // A chapter whose text cannot be built keeps its last screen text.
+    const std::string last = preview.str(info.preview_memo);
     check(preview.replace(info.preview_memo, std::string_view()));
     check(preview.pack());
-    info.builder(s, ctx, false);
+    try {
+      info.builder(s, ctx, false);
+    } catch (const xbase::error&) {
+      if (preview.go_top().is_ok() && !preview.eof())
+        (void)preview.replace(info.preview_memo, std::string_view(last));
+      throw;
+    }
     check(preview.go_top());
     if (preview.eof()) return;
     std::string text = preview.str(info.preview_memo);
@@ -87,9 +97,18 @@ xbase::status rebuild_print_text(xbase::session& s, const builder_context& ctx, 
     const chapter_info& info = chapter_or_throw(prefix);
     xbase::table& csopfej = detail::need(s, "csopfej");
     xbase::table& nyom = detail::need(s, "nyom");
-    delete_chapter_rows(csopfej, prefix);
-    delete_chapter_rows(nyom, prefix);
+    // The builder runs before the old rows go, so that a chapter whose text cannot be built
+    // (a damaged memo, say) keeps its last print text; the outcome is the same otherwise.
+    const std::uint32_t before = csopfej.reccount();
     info.builder(s, ctx, true);
+    const std::uint32_t built = csopfej.reccount();
+    if (built != before + 1) {
+      throw xbase::error(
+          xbase::status::error(xbase::error_kind::invalid,
+                               "csopfej: the builder of chapter " + info.prefix + " did not append one row"));
+    }
+    delete_chapter_rows(csopfej, prefix, built);
+    delete_chapter_rows(nyom, prefix);
 
     // The chapter's rows in tag order from its code; without a usable tag, in record order.
     check(s.select("csopfej"));

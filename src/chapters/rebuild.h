@@ -6,7 +6,8 @@
 // form holds them: `kerd`, `ceg` (positioned on the current client), the chapter's answer and
 // list tables, its preview table and, for the print text, `csopfej` and `nyom` (both
 // exclusive: the rebuild packs them). Errors of the table engine come back as a status; a
-// failed step leaves the rest undone rather than reporting success.
+// failed step leaves the rest undone rather than reporting success. When the builder itself
+// fails (a damaged memo, a table that is not open), the chapter keeps its last text.
 
 #include <string_view>
 

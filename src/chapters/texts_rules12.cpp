@@ -41,7 +41,7 @@ const std::string_view posting_close = " nevét. ";
 const std::string_view posting_hours_too =
     "A kifüggesztett tájékoztató a pénztár nyitvatartási idejét is tartalmazza.";
 const std::string_view posting_hours_only =
-    "A társaság pénzkezelésére szolgáló helyiségen ki kell függeszteni a pénztár nyitvatartási "
+    "A társaság pénzkezelésére szolgáló helyiség ajtaján ki kell függeszteni a pénztár nyitvatartási "
     "idejét.";
 const std::string_view sub_entrusted = "P é n z k e z e l é s s e l   m e g b í z o t t   s z e m é l y e k";
 const std::string_view entrusted_intro =

@@ -34,7 +34,7 @@ bool is_digits(std::string_view s) {
 // The sample tables, opened shared and read-only on first use.
 class sample_source {
  public:
-  explicit sample_source(fs::path folder) : folder_(std::move(folder)) {}
+  sample_source(fs::path folder, xbase::env& e) : folder_(std::move(folder)), env_(e) {}
   ~sample_source() { close(); }
 
   // The text of `ref`; nullopt when the table holds no row with that key.
@@ -79,11 +79,11 @@ class sample_source {
  private:
   xbase::result<xbase::table*> table(const std::string& name) {
     if (auto it = open_.find(name); it != open_.end()) return it->second.get();
-    fs::path path = xbase::find_case_insensitive(xbase::env::posix(), folder_, name + ".dbf");
+    fs::path path = xbase::find_case_insensitive(env_, folder_, name + ".dbf");
     xbase::open_options o;
     o.mode = xbase::share_mode::shared;
     o.read_only = true;
-    auto t = xbase::table::open(path, o);
+    auto t = xbase::table::open(path, o, {}, env_);
     if (!t) {
       failed_ = name;
       return t.get_status();
@@ -94,6 +94,7 @@ class sample_source {
   }
 
   fs::path folder_;
+  xbase::env& env_;
   std::map<std::string, std::unique_ptr<xbase::table>> open_;
   std::string failed_;
 };
@@ -138,11 +139,12 @@ status fill_row(xbase::table& t, const table_layout& layout, const create_contex
 
 status build_table(const fs::path& folder, const table_layout& layout, const create_context& c,
                    sample_source& samples, std::vector<std::string>& missing) {
+  xbase::env& e = c.env ? *c.env : xbase::env::posix();
   const fs::path path = folder / (layout.name + ".dbf");
-  STORE_TRY(xbase::table::create(path, layout.fields));
+  STORE_TRY(xbase::table::create(path, layout.fields, {}, e));
   xbase::open_options o;
   o.mode = xbase::share_mode::exclusive;
-  auto opened = xbase::table::open(path, o);
+  auto opened = xbase::table::open(path, o, {}, e);
   if (!opened) return opened.get_status();
   xbase::table& t = *opened.value();
   if (layout.name == "kesz") STORE_TRY(tolkesz(t));
@@ -156,9 +158,10 @@ status build_table(const fs::path& folder, const table_layout& layout, const cre
 
 status build_data_set(const fs::path& folder, const create_context& c, sample_source& samples,
                       std::vector<std::string>& missing) {
+  xbase::env& e = c.env ? *c.env : xbase::env::posix();
   const fs::path dbc = folder / "penzab.dbc";
-  STORE_TRY(xbase::database::create(dbc));
-  auto db = xbase::database::open(dbc, false);
+  STORE_TRY(xbase::database::create(dbc, e));
+  auto db = xbase::database::open(dbc, false, e);
   if (!db) return db.get_status();
   for (const auto& layout : data_set_tables()) {
     STORE_TRY(build_table(folder, layout, c, samples, missing));
@@ -308,7 +311,7 @@ create_report createab(const create_context& c) {
 
   // Every sample table is opened before anything is written, so that a held or missing one
   // stops the creation at once.
-  sample_source samples(c.samples);
+  sample_source samples(c.samples, c.env ? *c.env : xbase::env::posix());
   for (const auto& name : sample_table_names()) {
     if (status st = samples.open(name); !st) {
       r.st = st;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "xbase/env.h"
 #include "xbase/status.h"
 #include "xbase/table.h"
 #include "xbase/value.h"
@@ -28,6 +29,7 @@ struct create_context {
   std::string pverzio =
       "2015.05  (2022.05.31)";       // version text; its first four characters are the program year
   std::optional<xbase::date> today;  // date of the creation; the system date when not given
+  xbase::env* env = nullptr;         // file access of the tables; the real file system when null
 };
 
 struct create_report {

@@ -156,6 +156,10 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
     vkod->setFocus();
   } else {
     vkod->setEnabled(false);
+    // The code cannot be changed here, but it stays as readable as the other values.
+    QPalette pal = vkod->palette();
+    pal.setColor(QPalette::Disabled, QPalette::Text, QColor(0, 0, 0));
+    vkod->setPalette(pal);
     if (xbase::table* ceg = ctx_.ceg(); ceg != nullptr && !ceg->eof()) show_values(store::load_client(*ceg));
     apply_link_rule();
     vnev->setFocus();

@@ -43,6 +43,8 @@ void open_form(QWidget* form) {
     QMdiSubWindow* sub = area->addSubWindow(form, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(form->windowIcon());
+    // A form that closes itself takes its sub-window with it.
+    QObject::connect(form, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
     sub->show();
     centre(form);
     form->setFocus();

@@ -7,7 +7,9 @@
 // column widths, row height and header height through its own font change, and then has
 // each of them scaled once. The pages of a page frame (QTabWidget, QStackedWidget) are not
 // scaled themselves; their controls are. A drop-down list or list box may carry a list of
-// column widths (see set_column_widths); each width is scaled.
+// column widths (see set_column_widths); each width is scaled. The cell editors of a grid
+// are made by the view when a cell is edited and follow the grid's font, and the column
+// headers are not changed by themselves.
 
 #include <QString>
 

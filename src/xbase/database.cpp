@@ -95,7 +95,13 @@ struct database::impl {
 
   result<fs::path> path_of(const row& r) const {
     if (auto st = t->go(r.recno); !st) return st;
-    auto props = parse_dbc_properties(raw_memo(*t, "PROPERTY"));
+    std::string memo;
+    try {
+      memo = raw_memo(*t, "PROPERTY");
+    } catch (const error& err) {
+      return err.get_status();
+    }
+    auto props = parse_dbc_properties(memo);
     if (!props) return damaged("row " + std::to_string(r.recno) + ": " + props.get_status().message());
     auto file = find_dbc_property(props.value(), kPropPath);
     if (!file) return damaged("member " + r.name + " has no file name");
@@ -124,7 +130,12 @@ struct database::impl {
     for (std::uint32_t r = 1; r <= n; ++r) {
       if (auto st = t->go(r); !st) return st;
       if (t->deleted()) continue;
-      const auto parent = static_cast<std::uint32_t>(t->num("PARENTID"));
+      std::uint32_t parent = 0;
+      try {
+        parent = static_cast<std::uint32_t>(t->num("PARENTID"));
+      } catch (const error& err) {
+        return err.get_status();
+      }
       if (r == table_recno || (parent == table_recno && r != 1))
         if (auto st = t->delete_record(); !st) return st;
     }

@@ -1,9 +1,12 @@
 #pragma once
 // One open table (.dbf with its .fpt memo file and structural .cdx index).
 //
-// Field access and changes work on the current record. A replace is written to the file at
-// once (there is no save step); in shared use the record is locked for the write, retried
-// for the retry time, and released again unless the caller already held the lock.
+// Field access and changes work on the current record. There is no save step: in shared
+// use a replace is written to the file when it returns (the record locked for the write,
+// retried for the retry time, and released again unless the caller already held the lock);
+// in exclusive use, where no one else can look, changes and appends are collected in memory
+// and written on flush(), close() and whenever the buffer moves on, records always before
+// the header count that makes them part of the table.
 
 #include <cstdint>
 #include <filesystem>

@@ -164,6 +164,24 @@ class window_test : public QObject {
     QCOMPARE(w.screen_area()->subWindowList().front()->widget(), form);
   }
 
+  void meret_opens_as_a_fixed_window_on_the_screen() {
+    app::main_window w;
+    app::install_shell_hooks();
+    w.show();
+    app::meret* m = app::open_meret();
+    QCOMPARE(w.screen_area()->subWindowList().size(), 1);
+    QMdiSubWindow* sub = w.screen_area()->subWindowList().front();
+    QCOMPARE(sub->widget(), static_cast<QWidget*>(m));
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(app::main_session().used("beall"));
+    QPointer<app::meret> alive(m);
+    m->Command5->click();
+    QTRY_VERIFY(alive.isNull());
+    QTRY_COMPARE(w.screen_area()->subWindowList().size(), 0);
+    QVERIFY(!app::main_session().used("beall"));
+    QVERIFY(app::g().menutilt);  // the form leaves the menu lock alone
+  }
+
   void question_answers_land_in_the_globals() {
     ui::set_dialog_hook([](QDialog& d) {
       QWidget* target = d.focusWidget() != nullptr ? d.focusWidget() : &d;

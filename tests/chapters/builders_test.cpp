@@ -266,9 +266,10 @@ TEST_F(GeneralRules1, PostingSentenceNamesTheTickedRoles) {
   EXPECT_FALSE(contains(text, "függeszteni"));
   EXPECT_TRUE(contains(text, "<p02sz 01 sz1>\r\n\r\nP é n z k e z e l é s s e l")) << "no posting paragraph";
   set_flag("pszab", "kf4", true);
-  EXPECT_TRUE(contains(built(nyszab1),
-                       "\r\nA társaság pénzkezelésére szolgáló helyiségen ki kell függeszteni a pénztár "
-                       "nyitvatartási idejét.\r\n\r\n"));
+  EXPECT_TRUE(
+      contains(built(nyszab1),
+               "\r\nA társaság pénzkezelésére szolgáló helyiség ajtaján ki kell függeszteni a pénztár "
+               "nyitvatartási idejét.\r\n\r\n"));
 }
 
 TEST_F(GeneralRules1, OtherValuesList) {

@@ -136,6 +136,40 @@ TEST_F(Rebuild, MissingTableIsReportedNotCrashed) {
   EXPECT_EQ(st.kind(), xbase::error_kind::missing) << st.to_string();
 }
 
+TEST_F(Rebuild, TruncatedMemoFileIsReportedAndKeepsThePrintText) {
+  check(rebuild_print_text(s(), ctx_, "12"));
+  check(rebuild_screen_text(s(), ctx_, "12"));
+  check(t("szszab").go_top());
+  const std::string screen = t("szszab").str("ny1");
+  s_.reset();
+  const fs::path memo = folder_ / "pszab.fpt";
+  ASSERT_TRUE(fs::exists(memo));
+  fs::resize_file(memo, 700);  // the header and a few blocks survive, the texts are cut off
+  xbase::session s2(folder_);
+  xbase::status opened = xbase::status::ok();
+  for (const auto& tab : store::data_set_tables()) {
+    if (tab.name == "cegall") continue;
+    opened = s2.use(tab.name, xbase::share_mode::exclusive, tab.name);
+    if (!opened) break;
+  }
+  if (!opened) {
+    EXPECT_EQ(opened.kind(), xbase::error_kind::damaged) << opened.to_string();
+    return;
+  }
+  const std::size_t kept = rows_of(s2.area("nyom"), "12").size();
+  ASSERT_GT(kept, 0u);
+  for (const char* prefix : {"12", "13"}) {
+    xbase::status st = rebuild_print_text(s2, ctx_, prefix);
+    EXPECT_FALSE(st.is_ok()) << prefix;
+    EXPECT_EQ(st.kind(), xbase::error_kind::damaged) << st.to_string();
+    st = rebuild_screen_text(s2, ctx_, prefix);
+    EXPECT_EQ(st.kind(), xbase::error_kind::damaged) << st.to_string();
+  }
+  EXPECT_EQ(rows_of(s2.area("nyom"), "12").size(), kept) << "a failed rebuild keeps the last print text";
+  check(s2.area("szszab").go_top());
+  EXPECT_EQ(s2.area("szszab").str("ny1"), screen) << "and the last screen text";
+}
+
 // --- sorkizar's print mode ---
 
 class PrintMode : public data_set {};

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "chapters/builders.h"
+#include "chapters/rebuild.h"
 #include "chapters/text_helpers.h"
 #include "chapters/text_util.h"
 #include "chapters/texts.h"
@@ -223,10 +224,14 @@ void expect_layout(const std::string& prefix, const std::string& text) {
     EXPECT_LE(chapters::text::char_count(l), 80u) << "line too long: [" << l << "]";
   }
   for (const auto& [heading, w] : headings) {
+    if (text.find(heading) == std::string::npos) continue;  // a section the answers leave out
+    bool seen = false;
     for (const std::string& l : lines) {
       if (chapters::text::trim(l) != heading) continue;
+      seen = true;
       EXPECT_EQ(l, std::string(static_cast<std::size_t>((80 - w) / 2), ' ') + std::string(heading));
     }
+    EXPECT_TRUE(seen) << "heading not on a line of its own: " << heading;
   }
 }
 
@@ -549,10 +554,8 @@ TEST_F(later_builders, print_mode_adds_one_row_and_touches_nothing_else) {
   ok(csopfej.go(1));
   EXPECT_EQ(csopfej.str("nylist"), "bevezető");
   EXPECT_EQ(tab("nyom").reccount(), 0u);  // the lines are sorkizar's job
-  for (const char* memo : {"ny1"}) {
-    ok(tab("szfb").go_top());
-    EXPECT_EQ(tab("szfb").str(memo), "");
-  }
+  ok(tab("szfb").go_top());
+  EXPECT_EQ(tab("szfb").str("ny1"), "");
   ok(tab("szszab2").go_top());
   EXPECT_EQ(tab("szszab2").str("ny1"), "");
   EXPECT_EQ(tab("szszab2").str("ny2"), "");
@@ -668,6 +671,60 @@ TEST_F(later_builders, shipped_texts_print_within_the_page) {
       EXPECT_EQ(nyom.num("sor"), static_cast<double>(i + 1));
     }
   }
+}
+
+// The chapter forms' two rebuilds over these builders: run twice, the print text stays one
+// csopfej row per chapter whose nyom lines are the screen text's lines, each within 80
+// columns; the other chapters' print rows stay as they were.
+TEST_F(later_builders, frame_rebuilds_keep_one_print_text_per_chapter) {
+  everything_on(*this);
+  add("csopfej", {{"cskod", txt("1301")}, {"nylist", txt("/2")}});
+  add("nyom", {{"cskod", txt("1301")}, {"sor", value(1.0)}, {"szov1", txt("/2")}});
+  for (const std::string prefix : {"21", "31", "41"}) {
+    SCOPED_TRACE(prefix);
+    const chapters::chapter_info* info = chapters::find_chapter(prefix);
+    for (int pass = 0; pass < 2; ++pass) {
+      ok(chapters::rebuild_print_text(*s_, {}, prefix));
+      ok(chapters::rebuild_screen_text(*s_, {}, prefix));
+    }
+    xbase::table& preview = tab(info->preview_table);
+    ok(preview.go_top());
+    std::vector<std::string> screen = split_lines(preview.str(info->preview_memo));
+    ASSERT_FALSE(screen.empty());
+
+    xbase::table& csopfej = tab("csopfej");
+    ok(csopfej.set_order(""));
+    int rows = 0;
+    std::string joined;
+    for (ok(csopfej.go_top()); !csopfej.eof(); ok(csopfej.skip(1))) {
+      if (csopfej.str("cskod") != info->code) continue;
+      ++rows;
+      joined = csopfej.str("nylist");
+    }
+    EXPECT_EQ(rows, 1);
+
+    xbase::table& nyom = tab("nyom");
+    ok(nyom.set_order(""));
+    std::vector<std::string> printed;
+    for (ok(nyom.go_top()); !nyom.eof(); ok(nyom.skip(1))) {
+      if (nyom.str("cskod") != info->code) continue;
+      EXPECT_EQ(nyom.num("sor"), static_cast<double>(printed.size() + 1));
+      printed.push_back(chapters::text::rtrim(nyom.str("szov1")));
+    }
+    ASSERT_EQ(printed.size(), screen.size());
+    std::string screen_joined;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+      EXPECT_LE(chapters::text::char_count(screen[i]), 80u);
+      EXPECT_EQ(printed[i], chapters::text::rtrim(screen[i]));
+      screen_joined += screen[i];
+    }
+    EXPECT_EQ(joined, screen_joined);
+  }
+  xbase::table& csopfej = tab("csopfej");
+  ok(csopfej.set_order(""));
+  ok(csopfej.go_top());
+  EXPECT_EQ(csopfej.str("cskod"), "1301");
+  EXPECT_EQ(csopfej.str("nylist"), "/2");
 }
 
 }  // namespace

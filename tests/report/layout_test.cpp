@@ -169,4 +169,50 @@ TEST(ReportLayoutFormat, APictureBesideTheLayoutIsDrawnInItsFrame) {
   EXPECT_EQ(missing.get_status().message(), "kep.layout:2: a kép nem található: nincs.png");
 }
 
+// Damaged layouts (bytes replaced, lines cut) are refused with a message naming the file,
+// or run; never a crash or a hang.
+TEST(ReportLayoutFormat, DamagedLayoutsNeverCrash) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xffffff;
+  };
+  const char junk[] = "=:\"'()+,.#x0 \n";
+  int refused = 0, parsed = 0;
+  for (const char* name : {"nyom1", "nyom2", "fedolap"}) {
+    QFile f(
+        QString::fromStdString((report_test::shipped_reports() / (std::string(name) + ".layout")).string()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    for (int round = 0; round < 300; ++round) {
+      QByteArray bytes = original;
+      const int edits = 1 + static_cast<int>(next() % 4);
+      for (int e = 0; e < edits; ++e) {
+        const int at = static_cast<int>(next() % bytes.size());
+        if (next() % 5 == 0) {
+          bytes.truncate(at);
+          if (bytes.isEmpty()) bytes = "x";
+        } else {
+          bytes[at] = junk[next() % (sizeof junk - 1)];
+        }
+      }
+      auto l = report::parse_layout(QString::fromUtf8(bytes), std::string("/x/") + name + ".layout");
+      if (!l) {
+        ++refused;
+        EXPECT_EQ(l.get_status().message().rfind(std::string(name) + ".layout", 0), 0u)
+            << l.get_status().message();
+        continue;
+      }
+      ++parsed;
+      report::memory_source src("nyom", report_test::nyom_rows({{"1101", 3}}));
+      src.add_table("ceg", {{{"vnev", std::string("Kft.")}}});
+      src.add_table("bevezet", {{{"hatdat", xbase::date{2015, 1, 1}}}});
+      auto doc = report::run(*l, src);
+      if (!doc) EXPECT_EQ(doc.get_status().message().rfind(std::string(name) + ".layout:", 0), 0u);
+    }
+  }
+  EXPECT_GT(refused, 100);
+  EXPECT_GT(parsed, 10);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "failing_env.h"
 #include "store/createab.h"
 #include "store/layouts.h"
 #include "test_support.h"
@@ -492,6 +493,39 @@ TEST(CreateabWorks, WithAMissingSampleKeyLeavingThatMemoEmpty) {
   ASSERT_TRUE(t && t->go_top());
   EXPECT_EQ(t->str("tm2"), "");
   EXPECT_EQ(t->str("tm3"), sample_text_of("p04sz", "11", "sz1"));
+}
+
+// A creation that fails at any write (a full disk, a lost share) leaves the program folder as
+// it was: no client-year folder, no half-made data set, no temporary folder.
+TEST(CreateabFails, AtAnyWriteAndLeavesNothing) {
+  program_folder p;
+  const auto before = p.entries();
+  store_test::failing_env counting(1L << 40);
+  auto c = p.context();
+  c.env = &counting;
+  {
+    auto r = store::createab(c);
+    ASSERT_TRUE(r.ok) << r.line2;
+  }
+  const long total = counting.writes();
+  ASSERT_GT(total, 100);
+  fs::remove_all(p.client_year);
+
+  // The first writes, then points spread over the whole creation, then the very last write.
+  std::vector<long> points{1, 2, 3, 4, 5};
+  for (long i = 1; i <= 40; ++i) points.push_back(total * i / 41);
+  points.push_back(total);
+  for (long nth : points) {
+    SCOPED_TRACE("failing from write " + std::to_string(nth) + " of " + std::to_string(total));
+    store_test::failing_env failing(nth);
+    c.env = &failing;
+    auto r = store::createab(c);
+    ASSERT_TRUE(failing.failed());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.line1.empty());
+    EXPECT_FALSE(fs::exists(p.client_year));
+    EXPECT_EQ(p.entries(), before);
+  }
 }
 
 TEST(ClientYearFolder, OnlyThreeDigitsAndAFourDigitYearMakeAPath) {

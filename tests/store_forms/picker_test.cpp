@@ -312,6 +312,26 @@ class picker_test : public QObject {
     QCOMPARE(pf.caption, std::string("Dalvesto  2015.05  (2022.05.31)  -  003   Harmadik Kft."));
   }
 
+  void clients_added_by_another_user_appear_when_the_list_is_redrawn() {
+    program_folder pf;
+    gyceg p(pf.ctx, "001");
+    forms_testing::show_active(&p);
+    QCOMPARE(p.lista->model()->rowCount(), 4);
+    {
+      auto other = xbase::table::open(pf.path() / "ceg.dbf", {xbase::share_mode::shared});
+      QVERIFY(other.is_ok());
+      QVERIFY((*other)->append_blank().is_ok());
+      QVERIFY((*other)->replace("vkod", "004").is_ok());
+      QVERIFY((*other)->replace("vnev", "Bárány Bt.").is_ok());
+    }
+    // A search redraws the list, now in name order. The seek must see the other user's key
+    // too, not only the row count: the index was changed under this table.
+    QTest::keyClick(p.lista, 'b');
+    QCOMPARE(p.lista->model()->rowCount(), 5);
+    QCOMPARE(pf.code_now(), std::string("004"));
+    QCOMPARE(p.lista->model()->index(1, 1).data().toString(), QStringLiteral("Bárány Bt."));
+  }
+
   void deleted_client_leaves_the_list() {
     program_folder pf;
     pf.make_year("00515");

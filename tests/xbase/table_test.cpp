@@ -146,11 +146,18 @@ TEST_F(table_test, navigation_over_records) {
   EXPECT_TRUE(t->eof());
   EXPECT_EQ(t->recno(), 6u);
   EXPECT_EQ(t->num("belep"), 0);  // the blank record at the end
+  EXPECT_EQ(t->replace("belep", 9).kind(), error_kind::invalid);  // no record at eof
+  EXPECT_EQ(t->delete_record().kind(), error_kind::invalid);
   XB_OK(t->skip(-1));
   EXPECT_EQ(t->recno(), 5u);
   XB_OK(t->go(2));
   EXPECT_EQ(t->num("belep"), 2);
   EXPECT_EQ(t->go(7).kind(), error_kind::invalid);
+  // Exclusive use needs no locks: they succeed at once.
+  XB_OK(t->lock_record());
+  XB_OK(t->lock_table());
+  EXPECT_TRUE(t->record_locked(4));
+  XB_OK(t->unlock_all());
   // A scan in record order sees every record once.
   int sum = 0, n = 0;
   for (must(t->go_top()); !t->eof(); must(t->skip())) sum += static_cast<int>(t->num("belep")), ++n;

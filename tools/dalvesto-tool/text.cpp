@@ -2,8 +2,10 @@
 // chapter's text of a client-year as the chapter form would build it (screen text, or with
 // --print the numbered print lines), so that a chapter can be looked at without the forms.
 //
-// The client-year's own folder is never written: its table files are copied into a
-// temporary folder, the chapter's text is rebuilt there, and the copy is removed again.
+// The print lines are shown with their numbers and without the blanks that fill the
+// 80-character field on the right. The client-year's own folder is never written: its table
+// files are copied into a temporary folder, the chapter's text is rebuilt there, and the copy
+// is removed again.
 #include <unistd.h>
 
 #include <cstdlib>

@@ -1,0 +1,37 @@
+// xbase-tool tags FILE: the tags of a table's structural index, one per line: name, key
+// expression, FOR condition (empty when none) and the tag's kind, tab-separated; then the
+// index is checked page by page and a damaged one is reported (exit code 1).
+#include <ostream>
+
+#include "command.h"
+#include "index_common.h"
+
+namespace {
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1) {
+    err << "Használat: xbase-tool tags FÁJL\n";
+    return 2;
+  }
+  xbase_tool::open_index idx;
+  if (!xbase_tool::open_index_of(args[0], idx, err)) return 1;
+  for (const auto& t : idx.index->tags()) {
+    std::string kind;
+    auto add = [&](const char* k) { kind += (kind.empty() ? "" : " ") + std::string(k); };
+    if (t.unique) add("unique");
+    if (t.candidate) add("candidate");
+    if (t.descending) add("descending");
+    if (!t.usable) add("unusable");
+    out << t.name << "\t" << t.key << "\t" << t.for_expr << "\t" << kind << "\n";
+  }
+  if (auto st = idx.index->verify(); !st) {
+    err << st.to_string() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+const tool::command_registrar reg(
+    {"tags", "tags FÁJL", "az index címkéi: név, kulcskifejezés, FOR feltétel, fajta; sérült index jelzése", run});
+
+}  // namespace

@@ -77,7 +77,7 @@ const std::string_view title_on_cheque_stub =
 const std::string_view control_heading = "A HÁZIPÉNZTÁRI PÉNZKEZELÉS ELLENŐRZÉSE";
 const std::string_view inspected_regularly = "A házipénztár pénzkezelését rendszeresen ellenőrizni kell.";
 const std::string_view inspected_by_outside_agent =
-    "A házipénztár pénzkezelését rendszeresen, külső megbízott útján ellenőrizni kell.";
+    "A házipénztár pénzkezelését rendszeresen, külső megbízott útján kell ellenőrizni.";
 const std::string_view check_monthly =
     "A pénztárellenőrzést legalább havonta el kell végezni, és azt dokumentálni kell.";
 const std::string_view check_by_signature =

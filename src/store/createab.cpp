@@ -304,7 +304,7 @@ create_report createab(const create_context& c) {
       r.st = status::error(error_kind::invalid, target.string() + ": holds data-set files (" +
                                                     present.front() + ", …) but no kerd.dbf");
       r.line2 = "Hiányzik belőle a kerd.dbf (megvan például: " + present.front() +
-                "); az állományokat helyre kell állítani, a program nem írja felül őket.";
+                "). A program nem írja felül ezeket az állományokat; töltse vissza az adatokat a mentésből!";
     }
     return r;
   }

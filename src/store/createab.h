@@ -23,13 +23,17 @@ namespace store {
 namespace fs = std::filesystem;
 
 struct create_context {
-  fs::path client_year;       // the folder to hold the data set; created when missing, its parent must exist
-  fs::path samples;           // the sample folder MINTA15 (pmkonyv)
-  std::string pcver = "214";  // current data version
-  std::string pverzio =
-      "2015.05  (2022.05.31)";       // version text; its first four characters are the program year
-  std::optional<xbase::date> today;  // date of the creation; the system date when not given
-  xbase::env* env = nullptr;         // file access of the tables; the real file system when null
+  // The folder to hold the data set; created when missing, its parent must exist.
+  fs::path client_year;
+  // The sample folder MINTA15 (pmkonyv).
+  fs::path samples;
+  // The current data version, and the version text whose first four characters are the program year.
+  std::string pcver = "214";
+  std::string pverzio = "2015.05  (2022.05.31)";
+  // The date of the creation; the system date when not given.
+  std::optional<xbase::date> today;
+  // File access of the tables; the real file system when null.
+  xbase::env* env = nullptr;
 };
 
 struct create_report {

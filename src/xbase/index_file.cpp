@@ -362,12 +362,14 @@ struct index_file::impl {
   // ------------------------------------------------------------------ navigation
   static std::uint32_t at(const detail::cdx_cursor& c) { return c.valid() ? c.recno() : 0u; }
 
+  // Each call takes the lock (and re-reads a changed file) before it looks up its tag: a
+  // re-read replaces the tag states.
   result<std::uint32_t> end_of(std::string_view tag, bool want_first) {
-    auto t = find(tag, true);
-    if (!t) return t.get_status();
     guard g;
     if (auto st = begin(false); !st) return st;
     g.p = this;
+    auto t = find(tag, true);
+    if (!t) return t.get_status();
     cdx_tree tree(*pages, t.value()->header_offset, t.value()->hdr, t.value()->trail, false);
     const bool front = want_first != t.value()->hdr.descending;
     auto c = front ? tree.first() : tree.last();
@@ -376,14 +378,14 @@ struct index_file::impl {
   }
 
   result<std::uint32_t> neighbour(std::string_view tag, std::uint32_t recno, std::string_view record, int dir) {
-    auto tr = find(tag, true);
-    if (!tr) return tr.get_status();
-    tag_state& t = *tr.value();
     if (record.size() < static_cast<std::size_t>(layout.record_length))
       return status::error(error_kind::invalid, what + ": record of wrong length");
     guard g;
     if (auto st = begin(false); !st) return st;
     g.p = this;
+    auto tr = find(tag, true);
+    if (!tr) return tr.get_status();
+    tag_state& t = *tr.value();
     if (t.hdr.descending) dir = -dir;
     cdx_tree tree(*pages, t.header_offset, t.hdr, t.trail, false);
     const std::string key = t.key->key(record);
@@ -724,6 +726,9 @@ result<std::uint32_t> index_file::prev(std::string_view tag, std::uint32_t recno
 }
 
 result<index_file::seek_result> index_file::seek(std::string_view tag, const value& key, bool exact) {
+  impl::guard g;
+  if (auto st = p_->begin(false); !st) return st;
+  g.p = p_.get();
   auto tr = p_->find(tag, true);
   if (!tr) return tr.get_status();
   bool impossible = false;
@@ -733,6 +738,9 @@ result<index_file::seek_result> index_file::seek(std::string_view tag, const val
 }
 
 result<index_file::seek_result> index_file::seek_key(std::string_view tag, std::string_view key_bytes) {
+  impl::guard g;
+  if (auto st = p_->begin(false); !st) return st;
+  g.p = p_.get();
   auto tr = p_->find(tag, true);
   if (!tr) return tr.get_status();
   return p_->seek_bytes(*tr.value(), key_bytes, false);
@@ -758,12 +766,12 @@ status index_file::verify() {
 }
 
 result<std::vector<index_file::entry>> index_file::entries(std::string_view tag) {
-  auto tr = p_->find(tag, false);
-  if (!tr) return tr.get_status();
-  tag_state& t = *tr.value();
   impl::guard g;
   if (auto st = p_->begin(false); !st) return st;
   g.p = p_.get();
+  auto tr = p_->find(tag, false);
+  if (!tr) return tr.get_status();
+  tag_state& t = *tr.value();
   cdx_tree tree(*p_->pages, t.header_offset, t.hdr, t.trail, t.usable);
   auto all = tree.read_all();
   if (!all) return all.get_status();

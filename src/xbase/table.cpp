@@ -190,6 +190,7 @@ struct table::impl {
   // Structural index.
   std::unique_ptr<index_file> idx;
   status idx_status;
+  bool idx_broken = false;  // a .cdx is there but could not be opened
   fs::path cdx_path;
   std::string order;
   bool was_found = false;
@@ -520,6 +521,23 @@ struct table::impl {
     if (dbt_memo()) {
       if (off < 512 || off >= limit)
         return status::error(error_kind::damaged, memo_name + ": memo block outside the file" + where);
+      // dBASE IV blocks start with FF FF 08 00 and the length (head included).
+      if (off + 8 <= limit) {
+        char head4[8];
+        if (auto st = memo_read(off, head4, 8); !st) return st;
+        if (static_cast<unsigned char>(head4[0]) == 0xFF && static_cast<unsigned char>(head4[1]) == 0xFF &&
+            head4[2] == 0x08 && head4[3] == 0x00) {
+          const std::uint32_t total = get_le32(head4 + 4);
+          if (total < 8 || off + total > limit)
+            return status::error(error_kind::damaged, memo_name + ": memo block of " + std::to_string(total) +
+                                                          " bytes runs past the end" + where);
+          std::string out(total - 8, '\0');
+          if (total > 8)
+            if (auto st = memo_read(off + 8, out.data(), out.size()); !st) return st;
+          if (blocks_used) *blocks_used = static_cast<std::uint32_t>((total + block_size - 1) / block_size);
+          return out;
+        }
+      }
       // dBASE III text ends at 0x1A; read on until it or the file's end.
       std::string out;
       std::uint64_t pos = off;
@@ -1039,6 +1057,9 @@ struct table::impl {
   // ------------------------------------------------------------------ locks
   status ensure_write() const {
     if (is_read_only) return invalid("opened read only");
+    if (idx_broken)
+      return status::error(idx_status.kind() == error_kind::none ? error_kind::damaged : idx_status.kind(),
+                           fname + ": changes wait for the tags to be rebuilt (" + idx_status.message() + ")");
     return status::ok();
   }
 
@@ -1125,6 +1146,7 @@ struct table::impl {
   status open_index() {
     idx.reset();
     idx_status = status::ok();
+    idx_broken = false;
     const bool container = lower_ascii(path.extension().string()) == ".dbc";
     cdx_path =
         find_case_insensitive(*e, path.parent_path(), path.stem().string() + (container ? ".dcx" : ".cdx"));
@@ -1138,7 +1160,10 @@ struct table::impl {
     }
     auto r = index_file::open(*e, cdx_path, h.layout, is_read_only, index_options());
     if (!r) {
+      // The table still opens for reading; changes wait until the tags are rebuilt, since
+      // they could not be entered into the index that is there.
       idx_status = r.get_status();
+      idx_broken = true;
       return status::ok();
     }
     idx = std::move(r.value());
@@ -1967,7 +1992,13 @@ status table::delete_tag(std::string_view name) {
 
 status table::delete_all_tags() {
   bool up = false;
-  if (auto st = p_->exclusive_use(up); !st) return st;
+  // Removing the tags is the way out of an index that could not be opened.
+  const bool broken = p_->idx_broken;
+  p_->idx_broken = false;
+  if (auto st = p_->exclusive_use(up); !st) {
+    p_->idx_broken = broken;
+    return st;
+  }
   status st = [&]() -> status {
     p_->idx.reset();
     p_->order.clear();
@@ -1978,6 +2009,7 @@ status table::delete_all_tags() {
       if (auto r = p_->write_flags(static_cast<std::uint8_t>(p_->h.info.flags & ~0x01)); !r) return r;
     return status::ok();
   }();
+  if (!st && p_->e->exists(p_->cdx_path)) p_->idx_broken = broken;
   p_->end_exclusive_use(up);
   return st;
 }

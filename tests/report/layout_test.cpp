@@ -208,7 +208,9 @@ TEST(ReportLayoutFormat, DamagedLayoutsNeverCrash) {
       src.add_table("ceg", {{{"vnev", std::string("Kft.")}}});
       src.add_table("bevezet", {{{"hatdat", xbase::date{2015, 1, 1}}}});
       auto doc = report::run(*l, src);
-      if (!doc) EXPECT_EQ(doc.get_status().message().rfind(std::string(name) + ".layout:", 0), 0u);
+      if (!doc) {
+        EXPECT_EQ(doc.get_status().message().rfind(std::string(name) + ".layout:", 0), 0u);
+      }
     }
   }
   EXPECT_GT(refused, 100);

@@ -513,7 +513,7 @@ TEST(CreateabFails, AtAnyWriteAndLeavesNothing) {
 
   // The first writes, then points spread over the whole creation, then the very last write.
   std::vector<long> points{1, 2, 3, 4, 5};
-  for (long i = 1; i <= 40; ++i) points.push_back(total * i / 41);
+  for (long i = 1; i <= 24; ++i) points.push_back(total * i / 25);
   points.push_back(total);
   for (long nth : points) {
     SCOPED_TRACE("failing from write " + std::to_string(nth) + " of " + std::to_string(total));

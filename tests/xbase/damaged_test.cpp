@@ -143,6 +143,25 @@ TEST_F(damaged_table, a_missing_or_short_memo_file_is_refused) {
   EXPECT_NE(t.get_status().message().find("adat.fpt"), std::string::npos);
 }
 
+// A structural index that cannot be opened: the table reads, changes wait until the tags
+// are removed (so the index never falls behind the table unnoticed).
+TEST_F(damaged_table, a_damaged_index_stops_changes_until_the_tags_are_removed) {
+  write_file(dir / "ADAT.CDX", std::string(1024, '\x7F'));
+  auto t = open_or_die(path());
+  ASSERT_TRUE(t);
+  XB_OK(t->go(2));
+  EXPECT_EQ(rtrim(t->str("vnev")), "sor 2");
+  EXPECT_EQ(t->set_order("vnev").kind(), error_kind::damaged);
+  const status st = t->replace("szam", 9);
+  EXPECT_EQ(st.kind(), error_kind::damaged) << st.to_string();
+  EXPECT_EQ(t->append_blank().kind(), error_kind::damaged);
+  EXPECT_EQ(t->pack().kind(), error_kind::damaged);
+  XB_OK(t->delete_all_tags());
+  EXPECT_FALSE(fs::exists(dir / "ADAT.CDX"));
+  XB_OK(t->replace("szam", 9));
+  XB_OK(t->append_blank());
+}
+
 // Random damage to the header, the records and the memo file: every outcome is an open that
 // fails with a status, or a table whose every field either reads or throws xbase::error.
 TEST_F(damaged_table, random_damage_never_crashes) {

@@ -352,3 +352,5 @@ create_report createab(const create_context& c) {
 }
 
 }  // namespace store
+
+#undef STORE_TRY

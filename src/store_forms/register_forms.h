@@ -1,14 +1,21 @@
 #pragma once
 // How the program opens the client register's forms.
 //
-// Entry screen (F1 in the client-code box):
-//   store_forms::register_context ctx(session);   // the register open there as "ceg", shared
-//   ctx.program = g().pakonyv; ctx.billkod = &g().billkod; ctx.patvalt = &g().patvalt; ...
-//   store_forms::pick_client(ctx, code padded to three digits, "000" when empty);
+// Entry screen (F1 in the client-code box) and take-over form:
+//   store_forms::register_context ctx(tables);  // the register open there as "ceg", shared
+//   ctx.program = g().pakonyv;                   // the client-year folders and ceg.dbf
+//   ctx.client_year = <the client-year open now, or empty>;
+//   ctx.pverzio = g().pverzio;
+//   ctx.messages = &app::messages();             // so the answers reach pvissza
+//   ctx.billkod = &g().billkod;  ctx.patvalt = &g().patvalt;
+//   ctx.set_caption = <sets the main window's caption>;
+//   std::string code = store_forms::pick_client(ctx, start_code);  // "000" for an empty box
 //   if (g().billkod == 13) take vkod and vnev of the register's current row.
 // Menu ("Ügyfél adatainak módosítása"): close all tables, open the register on the current
-// client, fill ctx with client_year = g().pkonyv, then store_forms::edit_client(ctx); unlock
-// the menu afterwards.
+// client, fill ctx as above with client_year = g().pkonyv and lock_menu, then
+// store_forms::edit_client(ctx); unlock the menu afterwards.
+//
+// The zoom factor comes through ui::shell().zoom_factor, as for every other form.
 
 #include <string>
 

@@ -232,7 +232,8 @@ struct table::impl {
     h.info.record_count = count;
     // Only the date and the count unless descriptors changed: another user may have set
     // the flags byte meanwhile.
-    status st = header_dirty ? f->write_at(0, h.raw.data(), h.raw.size()) : f->write_at(1, h.raw.data() + 1, 7);
+    status st =
+        header_dirty ? f->write_at(0, h.raw.data(), h.raw.size()) : f->write_at(1, h.raw.data() + 1, 7);
     if (!st) return st;
     header_dirty = false;
     disk_count = count;
@@ -1058,8 +1059,9 @@ struct table::impl {
   status ensure_write() const {
     if (is_read_only) return invalid("opened read only");
     if (idx_broken)
-      return status::error(idx_status.kind() == error_kind::none ? error_kind::damaged : idx_status.kind(),
-                           fname + ": changes wait for the tags to be rebuilt (" + idx_status.message() + ")");
+      return status::error(
+          idx_status.kind() == error_kind::none ? error_kind::damaged : idx_status.kind(),
+          fname + ": changes wait for the tags to be rebuilt (" + idx_status.message() + ")");
     return status::ok();
   }
 

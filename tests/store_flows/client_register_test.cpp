@@ -101,10 +101,7 @@ TEST_F(register_fixture, two_processes_cannot_add_the_same_code) {
     v.vkod = "005";
     char go = 1;
     if (write(ready[1], &go, 1) != 1) _exit(3);
-    fprintf(stderr, "child before: rc %u\n", mine->reccount());
     auto r = store::save_client(*mine, v, true);
-    fprintf(stderr, "child after: rc %u\n", mine->reccount());
-    if (r.outcome != store::save_outcome::code_in_use) fprintf(stderr, "child: outcome %d %s\n", int(r.outcome), r.msg.line1.c_str());
     _exit(r.outcome == store::save_outcome::code_in_use ? 0 : 1);
   }
   char go = 0;

@@ -200,6 +200,21 @@ class editor_test : public QObject {
     }
   }
 
+  void kind_fonts_follow_the_zoom_once() {
+    ui::shell().zoom_factor = [] { return 1.5; };
+    program_folder pf;
+    pf.ceg().seek(xbase::value(std::string("005"))).is_ok();  // linked, kind 1
+    cegkarb e(pf.ctx, false, true);
+    QVERIFY(e.zoomed());
+    QCOMPARE(e.tipus->Option1->font().pointSize(), 15);  // 10 × 1.5
+    QCOMPARE(e.tipus->Option2->font().pointSize(), 14);  // 9 × 1.5, rounded half up
+    e.set_kind(2);
+    e.set_kind(2);
+    QCOMPARE(e.tipus->Option1->font().pointSize(), 14);
+    QCOMPARE(e.tipus->Option2->font().pointSize(), 15);
+    QVERIFY(e.tipus->Option2->font().bold());
+  }
+
   void typing_an_accounting_code_shows_the_link() {
     program_folder pf;
     pf.ceg().seek(xbase::value(std::string("002"))).is_ok();  // no accounting code

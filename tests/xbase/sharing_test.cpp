@@ -263,7 +263,8 @@ TEST_F(sharing, autoincrement_values_stay_unique_between_processes) {
     auto t = table::open(p, {share_mode::shared, false}, quick());
     check(t.is_ok(), step);
     step('o');
-    for (int i = 0; i < 100; ++i) check(t.value()->append_blank().is_ok() && t.value()->replace("ki", 1).is_ok(), step);
+    for (int i = 0; i < 100; ++i)
+      check(t.value()->append_blank().is_ok() && t.value()->replace("ki", 1).is_ok(), step);
     step('d');
   });
   ASSERT_EQ(other.wait(), 'o');
@@ -276,7 +277,8 @@ TEST_F(sharing, autoincrement_values_stay_unique_between_processes) {
   }
   ASSERT_EQ(other.wait(), 'd');
   std::set<std::int64_t> ids;
-  for (must(t.value()->go_top()); !t.value()->eof(); must(t.value()->skip())) ids.insert(std::get<std::int64_t>(t.value()->get("id")));
+  for (must(t.value()->go_top()); !t.value()->eof(); must(t.value()->skip()))
+    ids.insert(std::get<std::int64_t>(t.value()->get("id")));
   EXPECT_EQ(ids.size(), 200u);
   EXPECT_EQ(*ids.begin(), 1);
   EXPECT_EQ(*ids.rbegin(), 200);

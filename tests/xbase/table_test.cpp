@@ -145,7 +145,7 @@ TEST_F(table_test, navigation_over_records) {
   XB_OK(t->skip());
   EXPECT_TRUE(t->eof());
   EXPECT_EQ(t->recno(), 6u);
-  EXPECT_EQ(t->num("belep"), 0);  // the blank record at the end
+  EXPECT_EQ(t->num("belep"), 0);                                  // the blank record at the end
   EXPECT_EQ(t->replace("belep", 9).kind(), error_kind::invalid);  // no record at eof
   EXPECT_EQ(t->delete_record().kind(), error_kind::invalid);
   XB_OK(t->skip(-1));

@@ -7,6 +7,7 @@
 
 #include "test_util.h"
 #include "xbase/index_file.h"
+#include "xbase/key_expr.h"
 #include "xbase/table.h"
 
 namespace {
@@ -384,6 +385,60 @@ TEST(SharedIndex, ChangesOfOneUserAreSeenByTheOther) {
   auto c = xbase::index_file::open(xbase::env::posix(), dir / "people.cdx", layout, false, {true, 100});
   EXPECT_EQ(c.get_status().kind(), xbase::error_kind::locked);
   EXPECT_EQ(a.value()->record_added(500, r).kind(), xbase::error_kind::locked);
+}
+
+}  // namespace
+
+namespace {
+
+// Two processes append to one shared table at the same time: each holds its own record and
+// header locks, the index's lock orders their changes, and no key is lost.
+TEST(SharedIndex, TwoProcessesAppendAtOnce) {
+  temp_dir dir;
+  ASSERT_TRUE(table::create(dir / "log.dbf", {xbase::C("WHO", 1), xbase::N("N", 6, 0)}).is_ok());
+  {
+    auto t = table::open(dir / "log.dbf");
+    ASSERT_TRUE(t.is_ok());
+    ASSERT_TRUE(t.value()->create_tag("KEY", "STR(n,6)+who").is_ok());
+    ASSERT_TRUE(t.value()->close().is_ok());
+  }
+  constexpr int kEach = 400;
+  auto work = [&](const char* who) -> xbase::status {
+    auto t = table::open(dir / "log.dbf", {xbase::share_mode::shared, false});
+    if (!t) return t.get_status();
+    for (int i = 0; i < kEach; ++i) {
+      if (auto r = t.value()->append_blank(); !r) return r;
+      if (auto r = t.value()->replace("WHO", who); !r) return r;
+      if (auto r = t.value()->replace("N", (i * 37) % kEach); !r) return r;
+    }
+    return t.value()->close();
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const xbase::status r = work("B");
+    if (!r) fprintf(stderr, "child: %s\n", r.to_string().c_str());
+    _exit(r ? 0 : 1);
+  }
+  const xbase::status mine = work("A");
+  int st = 0;
+  waitpid(child, &st, 0);
+  ASSERT_TRUE(mine.is_ok()) << mine.to_string();
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  auto t = table::open(dir / "log.dbf");
+  ASSERT_TRUE(t.is_ok());
+  ASSERT_EQ(t.value()->reccount(), 2u * kEach);
+  ASSERT_TRUE(t.value()->set_order("KEY").is_ok());
+  std::vector<std::string> keys;
+  for (auto n : walk(*t.value())) {
+    ASSERT_TRUE(t.value()->go(n).is_ok());
+    keys.push_back(xbase::detail::str_function(t.value()->num("N"), 6, 0) + t.value()->str("WHO"));
+  }
+  ASSERT_EQ(keys.size(), 2u * kEach);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  auto idx = xbase::index_file::open(xbase::env::posix(), dir / "log.cdx", load_raw(dir / "log.dbf").header.layout, true);
+  ASSERT_TRUE(idx.is_ok());
+  EXPECT_TRUE(idx.value()->verify().is_ok());
 }
 
 }  // namespace

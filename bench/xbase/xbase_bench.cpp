@@ -140,6 +140,26 @@ void BM_scan_replace_shared(benchmark::State& state) {
 }
 BENCHMARK(BM_scan_replace_shared)->Unit(benchmark::kMillisecond);
 
+// Walking in the order of a tag visits the records in a scattered physical order.
+void BM_walk_in_tag_order(benchmark::State& state) {
+  const fs::path p = made_table();
+  auto t = xbase::table::open(p);
+  if (!t.value()->set_order("vnev")) {
+    if (auto st = t.value()->create_tag("VNEV", "UPPER(VNEV)"); !st) {
+      state.SkipWithError(st.to_string().c_str());
+      return;
+    }
+    (void)t.value()->set_order("vnev");
+  }
+  for (auto _ : state) {
+    std::size_t n = 0;
+    for ((void)t.value()->go_top(); !t.value()->eof(); (void)t.value()->skip()) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  state.counters["records"] = kRecords;
+}
+BENCHMARK(BM_walk_in_tag_order)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -21,7 +21,7 @@ constexpr std::uint32_t kRecords = 100000;
 struct data {
   record_layout layout;
   std::vector<std::string> records;
-  std::vector<std::string> keys;  // UPPER(name) of each record
+  std::vector<std::string> keys;    // UPPER(name) of each record
   std::vector<std::string> probes;  // texts sought, in random order
   fs::path folder;
 
@@ -82,7 +82,8 @@ void BM_BuildTag(benchmark::State& state) {
   auto& d = shared_data();
   for (auto _ : state) {
     auto idx = xbase::index_file::create(xbase::env::posix(), d.folder / "build.cdx", d.layout, {false, 0});
-    if (!idx || !idx.value()->create_tag("NAME", "UPPER(name)", "", false, d.walker())) state.SkipWithError("build failed");
+    if (!idx || !idx.value()->create_tag("NAME", "UPPER(name)", "", false, d.walker()))
+      state.SkipWithError("build failed");
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }

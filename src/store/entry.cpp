@@ -359,6 +359,7 @@ repair_result repair_data_set(xbase::session& s, const data_folders& f, entry_di
       return res;
     }
   }
+  res.changed = true;
   auto entries = s.environment().list(f.client_year);
   if (entries) {
     for (const auto& p : *entries) {
@@ -375,11 +376,7 @@ repair_result repair_data_set(xbase::session& s, const data_folders& f, entry_di
   }
   // Tables that still name the deleted container are freed by the rebuild's own opens.
   rebuild_with(s, f, rebuild_title_entry, ui);
-  if (!s.environment().exists(dbc)) {
-    res.line1 = hiba1_line1;
-    res.line2 = hiba1_line2;
-    return res;
-  }
+  if (!s.environment().exists(dbc)) return res;  // rebuild_with has shown hiba1's message
   s.close_all(false);
   res.ok = true;
   return res;

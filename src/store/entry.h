@@ -80,7 +80,10 @@ bool nobody_else_inside(xbase::session& s, const fs::path& client_year);
 // removes the members from the container, deletes the index and container files and rebuilds.
 struct repair_result {
   bool ok = false;
-  std::string line1, line2;  // the message to show when not ok
+  // The data set was taken apart: false when the repair refused before changing anything.
+  bool changed = false;
+  // The message to show when not ok; empty when the rebuild has reported its failure already.
+  std::string line1, line2;
 };
 repair_result repair_data_set(xbase::session& s, const data_folders& f, entry_dialogs& ui);
 

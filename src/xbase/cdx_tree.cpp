@@ -9,7 +9,8 @@ namespace xbase::detail {
 namespace {
 
 std::uint16_t le16(const char* p) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
+                                    (static_cast<unsigned char>(p[1]) << 8));
 }
 std::uint32_t le32(const char* p) {
   std::uint32_t v = 0;
@@ -107,7 +108,8 @@ result<cdx_header> parse_cdx_header(std::string_view raw, std::uint64_t offset, 
   h.options = static_cast<std::uint8_t>(p[14]);
   h.signature = static_cast<std::uint8_t>(p[15]);
   if (h.key_length == 0 || h.key_length > 240) return bad("key length " + std::to_string(h.key_length));
-  if (!page_pointer_ok(h.root, file_size)) return bad("root page pointer " + hex(h.root) + " outside the file");
+  if (!page_pointer_ok(h.root, file_size))
+    return bad("root page pointer " + hex(h.root) + " outside the file");
   std::string coll(p + 0x1EE, 8);
   while (!coll.empty() && (coll.back() == '\0' || coll.back() == ' ')) coll.pop_back();
   if (coll == "MACHINE") coll.clear();
@@ -153,10 +155,12 @@ std::string build_cdx_header(const cdx_header& h) {
 
 // ---------------------------------------------------------------------- pages
 
-int cdx_interior_capacity(int key_length) { return static_cast<int>(kInteriorData / (static_cast<std::size_t>(key_length) + 8)); }
+int cdx_interior_capacity(int key_length) {
+  return static_cast<int>(kInteriorData / (static_cast<std::size_t>(key_length) + 8));
+}
 
-status decode_cdx_node(const char* p, std::uint32_t offset, int key_length, char trail, std::uint64_t file_size,
-                       bool check_order, const std::string& what, cdx_node& out) {
+status decode_cdx_node(const char* p, std::uint32_t offset, int key_length, char trail,
+                       std::uint64_t file_size, bool check_order, const std::string& what, cdx_node& out) {
   auto bad = [&](const std::string& why) {
     return status::error(error_kind::damaged, what + ": page " + hex(offset) + ": " + why);
   };
@@ -213,7 +217,8 @@ status decode_cdx_node(const char* p, std::uint32_t offset, int key_length, char
       prev = key;
     }
   } else {
-    if (n * (klen + 8) > kInteriorData) return bad("key count " + std::to_string(n) + " does not fit its page");
+    if (n * (klen + 8) > kInteriorData)
+      return bad("key count " + std::to_string(n) + " does not fit its page");
     if (n == 0) return bad("interior page without keys");
     out.children.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -267,7 +272,8 @@ bool encode_cdx_node(const cdx_node& n, char trail, char* p) {
     if (pos < floor + stored) return false;
     pos -= stored;
     std::memcpy(p + pos, k.data() + dup, stored);
-    const std::uint64_t v = static_cast<std::uint64_t>(n.recnos[i]) | (static_cast<std::uint64_t>(dup) << lb.rec_bits) |
+    const std::uint64_t v = static_cast<std::uint64_t>(n.recnos[i]) |
+                            (static_cast<std::uint64_t>(dup) << lb.rec_bits) |
                             (static_cast<std::uint64_t>(tr) << (lb.rec_bits + lb.key_bits));
     char* e = p + 24 + i * bytes;
     for (std::size_t b = 0; b < bytes; ++b) e[b] = static_cast<char>((v >> (8 * b)) & 0xFF);
@@ -302,7 +308,8 @@ void sort_cdx_entries(cdx_entries& e, bool unique) {
   out.recnos.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t k = order[i];
-    if (unique && !out.recnos.empty() && std::memcmp(out.keys.data() + out.keys.size() - klen, keys + k * klen, klen) == 0)
+    if (unique && !out.recnos.empty() &&
+        std::memcmp(out.keys.data() + out.keys.size() - klen, keys + k * klen, klen) == 0)
       continue;
     out.keys.append(keys + k * klen, klen);
     out.recnos.push_back(e.recnos[k]);
@@ -357,7 +364,8 @@ std::string build_cdx_tree(const cdx_entries& e, char trail, std::uint32_t base,
       n.key_length = e.key_length;
       const auto [first, end] = leaves[li];
       n.keys.assign(e.keys, first * klen, (end - first) * klen);
-      n.recnos.assign(e.recnos.begin() + static_cast<std::ptrdiff_t>(first), e.recnos.begin() + static_cast<std::ptrdiff_t>(end));
+      n.recnos.assign(e.recnos.begin() + static_cast<std::ptrdiff_t>(first),
+                      e.recnos.begin() + static_cast<std::ptrdiff_t>(end));
       encode_cdx_node(n, trail, page);
       out.append(page, kCdxPage);
       if (end > first) level.push_back({std::string(n.key(n.size() - 1)), n.recnos.back(), n.offset});
@@ -407,7 +415,9 @@ status cdx_pages::refresh_size() {
   return status::ok();
 }
 
-status cdx_pages::damaged(const std::string& why) const { return status::error(error_kind::damaged, what_ + ": " + why); }
+status cdx_pages::damaged(const std::string& why) const {
+  return status::error(error_kind::damaged, what_ + ": " + why);
+}
 
 status cdx_pages::read(std::uint64_t offset, std::size_t length, std::string& out) {
   out.assign(length, '\0');
@@ -426,14 +436,16 @@ status cdx_pages::write(std::uint64_t offset, std::string_view bytes) {
 
 result<std::shared_ptr<const cdx_node>> cdx_pages::get(std::uint32_t offset, int key_length, char trail,
                                                        bool check_order) {
-  if (auto it = cache_.find(offset); it != cache_.end() && it->second->key_length == key_length) return it->second;
+  if (auto it = cache_.find(offset); it != cache_.end() && it->second->key_length == key_length)
+    return it->second;
   if (!page_pointer_ok(offset, size_)) return damaged("page pointer " + hex(offset) + " outside the file");
   char page[kCdxPage];
   std::size_t got = 0;
   if (auto st = f_.read_at(offset, page, kCdxPage, &got); !st) return st;
   if (got != kCdxPage) return damaged("short read of page " + hex(offset));
   auto n = std::make_shared<cdx_node>();
-  if (auto st = decode_cdx_node(page, offset, key_length, trail, size_, check_order, what_, *n); !st) return st;
+  if (auto st = decode_cdx_node(page, offset, key_length, trail, size_, check_order, what_, *n); !st)
+    return st;
   if (cache_.size() > 8192) cache_.clear();
   cache_[offset] = n;
   return std::shared_ptr<const cdx_node>(n);
@@ -462,7 +474,8 @@ result<std::shared_ptr<const cdx_node>> cdx_tree::node(std::uint32_t offset, int
   if (depth > 32) return pages_.damaged("tag tree deeper than 32 levels (a cycle between pages)");
   auto n = pages_.get(offset, key_length(), trail_, check_order_);
   if (!n) return n;
-  if (depth > 0 && n.value()->is_root()) return pages_.damaged("page " + hex(offset) + " is a root below the root");
+  if (depth > 0 && n.value()->is_root())
+    return pages_.damaged("page " + hex(offset) + " is a root below the root");
   return n;
 }
 
@@ -535,7 +548,8 @@ status cdx_tree::step(cdx_cursor& c, int dir) {
       const std::size_t j = dir > 0 ? 0 : at->size() - 1;
       const int cmp = from_entry ? compare_entry(at->key(j), at->recnos[j], from_key, from_recno) : 0;
       if (dir > 0 ? cmp < 0 : cmp > 0)
-        return pages_.damaged("leaf " + hex(at->offset) + " is out of order with leaf " + hex(c.leaf->offset));
+        return pages_.damaged("leaf " + hex(at->offset) + " is out of order with leaf " +
+                              hex(c.leaf->offset));
       c.leaf = at;
       c.index = j;
       return status::ok();
@@ -605,7 +619,8 @@ result<cdx_entries> cdx_tree::read_all() {
   for (std::uint64_t steps = 0;; ++steps) {
     if (steps > limit) return pages_.damaged("cycle between the leaves of a tag");
     if (check_order_ && at->size() > 0 && out.size() > 0 &&
-        std::memcmp(at->key(0).data(), out.key(out.size() - 1).data(), static_cast<std::size_t>(key_length())) < 0)
+        std::memcmp(at->key(0).data(), out.key(out.size() - 1).data(),
+                    static_cast<std::size_t>(key_length())) < 0)
       return pages_.damaged("leaf " + hex(at->offset) + " out of order with its left sibling");
     out.keys += at->keys;
     out.recnos.insert(out.recnos.end(), at->recnos.begin(), at->recnos.end());
@@ -618,6 +633,67 @@ result<cdx_entries> cdx_tree::read_all() {
     at = n.value();
   }
   return out;
+}
+
+namespace {
+std::string_view unpadded(std::string_view k) {
+  std::size_t n = k.size();
+  while (n > 0 && (k[n - 1] == ' ' || k[n - 1] == '\0')) --n;
+  return k.substr(0, n);
+}
+}  // namespace
+
+status cdx_tree::check_subtree(std::uint32_t offset, int depth, std::vector<std::uint32_t>& leaves,
+                               std::string& max_key, std::uint32_t& max_recno, bool& empty) {
+  auto r = node(offset, depth);
+  if (!r) return r.get_status();
+  const cdx_node& n = *r.value();
+  if (leaves.size() > pages_.size() / kCdxPage) return pages_.damaged("a page is reached twice from the root");
+  if (n.leaf()) {
+    leaves.push_back(n.offset);
+    empty = n.size() == 0;
+    if (!empty) {
+      max_key = std::string(n.key(n.size() - 1));
+      max_recno = n.recnos.back();
+    }
+    return status::ok();
+  }
+  empty = true;
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    std::string k;
+    std::uint32_t rec = 0;
+    bool e = false;
+    if (auto st = check_subtree(n.children[i], depth + 1, leaves, k, rec, e); !st) return st;
+    if (e) continue;
+    if (unpadded(k) != unpadded(n.key(i)) || rec != n.recnos[i])
+      return pages_.damaged("page " + hex(n.offset) + ": key " + std::to_string(i) + " is not the last key of its child " +
+                            hex(n.children[i]));
+    empty = false;
+    max_key = k;
+    max_recno = rec;
+  }
+  return status::ok();
+}
+
+status cdx_tree::check_structure() {
+  std::vector<std::uint32_t> leaves;
+  std::string k;
+  std::uint32_t rec = 0;
+  bool empty = false;
+  if (auto st = check_subtree(h_.root, 0, leaves, k, rec, empty); !st) return st;
+  // The sibling chain from the first leaf must meet the same leaves.
+  std::size_t i = 0;
+  std::uint32_t at = leaves.front();
+  while (at != kCdxNone) {
+    if (i >= leaves.size() || leaves[i] != at)
+      return pages_.damaged("leaf " + hex(at) + " of the sibling chain is not where the tree has it");
+    auto n = pages_.get(at, key_length(), trail_, check_order_);
+    if (!n) return n.get_status();
+    at = n.value()->right;
+    ++i;
+  }
+  if (i != leaves.size()) return pages_.damaged("the sibling chain ends before the tree's last leaf");
+  return status::ok();
 }
 
 result<bool> cdx_tree::contains(std::string_view key, std::uint32_t recno) {
@@ -636,7 +712,8 @@ status cdx_tree::write_header() {
 }
 
 status cdx_tree::insert(std::string_view key, std::uint32_t recno, bool unique) {
-  if (key.size() != static_cast<std::size_t>(key_length())) return status::error(error_kind::invalid, "key of wrong length");
+  if (key.size() != static_cast<std::size_t>(key_length()))
+    return status::error(error_kind::invalid, "key of wrong length");
   if (unique) {
     auto c = bound(key, 0, false, false);
     if (!c) return c.get_status();
@@ -666,7 +743,8 @@ status cdx_tree::split_node(cdx_node& n, std::size_t at, change& out) {
     right.attr = static_cast<std::uint16_t>(n.attr & 0x02);
     right.keys.assign(n.keys, k * klen, std::string::npos);
     right.recnos.assign(n.recnos.begin() + static_cast<std::ptrdiff_t>(k), n.recnos.end());
-    if (!n.leaf()) right.children.assign(n.children.begin() + static_cast<std::ptrdiff_t>(k), n.children.end());
+    if (!n.leaf())
+      right.children.assign(n.children.begin() + static_cast<std::ptrdiff_t>(k), n.children.end());
     left.keys.resize(k * klen);
     left.recnos.resize(k);
     if (!n.leaf()) left.children.resize(k);
@@ -714,7 +792,8 @@ status cdx_tree::split_node(cdx_node& n, std::size_t at, change& out) {
   return status::ok();
 }
 
-result<cdx_tree::change> cdx_tree::insert_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno) {
+result<cdx_tree::change> cdx_tree::insert_at(std::uint32_t offset, int depth, std::string_view key,
+                                             std::uint32_t recno) {
   auto r = node(offset, depth);
   if (!r) return r.get_status();
   cdx_node n = *r.value();
@@ -795,12 +874,14 @@ status cdx_tree::unlink(const cdx_node& gone) {
 }
 
 status cdx_tree::erase(std::string_view key, std::uint32_t recno) {
-  if (key.size() != static_cast<std::size_t>(key_length())) return status::error(error_kind::invalid, "key of wrong length");
+  if (key.size() != static_cast<std::size_t>(key_length()))
+    return status::error(error_kind::invalid, "key of wrong length");
   auto ch = erase_at(h_.root, 0, key, recno);
   return ch ? status::ok() : ch.get_status();
 }
 
-result<cdx_tree::change> cdx_tree::erase_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno) {
+result<cdx_tree::change> cdx_tree::erase_at(std::uint32_t offset, int depth, std::string_view key,
+                                            std::uint32_t recno) {
   auto r = node(offset, depth);
   if (!r) return r.get_status();
   cdx_node n = *r.value();

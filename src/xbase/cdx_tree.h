@@ -58,7 +58,7 @@ struct cdx_node {
   std::uint32_t left = kCdxNone;
   std::uint32_t right = kCdxNone;
   int key_length = 0;
-  std::string keys;                     // size() * key_length bytes
+  std::string keys;  // size() * key_length bytes
   std::vector<std::uint32_t> recnos;
   std::vector<std::uint32_t> children;  // interior pages only
 
@@ -66,13 +66,14 @@ struct cdx_node {
   bool is_root() const { return (attr & 0x01) != 0; }
   std::size_t size() const { return recnos.size(); }
   std::string_view key(std::size_t i) const {
-    return std::string_view(keys).substr(i * static_cast<std::size_t>(key_length), static_cast<std::size_t>(key_length));
+    return std::string_view(keys).substr(i * static_cast<std::size_t>(key_length),
+                                         static_cast<std::size_t>(key_length));
   }
 };
 
 // Decodes one page; `check_order` also requires the keys in ascending byte order.
-status decode_cdx_node(const char* page, std::uint32_t offset, int key_length, char trail, std::uint64_t file_size,
-                       bool check_order, const std::string& what, cdx_node& out);
+status decode_cdx_node(const char* page, std::uint32_t offset, int key_length, char trail,
+                       std::uint64_t file_size, bool check_order, const std::string& what, cdx_node& out);
 // Encodes one page into 512 bytes; false when a leaf's entries do not fit.
 bool encode_cdx_node(const cdx_node& n, char trail, char* page);
 int cdx_interior_capacity(int key_length);
@@ -84,7 +85,8 @@ struct cdx_entries {
   std::vector<std::uint32_t> recnos;
   std::size_t size() const { return recnos.size(); }
   std::string_view key(std::size_t i) const {
-    return std::string_view(keys).substr(i * static_cast<std::size_t>(key_length), static_cast<std::size_t>(key_length));
+    return std::string_view(keys).substr(i * static_cast<std::size_t>(key_length),
+                                         static_cast<std::size_t>(key_length));
   }
   void add(std::string_view key, std::uint32_t recno) {
     keys.append(key);
@@ -109,7 +111,8 @@ class cdx_pages {
   void clear() { cache_.clear(); }
   void set_read_only(bool ro) { read_only_ = ro; }
 
-  result<std::shared_ptr<const cdx_node>> get(std::uint32_t offset, int key_length, char trail, bool check_order);
+  result<std::shared_ptr<const cdx_node>> get(std::uint32_t offset, int key_length, char trail,
+                                              bool check_order);
   status put(const cdx_node& n, char trail);
   std::uint32_t allocate();  // a new page at the end of the file
   status read(std::uint64_t offset, std::size_t length, std::string& out);
@@ -147,6 +150,10 @@ class cdx_tree {
   status step(cdx_cursor& c, int dir);  // invalid when it falls off either end
   // Every entry in order (bounded by the file's page count).
   result<cdx_entries> read_all();
+  // Walks the tree from the root: each interior key must be the last key of its child
+  // (trailing blanks and NULs aside, which writers pad differently), and the leaves met from
+  // the root must be the leaves of the sibling chain, in the same order.
+  status check_structure();
 
   status insert(std::string_view key, std::uint32_t recno, bool unique);
   status erase(std::string_view key, std::uint32_t recno);
@@ -166,6 +173,8 @@ class cdx_tree {
     bool empty = false;
   };
   result<std::shared_ptr<const cdx_node>> node(std::uint32_t offset, int depth);
+  status check_subtree(std::uint32_t offset, int depth, std::vector<std::uint32_t>& leaves, std::string& max_key,
+                       std::uint32_t& max_recno, bool& empty);
   result<change> insert_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno);
   result<change> erase_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno);
   status split_node(cdx_node& n, std::size_t at, change& out);

@@ -22,8 +22,9 @@ std::string lower_ascii(std::string_view s) {
 }
 
 const std::vector<field_def>& container_fields() {
-  static const std::vector<field_def> f = {I("OBJECTID"), I("PARENTID"), C("OBJECTTYPE", 10), C("OBJECTNAME", 128),
-                                           M("PROPERTY"), M("CODE"),     C("RIINFO", 6),      M("USER")};
+  static const std::vector<field_def> f = {I("OBJECTID"),        I("PARENTID"), C("OBJECTTYPE", 10),
+                                           C("OBJECTNAME", 128), M("PROPERTY"), M("CODE"),
+                                           C("RIINFO", 6),       M("USER")};
   return f;
 }
 
@@ -56,8 +57,12 @@ struct database::impl {
   std::unique_ptr<table> t;
 
   std::string what() const { return path.filename().string(); }
-  status damaged(const std::string& why) const { return status::error(error_kind::damaged, what() + ": " + why); }
-  status invalid(const std::string& why) const { return status::error(error_kind::invalid, what() + ": " + why); }
+  status damaged(const std::string& why) const {
+    return status::error(error_kind::damaged, what() + ": " + why);
+  }
+  status invalid(const std::string& why) const {
+    return status::error(error_kind::invalid, what() + ": " + why);
+  }
 
   // Every live row, checked: OBJECTID equals the record number and parents come first.
   result<std::vector<row>> rows() const {
@@ -106,12 +111,13 @@ struct database::impl {
     auto file = find_dbc_property(props.value(), kPropPath);
     if (!file) return damaged("member " + r.name + " has no file name");
     const std::string name = to_utf8(t->codepage(), *file);
-    if (!plain_file_name(name)) return damaged("member " + r.name + " names the file '" + name + "' outside the folder");
+    if (!plain_file_name(name))
+      return damaged("member " + r.name + " names the file '" + name + "' outside the folder");
     return find_case_insensitive(*e, path.parent_path(), name);
   }
 
-  status append_row(std::int64_t parent, const std::string& type, const std::string& name, const std::string& props,
-                    std::uint32_t* recno) {
+  status append_row(std::int64_t parent, const std::string& type, const std::string& name,
+                    const std::string& props, std::uint32_t* recno) {
     if (auto st = t->append_blank(); !st) return st;
     const std::uint32_t n = t->recno();
     if (auto st = t->replace("OBJECTID", value(static_cast<std::int64_t>(n))); !st) return st;
@@ -150,7 +156,8 @@ database::~database() {
 
 status database::create(const fs::path& dbc_path, env& e) {
   if (lower_ascii(dbc_path.extension().string()) != ".dbc")
-    return status::error(error_kind::invalid, dbc_path.filename().string() + ": a container's file name ends in .dbc");
+    return status::error(error_kind::invalid,
+                         dbc_path.filename().string() + ": a container's file name ends in .dbc");
   create_options o;
   o.container = true;
   o.memo_block_size = 64;
@@ -164,9 +171,12 @@ status database::create(const fs::path& dbc_path, env& e) {
   const std::string db_props = dbc_int_property(kPropVersion, 11) + dbc_string_property(kPropComment, "") +
                                dbc_byte_property(0x56, 1) + dbc_byte_property(0x57, 0);
   if (auto st = p.append_row(1, "Database", "Database", db_props, nullptr); !st) return st;
-  for (const char* n : {"TransactionLog", "StoredProceduresSource", "StoredProceduresObject", "StoredProceduresDependencies"})
+  for (const char* n :
+       {"TransactionLog", "StoredProceduresSource", "StoredProceduresObject", "StoredProceduresDependencies"})
     if (auto st = p.append_row(1, "Database", n, "", nullptr); !st) return st;
-  if (auto st = p.t->create_tag("OBJECTNAME", "STR(parentid)+objecttype+LOWER(objectname)", ".NOT.DELETED()"); !st) return st;
+  if (auto st = p.t->create_tag("OBJECTNAME", "STR(parentid)+objecttype+LOWER(objectname)", ".NOT.DELETED()");
+      !st)
+    return st;
   if (auto st = p.t->create_tag("OBJECTTYPE", "STR(parentid)+objecttype", ".NOT.DELETED()"); !st) return st;
   return p.t->close();
 }
@@ -236,8 +246,8 @@ status database::add_table(const fs::path& dbf_path) {
   if (!p_->t) return p_->invalid("closed");
   if (p_->shared) return p_->invalid("adding a table needs exclusive use of the container");
   const fs::path folder = p_->path.parent_path();
-  const fs::path real = find_case_insensitive(*p_->e, dbf_path.parent_path().empty() ? folder : dbf_path.parent_path(),
-                                              dbf_path.filename().string());
+  const fs::path real = find_case_insensitive(
+      *p_->e, dbf_path.parent_path().empty() ? folder : dbf_path.parent_path(), dbf_path.filename().string());
   std::error_code ec;
   if (!fs::equivalent(fs::absolute(real.parent_path(), ec), fs::absolute(folder, ec), ec))
     return p_->invalid(real.filename().string() + " is not in the container's folder");
@@ -252,14 +262,17 @@ status database::add_table(const fs::path& dbf_path) {
     auto m = table::open(real, {share_mode::exclusive, false}, {}, *p_->e);
     if (!m) return m.get_status();
     if (!m.value()->header().backlink.empty())
-      return p_->invalid(real.filename().string() + " belongs to the container " + m.value()->header().backlink);
+      return p_->invalid(real.filename().string() + " belongs to the container " +
+                         m.value()->header().backlink);
     fields = m.value()->fields();
     tags = m.value()->tags();
     if (auto st = m.value()->set_backlink(p_->path.filename().string()); !st) return st;
     if (auto st = m.value()->close(); !st) return st;
   }
   status st = [&]() -> status {
-    std::string props = dbc_byte_property(kPropClass, 1) + dbc_string_property(kPropPath, from_utf8(p_->t->codepage(), real.filename().string()));
+    std::string props =
+        dbc_byte_property(kPropClass, 1) +
+        dbc_string_property(kPropPath, from_utf8(p_->t->codepage(), real.filename().string()));
     for (const auto& g : tags)
       if (g.candidate) props += dbc_string_property(kPropPrimaryKey, lower_ascii(g.name));
     std::uint32_t table_row = 0;
@@ -267,7 +280,9 @@ status database::add_table(const fs::path& dbf_path) {
     for (const auto& f : fields)
       if (auto r = p_->append_row(table_row, "Field", lower_ascii(f.name), "", nullptr); !r) return r;
     for (const auto& g : tags)
-      if (auto r = p_->append_row(table_row, "Index", lower_ascii(g.name), dbc_byte_property(kPropCandidate, g.candidate ? 1 : 0), nullptr); !r)
+      if (auto r = p_->append_row(table_row, "Index", lower_ascii(g.name),
+                                  dbc_byte_property(kPropCandidate, g.candidate ? 1 : 0), nullptr);
+          !r)
         return r;
     return p_->t->flush();
   }();
@@ -296,7 +311,8 @@ result<std::vector<std::string>> database::members() const {
   std::vector<std::string> out;
   for (const auto& r : rs.value())
     if (r.type == "Table") {
-      if (r.parent != 1) return p_->damaged("table row " + std::to_string(r.recno) + " is not under the database");
+      if (r.parent != 1)
+        return p_->damaged("table row " + std::to_string(r.recno) + " is not under the database");
       out.push_back(lower(r.name));
     }
   return out;

@@ -21,9 +21,11 @@ result<std::vector<dbc_property>> parse_dbc_properties(std::string_view b) {
     if (b.size() - pos < 7)
       return status::error(error_kind::damaged, "property entry at " + std::to_string(pos) + " is cut short");
     std::uint32_t len = 0;
-    for (int i = 3; i >= 0; --i) len = (len << 8) | static_cast<unsigned char>(b[pos + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      len = (len << 8) | static_cast<unsigned char>(b[pos + static_cast<std::size_t>(i)]);
     if (len < 7 || len > b.size() - pos)
-      return status::error(error_kind::damaged, "property entry at " + std::to_string(pos) + " has length " + std::to_string(len));
+      return status::error(error_kind::damaged,
+                           "property entry at " + std::to_string(pos) + " has length " + std::to_string(len));
     dbc_property p;
     p.id = static_cast<std::uint8_t>(b[pos + 6]);
     p.value = std::string(b.substr(pos + 7, len - 7));

@@ -14,12 +14,12 @@
 namespace xbase::detail {
 
 enum dbc_property_id : std::uint8_t {
-  kPropPath = 1,          // file name of a member table, relative to the container
-  kPropClass = 2,         // 1 for a table
+  kPropPath = 1,   // file name of a member table, relative to the container
+  kPropClass = 2,  // 1 for a table
   kPropComment = 7,
-  kPropPrimaryKey = 20,   // the candidate tag that is the primary key
-  kPropCandidate = 17,    // of an Index row: 1 for a candidate tag
-  kPropVersion = 24,      // of the Database row
+  kPropPrimaryKey = 20,  // the candidate tag that is the primary key
+  kPropCandidate = 17,   // of an Index row: 1 for a candidate tag
+  kPropVersion = 24,     // of the Database row
 };
 
 struct dbc_property {

@@ -60,7 +60,9 @@ struct tag_state {
   bool usable = true;
   std::string why;  // when not usable
   char trail = ' ';
-  bool unique() const { return (hdr.options & (detail::kOptUnique | detail::kOptCandidate)) == detail::kOptUnique; }
+  bool unique() const {
+    return (hdr.options & (detail::kOptUnique | detail::kOptCandidate)) == detail::kOptUnique;
+  }
   // Whether the entries can be computed again from the records.
   bool computable() const { return key.has_value() && (hdr.for_expr.empty() || cond.has_value()); }
 };
@@ -83,7 +85,9 @@ struct index_file::impl {
   std::uint32_t seen_counter = 0;
   int lock_depth = 0;
 
-  status damaged(const std::string& why) const { return status::error(error_kind::damaged, what + ": " + why); }
+  status damaged(const std::string& why) const {
+    return status::error(error_kind::damaged, what + ": " + why);
+  }
 
   status open_file() {
     auto flags = read_only ? open_flags::read : open_flags::read | open_flags::write;
@@ -118,7 +122,8 @@ struct index_file::impl {
       ts->header_offset = entries->recnos[i];
       const std::uint64_t off = ts->header_offset;
       if (off % detail::kCdxPage != 0 || off < detail::kCdxPage || off + detail::kCdxHeader > pages->size())
-        return damaged("tag directory names a missing header for tag " + ts->name + " at " + std::to_string(off));
+        return damaged("tag directory names a missing header for tag " + ts->name + " at " +
+                       std::to_string(off));
       if (auto st = pages->read(off, detail::kCdxHeader, raw); !st) return st;
       auto th = detail::parse_cdx_header(raw, off, pages->size(), what + " tag " + ts->name);
       if (!th) return th.get_status();
@@ -171,7 +176,8 @@ struct index_file::impl {
     if (!shared || lock_depth++ > 0) return status::ok();
     if (auto st = retry(*f, detail::kCdxLock, write, retry_ms); !st) {
       --lock_depth;
-      if (st.kind() == error_kind::locked) return status::error(error_kind::locked, what + ": the index is locked by another user");
+      if (st.kind() == error_kind::locked)
+        return status::error(error_kind::locked, what + ": the index is locked by another user");
       return st;
     }
     std::string b;
@@ -209,7 +215,8 @@ struct index_file::impl {
     for (auto& t : tags)
       if (t->name == up) {
         if (need_usable && !t->usable)
-          return status::error(error_kind::invalid, what + ": tag " + t->name + " cannot be used (" + t->why + "); reindex");
+          return status::error(error_kind::invalid,
+                               what + ": tag " + t->name + " cannot be used (" + t->why + "); reindex");
         return t.get();
       }
     return status::error(error_kind::missing, what + ": no tag " + std::string(name));
@@ -300,8 +307,9 @@ struct index_file::impl {
 
   // Specs of the current tags: entries read back, or recomputed from the records (`walk`)
   // for the tags in `rebuild` and for any whose pages cannot be read.
-  status collect(std::vector<spec>& out, const std::vector<tag_state*>& keep, bool rebuild_all, const record_walker* walk,
-                 spec* extra, const key_expr* extra_key, const key_expr* extra_cond, bool extra_unique) {
+  status collect(std::vector<spec>& out, const std::vector<tag_state*>& keep, bool rebuild_all,
+                 const record_walker* walk, spec* extra, const key_expr* extra_key,
+                 const key_expr* extra_cond, bool extra_unique) {
     struct job {
       std::size_t index;
       const key_expr* key;
@@ -377,7 +385,8 @@ struct index_file::impl {
     return at(c.value());
   }
 
-  result<std::uint32_t> neighbour(std::string_view tag, std::uint32_t recno, std::string_view record, int dir) {
+  result<std::uint32_t> neighbour(std::string_view tag, std::uint32_t recno, std::string_view record,
+                                  int dir) {
     if (record.size() < static_cast<std::size_t>(layout.record_length))
       return status::error(error_kind::invalid, what + ": record of wrong length");
     guard g;
@@ -533,8 +542,9 @@ struct index_file::impl {
 index_file::index_file(std::unique_ptr<impl> p) : p_(std::move(p)) {}
 index_file::~index_file() = default;
 
-result<std::unique_ptr<index_file>> index_file::open(env& e, const fs::path& cdx_path, const detail::record_layout& layout,
-                                                     bool read_only, const index_open_options& options) {
+result<std::unique_ptr<index_file>> index_file::open(env& e, const fs::path& cdx_path,
+                                                     const detail::record_layout& layout, bool read_only,
+                                                     const index_open_options& options) {
   auto p = std::make_unique<impl>();
   p->e = &e;
   p->path = cdx_path;
@@ -557,7 +567,8 @@ result<std::unique_ptr<index_file>> index_file::open(env& e, const fs::path& cdx
   return std::unique_ptr<index_file>(new index_file(std::move(p)));
 }
 
-result<std::unique_ptr<index_file>> index_file::create(env& e, const fs::path& cdx_path, const detail::record_layout& layout,
+result<std::unique_ptr<index_file>> index_file::create(env& e, const fs::path& cdx_path,
+                                                       const detail::record_layout& layout,
                                                        const index_open_options& options) {
   auto p = std::make_unique<impl>();
   p->e = &e;
@@ -567,7 +578,8 @@ result<std::unique_ptr<index_file>> index_file::create(env& e, const fs::path& c
   p->shared = options.shared;
   p->retry_ms = options.lock_retry_ms;
   {
-    auto r = e.open(cdx_path, open_flags::read | open_flags::write | open_flags::create | open_flags::truncate);
+    auto r =
+        e.open(cdx_path, open_flags::read | open_flags::write | open_flags::create | open_flags::truncate);
     if (!r) return r.get_status();
     p->f = std::move(r.value());
     p->pages = std::make_unique<detail::cdx_pages>(*p->f, p->what);
@@ -604,11 +616,12 @@ bool index_file::has_tag(std::string_view name) const {
   return false;
 }
 
-status index_file::create_tag(std::string_view name, std::string_view key_text, std::string_view for_text, bool unique,
-                              const record_walker& walk) {
+status index_file::create_tag(std::string_view name, std::string_view key_text, std::string_view for_text,
+                              bool unique, const record_walker& walk) {
   const std::string up = upper_ascii(name);
   if (!valid_tag_name(up))
-    return status::error(error_kind::invalid, p_->what + ": tag name '" + std::string(name) + "' must be 1 to 10 letters, digits or _");
+    return status::error(error_kind::invalid, p_->what + ": tag name '" + std::string(name) +
+                                                  "' must be 1 to 10 letters, digits or _");
   auto k = key_expr::compile(key_text, p_->layout);
   if (!k) return k.get_status();
   std::optional<key_expr> c;
@@ -616,7 +629,8 @@ status index_file::create_tag(std::string_view name, std::string_view key_text, 
     auto r = key_expr::compile(for_text, p_->layout);
     if (!r) return r.get_status();
     if (r->type() != detail::key_type::logical)
-      return status::error(error_kind::invalid, "FOR condition '" + std::string(for_text) + "' is not logical");
+      return status::error(error_kind::invalid,
+                           "FOR condition '" + std::string(for_text) + "' is not logical");
     c = std::move(r.value());
   }
   impl::guard g;
@@ -629,8 +643,9 @@ status index_file::create_tag(std::string_view name, std::string_view key_text, 
   s.name = up;
   s.trail = k->trail_byte();
   s.hdr.key_length = static_cast<std::uint16_t>(k->key_length());
-  s.hdr.options = static_cast<std::uint8_t>(detail::kOptCompact | detail::kOptCompound | (unique ? detail::kOptUnique : 0) |
-                                            (c ? detail::kOptFor : 0) | (k->nullable() ? detail::kOptNullable : 0));
+  s.hdr.options = static_cast<std::uint8_t>(detail::kOptCompact | detail::kOptCompound |
+                                            (unique ? detail::kOptUnique : 0) | (c ? detail::kOptFor : 0) |
+                                            (k->nullable() ? detail::kOptNullable : 0));
   s.hdr.key_expr = std::string(key_text);
   s.hdr.for_expr = std::string(for_text);
   s.entries.key_length = k->key_length();
@@ -658,7 +673,8 @@ status index_file::rebuild(const record_walker& walk) {
   if (auto st = p_->begin(true); !st) return st;
   g.p = p_.get();
   std::vector<impl::spec> specs;
-  if (auto st = p_->collect(specs, p_->all_tags(), true, &walk, nullptr, nullptr, nullptr, false); !st) return st;
+  if (auto st = p_->collect(specs, p_->all_tags(), true, &walk, nullptr, nullptr, nullptr, false); !st)
+    return st;
   return p_->write_image(specs);
 }
 
@@ -676,7 +692,8 @@ status index_file::record_added(std::uint32_t recno, std::string_view record) {
   return p_->bump_counter();
 }
 
-status index_file::record_changed(std::uint32_t recno, std::string_view old_record, std::string_view new_record) {
+status index_file::record_changed(std::uint32_t recno, std::string_view old_record,
+                                  std::string_view new_record) {
   if (p_->tags.empty()) return status::ok();
   impl::guard g;
   if (auto st = p_->begin(true); !st) return st;
@@ -754,6 +771,7 @@ status index_file::verify() {
     cdx_tree tree(*p_->pages, t->header_offset, t->hdr, t->trail, false);
     auto all = tree.read_all();
     if (!all) return all.get_status();
+    if (auto st = tree.check_structure(); !st) return st;
     // A record stands in a tag once; a second entry is a stale key left by a lost update.
     std::vector<bool> seen;
     for (std::uint32_t r : all->recnos) {

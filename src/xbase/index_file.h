@@ -20,7 +20,8 @@ namespace xbase {
 
 // Hands the index code every record of the table, in record order, for tag builds.
 // Returns false from the callback to stop early.
-using record_walker = std::function<status(const std::function<bool(std::uint32_t recno, std::string_view record)>&)>;
+using record_walker =
+    std::function<status(const std::function<bool(std::uint32_t recno, std::string_view record)>&)>;
 
 // How the table holds the index. Shared use (the safe default) takes a byte-range lock on
 // the .cdx for every call (shared to read, exclusive to change) and re-reads the file's pages

@@ -81,7 +81,31 @@ namespace {
 
 // ------------------------------------------------------------------ tokens
 
-enum class tok { end, ident, number, string, lparen, rparen, comma, plus, minus, eq, exact_eq, ne, lt, le, gt, ge, not_, and_, or_, true_, false_, arrow, dot };
+enum class tok {
+  end,
+  ident,
+  number,
+  string,
+  lparen,
+  rparen,
+  comma,
+  plus,
+  minus,
+  eq,
+  exact_eq,
+  ne,
+  lt,
+  le,
+  gt,
+  ge,
+  not_,
+  and_,
+  or_,
+  true_,
+  false_,
+  arrow,
+  dot
+};
 
 struct token {
   tok t = tok::end;
@@ -93,7 +117,8 @@ class lexer {
  public:
   explicit lexer(std::string_view s) : s_(s) {}
   status next(token& out) {
-    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n')) ++pos_;
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n'))
+      ++pos_;
     out = token{};
     if (pos_ >= s_.size()) return status::ok();
     const char c = s_[pos_];
@@ -106,7 +131,7 @@ class lexer {
         const struct {
           const char* w;
           tok t;
-        } words[] = {{"T", tok::true_}, {"F", tok::false_}, {"Y", tok::true_}, {"N", tok::false_},
+        } words[] = {{"T", tok::true_},  {"F", tok::false_}, {"Y", tok::true_}, {"N", tok::false_},
                      {"NOT", tok::not_}, {"AND", tok::and_}, {"OR", tok::or_}};
         for (const auto& w : words)
           if (word == w.w) {
@@ -149,17 +174,28 @@ class lexer {
     if (two("<=")) return put(out, tok::le, 2);
     if (two(">=")) return put(out, tok::ge, 2);
     switch (c) {
-      case '(': return put(out, tok::lparen, 1);
-      case ')': return put(out, tok::rparen, 1);
-      case ',': return put(out, tok::comma, 1);
-      case '+': return put(out, tok::plus, 1);
-      case '-': return put(out, tok::minus, 1);
-      case '=': return put(out, tok::eq, 1);
-      case '#': return put(out, tok::ne, 1);
-      case '<': return put(out, tok::lt, 1);
-      case '>': return put(out, tok::gt, 1);
-      case '!': return put(out, tok::not_, 1);
-      default: break;
+      case '(':
+        return put(out, tok::lparen, 1);
+      case ')':
+        return put(out, tok::rparen, 1);
+      case ',':
+        return put(out, tok::comma, 1);
+      case '+':
+        return put(out, tok::plus, 1);
+      case '-':
+        return put(out, tok::minus, 1);
+      case '=':
+        return put(out, tok::eq, 1);
+      case '#':
+        return put(out, tok::ne, 1);
+      case '<':
+        return put(out, tok::lt, 1);
+      case '>':
+        return put(out, tok::gt, 1);
+      case '!':
+        return put(out, tok::not_, 1);
+      default:
+        break;
     }
     return status::error(error_kind::invalid, std::string("unexpected character '") + c + "'");
   }
@@ -173,7 +209,8 @@ class lexer {
   }
   status number(token& out) {
     const std::size_t start = pos_;
-    while (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.')) ++pos_;
+    while (pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.'))
+      ++pos_;
     out.t = tok::number;
     out.text = std::string(s_.substr(start, pos_ - start));
     out.number = std::strtod(out.text.c_str(), nullptr);
@@ -264,20 +301,36 @@ class parser {
     if (!l) return l;
     op k;
     switch (cur_.t) {
-      case tok::eq: k = op::eq; break;
-      case tok::exact_eq: k = op::exact_eq; break;
-      case tok::ne: k = op::ne; break;
-      case tok::lt: k = op::lt; break;
-      case tok::le: k = op::le; break;
-      case tok::gt: k = op::gt; break;
-      case tok::ge: k = op::ge; break;
-      default: return l;
+      case tok::eq:
+        k = op::eq;
+        break;
+      case tok::exact_eq:
+        k = op::exact_eq;
+        break;
+      case tok::ne:
+        k = op::ne;
+        break;
+      case tok::lt:
+        k = op::lt;
+        break;
+      case tok::le:
+        k = op::le;
+        break;
+      case tok::gt:
+        k = op::gt;
+        break;
+      case tok::ge:
+        k = op::ge;
+        break;
+      default:
+        return l;
     }
     if (auto st = advance(); !st) return st;
     auto r = parse_additive();
     if (!r) return r;
     const char a = l.value()->type, b = r.value()->type;
-    const bool same = a == b || (numeric_kind(a) && numeric_kind(b)) || ((a == 'D' || a == 'T') && (b == 'D' || b == 'T'));
+    const bool same =
+        a == b || (numeric_kind(a) && numeric_kind(b)) || ((a == 'D' || a == 'T') && (b == 'D' || b == 'T'));
     if (!same) return fail("comparison of different types");
     auto n = make(k, 'L');
     n->nullable = l.value()->nullable || r.value()->nullable;
@@ -373,8 +426,10 @@ class parser {
         if (auto st = advance(); !st) return st;
         return n;
       }
-      case tok::ident: break;
-      default: return fail("a field, function or value expected");
+      case tok::ident:
+        break;
+      default:
+        return fail("a field, function or value expected");
     }
     std::string name = cur_.text;
     if (auto st = advance(); !st) return st;
@@ -400,16 +455,29 @@ class parser {
     switch (f.type) {
       case field_type::character:
       case field_type::varchar:
-      case field_type::varbinary: t = 'C'; break;
+      case field_type::varbinary:
+        t = 'C';
+        break;
       case field_type::numeric:
       case field_type::floating:
       case field_type::double_:
-      case field_type::currency: t = 'N'; break;
-      case field_type::integer: t = 'I'; break;
-      case field_type::date: t = 'D'; break;
-      case field_type::datetime: t = 'T'; break;
-      case field_type::logical: t = 'L'; break;
-      default: return fail("field " + name + " cannot be part of an index key");
+      case field_type::currency:
+        t = 'N';
+        break;
+      case field_type::integer:
+        t = 'I';
+        break;
+      case field_type::date:
+        t = 'D';
+        break;
+      case field_type::datetime:
+        t = 'T';
+        break;
+      case field_type::logical:
+        t = 'L';
+        break;
+      default:
+        return fail("field " + name + " cannot be part of an index key");
     }
     auto n = make(op::field, t, t == 'C' ? f.width : 0);
     n->field = i;
@@ -425,16 +493,17 @@ class parser {
 
   result<node_ptr> parse_call(const std::string& name) {
     static const fn_entry fns[] = {
-        {"UPPER", op::upper, 1, 1},    {"LOWER", op::lower, 1, 1},   {"STR", op::str, 1, 3},
-        {"DTOS", op::dtos, 1, 1},      {"ALLTRIM", op::alltrim, 1, 1}, {"RTRIM", op::rtrim, 1, 1},
-        {"TRIM", op::rtrim, 1, 1},     {"LTRIM", op::ltrim, 1, 1},   {"LEFT", op::left, 2, 2},
-        {"SUBSTR", op::substr, 2, 3},  {"PADR", op::padr, 2, 2},     {"DELETED", op::deleted, 0, 0},
+        {"UPPER", op::upper, 1, 1},   {"LOWER", op::lower, 1, 1},     {"STR", op::str, 1, 3},
+        {"DTOS", op::dtos, 1, 1},     {"ALLTRIM", op::alltrim, 1, 1}, {"RTRIM", op::rtrim, 1, 1},
+        {"TRIM", op::rtrim, 1, 1},    {"LTRIM", op::ltrim, 1, 1},     {"LEFT", op::left, 2, 2},
+        {"SUBSTR", op::substr, 2, 3}, {"PADR", op::padr, 2, 2},       {"DELETED", op::deleted, 0, 0},
     };
     const fn_entry* fn = nullptr;
     for (const auto& e : fns) {
       const std::string full = e.name;
       // Exact name, or an abbreviation of at least four letters.
-      if (name == full || (name.size() >= 4 && name.size() < full.size() && full.compare(0, name.size(), name) == 0)) {
+      if (name == full ||
+          (name.size() >= 4 && name.size() < full.size() && full.compare(0, name.size(), name) == 0)) {
         fn = &e;
         break;
       }
@@ -457,7 +526,8 @@ class parser {
     if (cur_.t != tok::rparen) return fail("')' expected after the arguments of " + std::string(fn->name));
     if (auto st = advance(); !st) return st;
     const int argc = static_cast<int>(args.size());
-    if (argc < fn->min_args || argc > fn->max_args) return fail(std::string("wrong number of arguments for ") + fn->name);
+    if (argc < fn->min_args || argc > fn->max_args)
+      return fail(std::string("wrong number of arguments for ") + fn->name);
 
     auto n = make(fn->kind, 'C');
     if (!args.empty()) n->nullable = args[0]->nullable;
@@ -524,7 +594,8 @@ class parser {
       case op::deleted:
         n->type = 'L';
         break;
-      default: break;
+      default:
+        break;
     }
     n->args = std::move(args);
     return n;
@@ -606,20 +677,28 @@ struct expr_eval {
     const std::string_view b = l.bytes(rec, n.field);
     const field_def& f = l.fields[i];
     switch (f.type) {
-      case field_type::character: v.s.assign(b); break;
+      case field_type::character:
+        v.s.assign(b);
+        break;
       case field_type::varchar:
-      case field_type::varbinary: v.s.assign(b); break;
+      case field_type::varbinary:
+        v.s.assign(b);
+        break;
       case field_type::numeric:
-      case field_type::floating: v.n = parse_number(b); break;
+      case field_type::floating:
+        v.n = parse_number(b);
+        break;
       case field_type::integer: {
         std::uint32_t u = 0;
-        for (int j = 3; j >= 0; --j) u = (u << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(j)]);
+        for (int j = 3; j >= 0; --j)
+          u = (u << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(j)]);
         v.n = static_cast<double>(static_cast<std::int32_t>(u));
         break;
       }
       case field_type::double_: {
         std::uint64_t u = 0;
-        for (int j = 7; j >= 0; --j) u = (u << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(j)]);
+        for (int j = 7; j >= 0; --j)
+          u = (u << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(j)]);
         double d;
         std::memcpy(&d, &u, 8);
         v.n = d;
@@ -627,41 +706,56 @@ struct expr_eval {
       }
       case field_type::currency: {
         std::uint64_t u = 0;
-        for (int j = 7; j >= 0; --j) u = (u << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(j)]);
+        for (int j = 7; j >= 0; --j)
+          u = (u << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(j)]);
         v.n = static_cast<double>(static_cast<std::int64_t>(u)) / 10000.0;
         break;
       }
-      case field_type::date: v.n = static_cast<double>(julian_of_dtos(b)); break;
+      case field_type::date:
+        v.n = static_cast<double>(julian_of_dtos(b));
+        break;
       case field_type::datetime: {
         std::uint32_t jd = 0, ms = 0;
-        for (int j = 3; j >= 0; --j) jd = (jd << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(j)]);
-        for (int j = 7; j >= 4; --j) ms = (ms << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(j)]);
+        for (int j = 3; j >= 0; --j)
+          jd = (jd << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(j)]);
+        for (int j = 7; j >= 4; --j)
+          ms = (ms << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(j)]);
         v.n = jd == 0 ? 0.0 : static_cast<double>(jd) + static_cast<double>(ms) / 86400000.0;
         break;
       }
-      case field_type::logical: v.b = !b.empty() && (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y'); break;
-      default: break;
+      case field_type::logical:
+        v.b = !b.empty() && (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y');
+        break;
+      default:
+        break;
     }
     return v;
   }
 
   kval eval(const expr_node& n) const {
     switch (n.kind) {
-      case op::field: return field(n);
-      case op::literal: return n.lit;
+      case op::field:
+        return field(n);
+      case op::literal:
+        return n.lit;
       case op::deleted: {
         kval v;
         v.t = 'L';
         v.b = !rec.empty() && rec[0] == '*';
         return v;
       }
-      default: break;
+      default:
+        break;
     }
     kval a = eval(*n.args[0]);
     const code_page cp = k.layout_->cp;
     switch (n.kind) {
-      case op::upper: a.s = upper_bytes(cp, a.s); return a;
-      case op::lower: a.s = lower_bytes(cp, a.s); return a;
+      case op::upper:
+        a.s = upper_bytes(cp, a.s);
+        return a;
+      case op::lower:
+        a.s = lower_bytes(cp, a.s);
+        return a;
       case op::alltrim:
         a.s = ltrim_bytes(rtrim_bytes(a.s));
         fit(a.s, n.width);
@@ -705,7 +799,8 @@ struct expr_eval {
       case op::not_:
         a.b = !a.b;
         return a;
-      default: break;
+      default:
+        break;
     }
     kval b = eval(*n.args[1]);
     kval r;
@@ -728,7 +823,8 @@ struct expr_eval {
         r.t = 'L';
         r.b = a.b || b.b;
         return r;
-      default: break;
+      default:
+        break;
     }
     // Comparisons.
     int c;
@@ -741,13 +837,26 @@ struct expr_eval {
     r.t = 'L';
     switch (n.kind) {
       case op::eq:
-      case op::exact_eq: r.b = c == 0; break;
-      case op::ne: r.b = c != 0; break;
-      case op::lt: r.b = c < 0; break;
-      case op::le: r.b = c <= 0; break;
-      case op::gt: r.b = c > 0; break;
-      case op::ge: r.b = c >= 0; break;
-      default: break;
+      case op::exact_eq:
+        r.b = c == 0;
+        break;
+      case op::ne:
+        r.b = c != 0;
+        break;
+      case op::lt:
+        r.b = c < 0;
+        break;
+      case op::le:
+        r.b = c <= 0;
+        break;
+      case op::gt:
+        r.b = c > 0;
+        break;
+      case op::ge:
+        r.b = c >= 0;
+        break;
+      default:
+        break;
     }
     return r;
   }
@@ -761,7 +870,9 @@ key_expr& key_expr::operator=(key_expr&&) noexcept = default;
 result<key_expr> key_expr::compile(std::string_view text, const record_layout& layout) {
   parser p(text, layout);
   auto root = p.parse();
-  if (!root) return status::error(error_kind::invalid, "expression '" + std::string(text) + "': " + root.get_status().message());
+  if (!root)
+    return status::error(error_kind::invalid,
+                         "expression '" + std::string(text) + "': " + root.get_status().message());
   key_expr k;
   k.text_ = std::string(text);
   k.layout_ = &layout;
@@ -832,9 +943,15 @@ std::string key_expr::key(std::string_view record) const {
       out += s;
       break;
     }
-    case key_type::integer: out += encode_int32(static_cast<std::int32_t>(v.n)); break;
-    case key_type::logical: out.push_back(v.b ? 'T' : 'F'); break;
-    default: out += encode_double(v.n); break;
+    case key_type::integer:
+      out += encode_int32(static_cast<std::int32_t>(v.n));
+      break;
+    case key_type::logical:
+      out.push_back(v.b ? 'T' : 'F');
+      break;
+    default:
+      out += encode_double(v.n);
+      break;
   }
   return out;
 }
@@ -854,7 +971,8 @@ std::string encode_double(double v) {
   else
     u |= 1ull << 63;
   std::string out(8, '\0');
-  for (int i = 0; i < 8; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>((u >> (8 * (7 - i))) & 0xFF);
+  for (int i = 0; i < 8; ++i)
+    out[static_cast<std::size_t>(i)] = static_cast<char>((u >> (8 * (7 - i))) & 0xFF);
   return out;
 }
 
@@ -873,7 +991,8 @@ double decode_double(std::string_view key8) {
 std::string encode_int32(std::int32_t v) {
   const std::uint32_t u = static_cast<std::uint32_t>(v) ^ 0x80000000u;
   std::string out(4, '\0');
-  for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>((u >> (8 * (3 - i))) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    out[static_cast<std::size_t>(i)] = static_cast<char>((u >> (8 * (3 - i))) & 0xFF);
   return out;
 }
 
@@ -889,7 +1008,8 @@ std::string str_function(double v, int width, int decimals) {
     std::snprintf(buf, sizeof buf, "%.*f", d, rounded);
     std::string s = buf;
     if (s == "-0") s = "0";
-    if (static_cast<int>(s.size()) <= width) return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+    if (static_cast<int>(s.size()) <= width)
+      return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
   }
   return std::string(static_cast<std::size_t>(width), '*');
 }

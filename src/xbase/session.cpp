@@ -60,6 +60,11 @@ result<fs::path> session::resolve(const std::string& name, const std::string& ex
 
 status session::use(const std::string& name, share_mode mode, const std::string& alias, bool read_only) {
   auto path = resolve(name);
+  if (!path && db_) {
+    // A member of the open database, found through the container.
+    auto member = db_->member_path(lower_ascii(name));
+    if (member) path = member.value();
+  }
   if (!path) return path.get_status();
   const std::string key = lower_ascii(alias.empty() ? path->stem().string() : alias);
   if (used(key))

@@ -289,9 +289,13 @@ struct table::impl {
       out.assign(win, static_cast<std::size_t>(n - win_first) * reclen(), reclen());
       return status::ok();
     }
+    // Reading on from the window's end reads ahead; a jump (an index order, go) reads a
+    // few kilobytes only.
+    const bool sequential = win_n > 0 && n == win_first + win_n;
     if (auto st = flush_window(); !st) return st;
     drop_window();
-    const std::uint32_t last = std::min(count, n + win_capacity - 1);
+    const std::uint32_t span = sequential ? win_capacity : std::max<std::uint32_t>(1, 4096u / reclen());
+    const std::uint32_t last = std::min(count, n + span - 1);
     const std::uint32_t k = last - n + 1;
     std::string buf(static_cast<std::size_t>(k) * reclen(), '\0');
     std::size_t got = 0;
@@ -1040,12 +1044,8 @@ struct table::impl {
           set_eof();
           return status::ok();
         }
-        // Before the first: stand on the first visible record with bof set.
-        const bool was_eof = at_eof;
-        if (was_eof) {
-          at_bof = true;
-          return status::ok();
-        }
+        // Before the first: stay on the first visible record with bof set (at the end of
+        // a table without visible records, eof stays set too).
         at_bof = true;
         return status::ok();
       }

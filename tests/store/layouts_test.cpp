@@ -2,8 +2,12 @@
 // file format fixes, the tags, the page codes and the client fields.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
+#include "store/layout_text.h"
 #include "store/layouts.h"
 #include "xbase/codepage.h"
 
@@ -153,6 +157,19 @@ TEST(Catalogue, FileNamesOfADataSet) {
   EXPECT_TRUE(has("penzab.dcx"));
   EXPECT_FALSE(has("kerd.fpt"));  // no memo fields
   EXPECT_FALSE(has("kerd.cdx"));  // no tags
+}
+
+// The reference part of doc/data-set.md is the catalogue as the program builds it.
+TEST(Catalogue, TheDataSetNoteListsTheLayoutsAsBuilt) {
+  std::ifstream in(std::filesystem::path(DALVESTO_SOURCE_DIR) / "doc" / "data-set.md");
+  ASSERT_TRUE(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string doc = text.str();
+  const auto start = doc.find("### `cegall`");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(doc.substr(start), store::layouts_markdown())
+      << "refresh the end of doc/data-set.md with `dalvesto-tool layouts`";
 }
 
 }  // namespace

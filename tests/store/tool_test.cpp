@@ -1,9 +1,13 @@
 // The support commands `dalvesto-tool create` and `dalvesto-tool build-samples`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <future>
+#include <set>
 
 #include "store/createab.h"
+#include "store/layouts.h"
 #include "test_support.h"
 
 namespace {
@@ -48,9 +52,38 @@ TEST(ToolCreate, CreatesADataSetOnceAndRefusesTheSecondTime) {
   EXPECT_TRUE(store::has_data(program.path() / "00715"));
   EXPECT_TRUE(fs::exists(program.path() / "00715" / "penzab.dbc"));
 
+  // The support tool for tables shows what was made.
+  auto dump = run_process({XBASE_TOOL, "dump", (program.path() / "00715" / "kesz.dbf").string()});
+  ASSERT_EQ(dump.exit_code, 0) << dump.out;
+  EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 57) << dump.out;
+  EXPECT_NE(dump.out.find("4105"), std::string::npos);
+
   r = run_process({tool, "create", program.path().string(), "007", "2015"});
   EXPECT_EQ(r.exit_code, 1) << r.out;
   EXPECT_NE(r.out.find("00715"), std::string::npos) << r.out;
+}
+
+// Two users creating the same client-year at the same moment: one data set is made, whole,
+// and the other user is told that it exists.
+TEST(ToolCreate, TwoAtOnceMakeOneWholeDataSet) {
+  for (int round = 0; round < 3; ++round) {
+    temp_folder program;
+    store_test::build_test_samples(program.path() / "MINTA15");
+    const std::vector<std::string> argv{tool, "create", program.path().string(), "003", "2015"};
+    auto first = std::async(std::launch::async, [&] { return run_process(argv); });
+    auto second = std::async(std::launch::async, [&] { return run_process(argv); });
+    const auto a = first.get(), b = second.get();
+    EXPECT_EQ(std::min(a.exit_code, b.exit_code), 0) << a.out << b.out;
+    EXPECT_EQ(std::max(a.exit_code, b.exit_code), 1) << a.out << b.out;
+    EXPECT_NE((a.exit_code ? a.out : b.out).find("00315"), std::string::npos);
+    std::set<std::string> files, left;
+    for (const auto& e : fs::directory_iterator(program.path() / "00315"))
+      files.insert(e.path().filename().string());
+    for (const auto& n : store::data_set_file_names()) EXPECT_TRUE(files.contains(n)) << n;
+    EXPECT_EQ(files.size(), store::data_set_file_names().size());
+    for (const auto& e : fs::directory_iterator(program.path())) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"MINTA15", "00315"}));
+  }
 }
 
 TEST(ToolCreate, WithoutAProgramFolder) {

@@ -210,10 +210,12 @@ TEST_F(entry_fixture, repair_refuses_while_another_user_is_inside_and_rebuilds_w
     ASSERT_TRUE(held.is_ok());
     auto res = store::repair_data_set(s, f, ui);
     EXPECT_FALSE(res.ok);
+    EXPECT_FALSE(res.changed);
     EXPECT_TRUE(std::filesystem::exists(folder() / "kesz.cdx"));
   }
   auto res = store::repair_data_set(s, f, ui);
   EXPECT_TRUE(res.ok) << res.line1;
+  EXPECT_TRUE(res.changed);
   EXPECT_TRUE(store::missing_rebuild_files(f).empty());
 }
 

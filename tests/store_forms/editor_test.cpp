@@ -403,6 +403,7 @@ class editor_test : public QObject {
     QTest::newRow("no accounting data") << "042" << false << "Nincsenek könyvelési adatok a gépen!" << false;
     QTest::newRow("code not in the table")
         << "043" << true << "Nincs 043 kódú ügyfél a könyvelésben!" << true;
+    QTest::newRow("copy fails") << "042" << true << "Az adatokat a könyvelőprogramban használják!" << false;
   }
   void take_over_failures_leave_the_window_as_it_was() {
     QFETCH(QString, atkod);
@@ -412,6 +413,11 @@ class editor_test : public QObject {
     program_folder pf;
     if (table_there)
       forms_testing::make_cegek(pf.path() / "meghajtok" / "C" / "ujsorva", xbase::code_page::cp852, 0x64);
+    // Where the copy would be written stands a folder, so the copy cannot be made.
+    if (QByteArray(QTest::currentDataTag()) == "copy fails") {
+      std::filesystem::create_directories(pf.path() / "cegek.dbf.tmp");
+    }
+    xbase::table* before = pf.ctx.ceg();
     pf.ceg().seek(xbase::value(std::string("005"))).is_ok();
     cegkarb e(pf.ctx, false, true);
     e.atkod->setText(atkod);
@@ -420,6 +426,7 @@ class editor_test : public QObject {
     QCOMPARE(pf.patvalt, reopened);
     QCOMPARE(e.vnev->text(), QStringLiteral("Kovács és Társa"));
     QCOMPARE(pf.code_now(), std::string("005"));
+    if (!reopened) QCOMPARE(pf.ctx.ceg(), before);  // the register stayed open as it was
   }
 
   void drive_mapping_stays_in_its_folder() {

@@ -227,6 +227,34 @@ TEST(crashes, a_killed_writer_leaves_every_committed_record) {
   }
 }
 
+// A process killed while it packs and restructures: the table opens with every record.
+TEST(crashes, a_killed_restructure_leaves_the_table_whole) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 8; ++round) {
+    temp_dir dir;
+    const fs::path p = dir / "adat.dbf";
+    ASSERT_TRUE(table::create(p, {C("VNEV", 12), N("SZAM", 4), M("JEGYZ")}).is_ok());
+    {
+      auto t = open_or_die(p);
+      for (int i = 1; i <= 150; ++i) ASSERT_TRUE(fill(*t, i).is_ok());
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      auto t = table::open(p, {share_mode::exclusive, false});
+      if (!t) ::_exit(1);
+      for (int i = 0;; ++i) {
+        if (!(i % 2 ? t.value()->pack() : t.value()->alter_field("vnev", C("VNEV", 12 + i % 5)))) ::_exit(1);
+      }
+    }
+    ::usleep(static_cast<useconds_t>(2000 + rng() % 30000));
+    ::kill(pid, SIGKILL);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    expect_committed(p, 150, "round " + std::to_string(round));
+    if (HasFatalFailure()) return;
+  }
+}
+
 // The states an interruption of a structure change can leave between its renames.
 TEST(crashes, an_interrupted_structure_change_is_settled_at_the_next_open) {
   for (int state = 0; state < 3; ++state) {

@@ -75,6 +75,29 @@ TEST(session, bare_names_are_found_in_the_current_folder_then_the_search_path) {
   EXPECT_TRUE(s.area("p01sz").has_field("kod"));
 }
 
+TEST(session, opens_the_database_and_its_members) {
+  temp_dir dir;
+  const status made = database::create(dir / "penzab.dbc");
+  if (made.kind() == error_kind::missing) GTEST_SKIP() << made.to_string();
+  XB_OK(made);
+  XB_OK(table::create(dir / "kerd.dbf", {C("VKOD", 3)}));
+  {
+    auto db = database::open(dir / "penzab.dbc", false);
+    ASSERT_TRUE(db) << db.get_status().to_string();
+    XB_OK(db.value()->add_table(dir / "kerd.dbf"));
+    XB_OK(db.value()->close());
+  }
+  session s(dir.path());
+  XB_OK(s.open_database("PENZAB"));
+  ASSERT_NE(s.db(), nullptr);
+  XB_OK(s.use("kerd"));
+  EXPECT_EQ(s.area("kerd").header().backlink, "penzab.dbc");
+  s.close_all();  // the database stays open
+  EXPECT_NE(s.db(), nullptr);
+  s.close_all(false);
+  EXPECT_EQ(s.db(), nullptr);
+}
+
 TEST(session, a_missing_database_is_reported) {
   temp_dir dir;
   session s(dir.path());

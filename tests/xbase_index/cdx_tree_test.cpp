@@ -75,7 +75,8 @@ void expect_same(index_file& idx, const std::string& tag, const std::vector<inde
 }
 
 std::string random_name(std::mt19937& rng) {
-  static const char* first[] = {"Kovács", "Nagy", "Tóth", "Szabó", "Horváth", "Kiss", "Molnár", "Németh", "Farkas", "Balogh"};
+  static const char* first[] = {"Kovács", "Nagy",   "Tóth",   "Szabó",  "Horváth",
+                                "Kiss",   "Molnár", "Németh", "Farkas", "Balogh"};
   std::string n = first[rng() % 10];
   n += static_cast<char>('a' + rng() % 26);
   return xbase::from_utf8(xbase::code_page::cp1250, n);
@@ -98,9 +99,13 @@ TEST(TagMaintenance, RandomChangesKeepEveryTagExact) {
       {"LIVE", "DTOS(day)+name", ".NOT.DELETED()"},
       {"DAY", "day", ""},
   };
-  for (const auto& tg : tags) ASSERT_TRUE(idx.create_tag(tg.name, tg.key, tg.cond, false, t.walker()).is_ok());
+  for (const auto& tg : tags)
+    ASSERT_TRUE(idx.create_tag(tg.name, tg.key, tg.cond, false, t.walker()).is_ok());
   std::mt19937 rng(7);
-  auto day = [&]() { return "20" + std::to_string(10 + rng() % 10) + "0" + std::to_string(1 + rng() % 9) + "1" + std::to_string(rng() % 9); };
+  auto day = [&]() {
+    return "20" + std::to_string(10 + rng() % 10) + "0" + std::to_string(1 + rng() % 9) + "1" +
+           std::to_string(rng() % 9);
+  };
   for (int round = 0; round < 12; ++round) {
     for (int i = 0; i < 300; ++i) {
       const unsigned op = rng() % 10;
@@ -157,7 +162,8 @@ TEST(TagMaintenance, AscendingAppendsPackTheirPages) {
   ASSERT_TRUE(idx.value()->create_tag("NUM", "num", "", false, t.walker()).is_ok());
   for (long i = 0; i < 20000; ++i) {
     t.records.push_back(make_record("x", i, "20150101"));
-    ASSERT_TRUE(idx.value()->record_added(static_cast<std::uint32_t>(t.records.size()), t.records.back()).is_ok());
+    ASSERT_TRUE(
+        idx.value()->record_added(static_cast<std::uint32_t>(t.records.size()), t.records.back()).is_ok());
   }
   expect_same(*idx.value(), "NUM", model(t, l, "num", ""));
   const auto size_appended = fs::file_size(dir / "a.cdx");
@@ -196,7 +202,9 @@ TEST(TagDirectory, CreateReplaceAndDeleteTags) {
   auto& x = *idx.value();
   // More tags than fit one directory page.
   for (int i = 0; i < 45; ++i)
-    ASSERT_TRUE(x.create_tag("T" + std::to_string(i), i % 2 ? "name" : "STR(num,5)+name", "", false, t.walker()).is_ok());
+    ASSERT_TRUE(
+        x.create_tag("T" + std::to_string(i), i % 2 ? "name" : "STR(num,5)+name", "", false, t.walker())
+            .is_ok());
   EXPECT_EQ(x.tags().size(), 45u);
   ASSERT_TRUE(x.verify().is_ok());
   // A tag of the same name is replaced.

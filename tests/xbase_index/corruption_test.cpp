@@ -21,10 +21,18 @@ std::string damage(std::string bytes, std::uint32_t seed) {
     const std::size_t limit = rng() % 2 ? std::min<std::size_t>(bytes.size(), 4096) : bytes.size();
     const std::size_t at = rng() % limit;
     switch (rng() % 4) {
-      case 0: bytes[at] = static_cast<char>(rng()); break;
-      case 1: bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8))); break;
-      case 2: bytes[at] = '\xFF'; break;
-      default: bytes[at] = '\0'; break;
+      case 0:
+        bytes[at] = static_cast<char>(rng());
+        break;
+      case 1:
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8)));
+        break;
+      case 2:
+        bytes[at] = '\xFF';
+        break;
+      default:
+        bytes[at] = '\0';
+        break;
     }
   }
   return bytes;
@@ -49,9 +57,11 @@ int exercise(index_file& idx, const raw_table& t) {
     }
     if (!n) note(n.get_status());
     auto l = idx.last(tag.name);
-    if (l && l.value() != 0 && l.value() <= t.records.size()) (void)idx.prev(tag.name, l.value(), t.records[l.value() - 1]);
-    for (const auto& v : {xbase::value(std::string("M")), xbase::value(10.0), xbase::value(std::int64_t{10250}),
-                          xbase::value(xbase::date{1996, 7, 4}), xbase::value()})
+    if (l && l.value() != 0 && l.value() <= t.records.size())
+      (void)idx.prev(tag.name, l.value(), t.records[l.value() - 1]);
+    for (const auto& v :
+         {xbase::value(std::string("M")), xbase::value(10.0), xbase::value(std::int64_t{10250}),
+          xbase::value(xbase::date{1996, 7, 4}), xbase::value()})
       (void)idx.seek(tag.name, v, false);
     if (!t.records.empty()) {
       auto k = idx.key_of(tag.name, t.records[0]);
@@ -86,7 +96,8 @@ TEST(Corruption, DamagedIndexesNeverCrashOrLoop) {
       const std::string bad = damage(original, seed);
       write_file(copy, bad);
       {
-        auto idx = index_file::open(xbase::env::posix(), copy, t.header.layout, /*read_only=*/false, {false, 0});
+        auto idx =
+            index_file::open(xbase::env::posix(), copy, t.header.layout, /*read_only=*/false, {false, 0});
         ++runs;
         if (!idx) {
           EXPECT_NE(idx.get_status().kind(), xbase::error_kind::none);
@@ -185,11 +196,13 @@ TEST(Corruption, EachKindOfDamageIsNamed) {
   const std::string good = read_file(dir / "good.cdx");
   auto le32 = [](const std::string& b, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
     return v;
   };
   auto put32 = [](std::string& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
   };
   // The single tag's header follows the directory's header and leaf; its pages follow it.
   const std::size_t header = 1536;
@@ -204,10 +217,21 @@ TEST(Corruption, EachKindOfDamageIsNamed) {
   } cases[] = {
       {"root outside the file", [&](std::string& b) { put32(b, header, 0x7FFFFE00); }, "root page pointer"},
       {"child outside the file", [&](std::string& b) { b[root + 12 + 10 + 4] = '\x7F'; }, "outside the file"},
-      {"sibling outside the file", [&](std::string& b) { put32(b, first_leaf + 8, 0x00FFFE00); }, "outside the file"},
+      {"sibling outside the file", [&](std::string& b) { put32(b, first_leaf + 8, 0x00FFFE00); },
+       "outside the file"},
       {"cycle between leaves", [&](std::string& b) { put32(b, second_leaf + 8, first_leaf); }, "link back"},
-      {"cycle through the root", [&](std::string& b) { put32(b, header, first_leaf); b[first_leaf] = 1; }, ""},
-      {"key count too large", [&](std::string& b) { b[first_leaf + 2] = '\xFF'; b[first_leaf + 3] = '\x7F'; }, "does not fit"},
+      {"cycle through the root",
+       [&](std::string& b) {
+         put32(b, header, first_leaf);
+         b[first_leaf] = 1;
+       },
+       ""},
+      {"key count too large",
+       [&](std::string& b) {
+         b[first_leaf + 2] = '\xFF';
+         b[first_leaf + 3] = '\x7F';
+       },
+       "does not fit"},
       {"missing tag header", [&](std::string& b) { b.resize(1536 + 512); }, "missing header"},
       {"truncated", [&](std::string& b) { b.resize(700); }, "too short"},
   };
@@ -224,7 +248,8 @@ TEST(Corruption, EachKindOfDamageIsNamed) {
       st = idx.value()->verify();
       if (st) {
         auto n = idx.value()->first("NAME");
-        for (int i = 0; n && n.value() != 0 && i < 5000; ++i) n = idx.value()->next("NAME", n.value(), records[n.value() - 1]);
+        for (int i = 0; n && n.value() != 0 && i < 5000; ++i)
+          n = idx.value()->next("NAME", n.value(), records[n.value() - 1]);
         st = n.get_status();
       }
     }

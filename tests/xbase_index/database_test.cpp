@@ -1,7 +1,7 @@
 // Database containers: the runtime's northwind.dbc, and containers we create, add tables
 // to, remove them from and delete, with the member tables' backlinks kept right.
-#include "test_util.h"
 #include "xbase/database.h"
+#include "test_util.h"
 #include "xbase/dbc_property.h"
 #include "xbase/index_file.h"
 #include "xbase/table.h"
@@ -86,17 +86,28 @@ TEST(Container, CreateAddRemoveAndDelete) {
     for (std::uint32_t n = 1; n <= tb.value()->reccount(); ++n) {
       ASSERT_TRUE(tb.value()->go(n).is_ok());
       EXPECT_EQ(tb.value()->num("OBJECTID"), n);
-      rows.push_back(xbase::rtrim(tb.value()->str("OBJECTTYPE")) + ":" + xbase::rtrim(tb.value()->str("OBJECTNAME")) + ":" +
+      rows.push_back(xbase::rtrim(tb.value()->str("OBJECTTYPE")) + ":" +
+                     xbase::rtrim(tb.value()->str("OBJECTNAME")) + ":" +
                      std::to_string(static_cast<int>(tb.value()->num("PARENTID"))));
     }
-    const std::vector<std::string> want{
-        "Database:Database:1", "Database:TransactionLog:1", "Database:StoredProceduresSource:1",
-        "Database:StoredProceduresObject:1", "Database:StoredProceduresDependencies:1",
-        "Table:kerd:1", "Field:kod:6", "Field:nev:6", "Field:osszeg:6", "Index:kod:6",
-        "Table:valasz:1", "Field:kod:11", "Field:nev:11", "Field:osszeg:11"};
+    const std::vector<std::string> want{"Database:Database:1",
+                                        "Database:TransactionLog:1",
+                                        "Database:StoredProceduresSource:1",
+                                        "Database:StoredProceduresObject:1",
+                                        "Database:StoredProceduresDependencies:1",
+                                        "Table:kerd:1",
+                                        "Field:kod:6",
+                                        "Field:nev:6",
+                                        "Field:osszeg:6",
+                                        "Index:kod:6",
+                                        "Table:valasz:1",
+                                        "Field:kod:11",
+                                        "Field:nev:11",
+                                        "Field:osszeg:11"};
     EXPECT_EQ(rows, want);
     ASSERT_TRUE(tb.value()->go(6).is_ok());
-    auto props = xbase::detail::parse_dbc_properties(xbase::from_utf8(tb.value()->codepage(), tb.value()->str("PROPERTY")));
+    auto props = xbase::detail::parse_dbc_properties(
+        xbase::from_utf8(tb.value()->codepage(), tb.value()->str("PROPERTY")));
     ASSERT_TRUE(props.is_ok());
     EXPECT_EQ(xbase::detail::find_dbc_property(props.value(), xbase::detail::kPropPath).value(), "kerd.dbf");
     const auto tags = tb.value()->tags();
@@ -126,7 +137,8 @@ TEST(Container, CreateAddRemoveAndDelete) {
     ASSERT_TRUE(db.value()->add_table(dir / "kerd.dbf").is_ok());
     EXPECT_EQ(db.value()->members().value(), (std::vector<std::string>{"valasz", "kerd"}));
     // The deleted rows are gone from the runtime's tags too.
-    auto idx = xbase::index_file::open(xbase::env::posix(), dir / "ceg.dcx", load_raw(dir / "ceg.dbc").header.layout, true);
+    auto idx = xbase::index_file::open(xbase::env::posix(), dir / "ceg.dcx",
+                                       load_raw(dir / "ceg.dbc").header.layout, true);
     ASSERT_TRUE(idx.is_ok());
   }
   // Deleting the container while someone holds a member or the container: busy, nothing changed.
@@ -183,7 +195,8 @@ TEST(Container, MalformedRowsAreDamaged) {
     ASSERT_TRUE(t.value()->replace(field, v).is_ok());
     ASSERT_TRUE(t.value()->close().is_ok());
   };
-  const std::string good = xbase::detail::dbc_byte_property(2, 1) + xbase::detail::dbc_string_property(1, "kerd.dbf");
+  const std::string good =
+      xbase::detail::dbc_byte_property(2, 1) + xbase::detail::dbc_string_property(1, "kerd.dbf");
   const struct {
     const char* what;
     std::string field;

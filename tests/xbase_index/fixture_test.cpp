@@ -24,7 +24,8 @@ struct fixture_case {
 
 // Seeks the stored bytes of a key, whatever the tag's type: through the public seek with the
 // value decoded back from the key bytes.
-xbase::result<index_file::seek_result> raw_seek(index_file& idx, const std::string& tag, const std::string& key) {
+xbase::result<index_file::seek_result> raw_seek(index_file& idx, const std::string& tag,
+                                                const std::string& key) {
   return idx.seek_key(tag, key);
 }
 
@@ -54,7 +55,10 @@ TEST_P(RuntimeIndex, EveryTagMatchesItsRecordsAndSeeks) {
   ASSERT_FALSE(t.records.empty() && t.header.info.record_count > 0);
   auto idx = index_file::open(xbase::env::posix(), fixtures() / fc.cdx, t.header.layout, /*read_only=*/true);
   ASSERT_TRUE(idx.is_ok()) << idx.get_status().to_string();
-  { auto v = idx.value()->verify(); ASSERT_TRUE(v.is_ok()) << v.to_string(); }
+  {
+    auto v = idx.value()->verify();
+    ASSERT_TRUE(v.is_ok()) << v.to_string();
+  }
   const auto tags = idx.value()->tags();
   ASSERT_FALSE(tags.empty());
   for (const auto& tag : tags) {
@@ -152,7 +156,8 @@ TEST_P(RuntimeIndex, EveryTagMatchesItsRecordsAndSeeks) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RuntimeIndex, ::testing::ValuesIn(kFixtures), [](const auto& info) {
   std::string n = fs::path(info.param.cdx).stem().string();
-  std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  std::replace_if(
+      n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
   return n;
 });
 
@@ -160,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RuntimeIndex, ::testing::ValuesIn(kFixtures),
 // integers, dates; a miss stands on the next greater key or at the end.
 TEST(RuntimeIndexSeek, FindsWhatAScanFinds) {
   raw_table t = load_raw(fixtures() / "runtime-10k/TEST10K.DBF");
-  auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-10k/TEST10K.CDX", t.header.layout, true);
+  auto idx =
+      index_file::open(xbase::env::posix(), fixtures() / "runtime-10k/TEST10K.CDX", t.header.layout, true);
   ASSERT_TRUE(idx.is_ok()) << idx.get_status().to_string();
   const auto& l = t.header.layout;
   // CITY: character; LAST; AGE and SALARY numeric; HIREDATE date.
@@ -216,7 +222,8 @@ TEST(RuntimeIndexSeek, FindsWhatAScanFinds) {
   // Dates.
   const int hd = l.find("HIREDATE");
   std::map<std::string, std::uint32_t> days;
-  for (std::uint32_t n = 1; n <= t.records.size(); ++n) days.emplace(std::string(l.bytes(t.records[n - 1], hd)), n);
+  for (std::uint32_t n = 1; n <= t.records.size(); ++n)
+    days.emplace(std::string(l.bytes(t.records[n - 1], hd)), n);
   const auto& [d, dn] = *std::next(days.begin(), static_cast<std::ptrdiff_t>(days.size() / 2));
   auto ds = idx.value()->seek("HIREDATE", xbase::value(*xbase::date::from_dtos(d)), true);
   ASSERT_TRUE(ds.is_ok()) << ds.get_status().to_string();
@@ -225,12 +232,14 @@ TEST(RuntimeIndexSeek, FindsWhatAScanFinds) {
   // A wrong type is the caller's mistake.
   auto bad = idx.value()->seek("AGE", xbase::value(std::string("x")), true);
   EXPECT_EQ(bad.get_status().kind(), xbase::error_kind::invalid);
-  EXPECT_EQ(idx.value()->seek("NOSUCH", xbase::value(1.0), true).get_status().kind(), xbase::error_kind::missing);
+  EXPECT_EQ(idx.value()->seek("NOSUCH", xbase::value(1.0), true).get_status().kind(),
+            xbase::error_kind::missing);
 }
 
 TEST(RuntimeIndexSeek, IntegerAndNullableKeys) {
   raw_table t = load_raw(fixtures() / "runtime-northwind/orders.dbf");
-  auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-northwind/orders.cdx", t.header.layout, true);
+  auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-northwind/orders.cdx",
+                              t.header.layout, true);
   ASSERT_TRUE(idx.is_ok()) << idx.get_status().to_string();
   auto r = idx.value()->seek("ORDERID", xbase::value(std::int64_t{10300}), true);
   ASSERT_TRUE(r.is_ok()) << r.get_status().to_string();
@@ -254,7 +263,8 @@ TEST(RuntimeIndexSeek, IntegerAndNullableKeys) {
 
 TEST(RuntimeIndexSeek, ContainerIndexHasItsForCondition) {
   raw_table t = load_raw(fixtures() / "runtime-northwind/northwind.dbc");
-  auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-northwind/northwind.dcx", t.header.layout, true);
+  auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-northwind/northwind.dcx",
+                              t.header.layout, true);
   ASSERT_TRUE(idx.is_ok()) << idx.get_status().to_string();
   const auto tags = idx.value()->tags();
   ASSERT_EQ(tags.size(), 2u);
@@ -276,7 +286,8 @@ TEST(RuntimeIndexDamaged, ReportedAsDamaged) {
   for (const auto& [dbf, cdx] : files) {
     SCOPED_TRACE(cdx);
     raw_table t = load_raw(fixtures() / "runtime-damaged-cdx" / dbf);
-    auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-damaged-cdx" / cdx, t.header.layout, true);
+    auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-damaged-cdx" / cdx,
+                                t.header.layout, true);
     xbase::status st;
     if (!idx) {
       st = idx.get_status();

@@ -27,8 +27,15 @@ record_layout layout() {
   price.name = "PRICE";
   price.type = xbase::field_type::double_;
   price.width = 8;
-  l.fields = {xbase::C("NAME", 10), xbase::N("AMOUNT", 8, 2), xbase::D("DAY"), xbase::I("ID"), xbase::L("OK"),
-              price, xbase::M("MEMO"), note, nf};
+  l.fields = {xbase::C("NAME", 10),
+              xbase::N("AMOUNT", 8, 2),
+              xbase::D("DAY"),
+              xbase::I("ID"),
+              xbase::L("OK"),
+              price,
+              xbase::M("MEMO"),
+              note,
+              nf};
   int off = 1;
   for (const auto& f : l.fields) {
     l.offsets.push_back(off);
@@ -53,7 +60,8 @@ std::string record(const record_layout& l, const std::string& name_utf8, const s
   put(1, std::string(8 - amount.size(), ' ') + amount);
   put(2, day);
   std::string i(4, '\0');
-  for (int k = 0; k < 4; ++k) i[static_cast<std::size_t>(k)] = static_cast<char>((static_cast<std::uint32_t>(id) >> (8 * k)) & 0xFF);
+  for (int k = 0; k < 4; ++k)
+    i[static_cast<std::size_t>(k)] = static_cast<char>((static_cast<std::uint32_t>(id) >> (8 * k)) & 0xFF);
   put(3, i);
   put(4, std::string(1, ok));
   std::string b(8, '\0');
@@ -151,7 +159,9 @@ TEST(KeyExpr, NullableKeysCarryAMarker) {
   ASSERT_TRUE(k.is_ok());
   EXPECT_TRUE(k->nullable());
   EXPECT_EQ(k->key_length(), 5);
-  EXPECT_EQ(k->key(record(l, "x", "1", "20150101", 1, 'T', 0, false, "ab")), std::string("\x80" "AB  ", 5));
+  EXPECT_EQ(k->key(record(l, "x", "1", "20150101", 1, 'T', 0, false, "ab")), std::string("\x80"
+                                                                                         "AB  ",
+                                                                                         5));
   EXPECT_EQ(k->key(record(l, "x", "1", "20150101", 1, 'T', 0)), std::string("\0    ", 5));
   // A tag written without the marker indexes a null as blanks.
   k->set_nullable(false);
@@ -167,16 +177,11 @@ TEST(KeyExpr, ForConditions) {
     const char* expr;
     bool on_live, on_deleted;
   } cases[] = {
-      {".NOT.DELETED()", true, false},
-      {"!DELETED()", true, false},
-      {"NOT deleted()", true, false},
-      {"deleted()", false, true},
-      {".not. deleted( )", true, false},
-      {"amount > 4 .AND. ok", true, true},
-      {"amount > 5 .OR. .F.", false, false},
-      {"name = \"ab\"", true, true},
-      {"name == \"ab\"", false, false},
-      {"name <> 'abc' .OR. id # 1", false, false},
+      {".NOT.DELETED()", true, false},         {"!DELETED()", true, false},
+      {"NOT deleted()", true, false},          {"deleted()", false, true},
+      {".not. deleted( )", true, false},       {"amount > 4 .AND. ok", true, true},
+      {"amount > 5 .OR. .F.", false, false},   {"name = \"ab\"", true, true},
+      {"name == \"ab\"", false, false},        {"name <> 'abc' .OR. id # 1", false, false},
       {"DTOS(day) >= [20150101]", true, true},
   };
   for (const auto& c : cases) {
@@ -191,9 +196,24 @@ TEST(KeyExpr, ForConditions) {
 TEST(KeyExpr, MistakesAreRefused) {
   const record_layout l = layout();
   const char* bad[] = {
-      "",          "nosuch",          "UPPER(amount)",  "STR(name)",  "DTOS(name)",  "name+amount",
-      "UPPER(name", "name)",           "FOO(name)",      "UP(name)",   "memo",        "STR(amount,w)",
-      "'open",     "name + + name",   "LEFT(name)",     "_nullflags", "name $ name", "PADR(name,300)",
+      "",
+      "nosuch",
+      "UPPER(amount)",
+      "STR(name)",
+      "DTOS(name)",
+      "name+amount",
+      "UPPER(name",
+      "name)",
+      "FOO(name)",
+      "UP(name)",
+      "memo",
+      "STR(amount,w)",
+      "'open",
+      "name + + name",
+      "LEFT(name)",
+      "_nullflags",
+      "name $ name",
+      "PADR(name,300)",
       "STR(amount,0)",
   };
   for (const char* e : bad) {

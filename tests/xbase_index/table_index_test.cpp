@@ -24,13 +24,15 @@ struct person {
 };
 
 const std::vector<person> kPeople = {
-    {"Őry", 5, {2015, 1, 3}},       {"ábel", 3.5, {2015, 1, 2}},  {"Zoltán", -2, {2015, 1, 1}},
-    {"Ármin", 100, {2015, 2, 1}},   {"béla", 7, {2015, 1, 2}},    {"Űrhajós", 0, {2014, 12, 31}},
-    {"Anna", 12.25, {2015, 1, 2}},  {"anna", 5, {2015, 1, 9}},    {"Ödön", -7.5, {2015, 3, 1}},
+    {"Őry", 5, {2015, 1, 3}},      {"ábel", 3.5, {2015, 1, 2}}, {"Zoltán", -2, {2015, 1, 1}},
+    {"Ármin", 100, {2015, 2, 1}},  {"béla", 7, {2015, 1, 2}},   {"Űrhajós", 0, {2014, 12, 31}},
+    {"Anna", 12.25, {2015, 1, 2}}, {"anna", 5, {2015, 1, 9}},   {"Ödön", -7.5, {2015, 3, 1}},
 };
 
 std::unique_ptr<table> make_people(const fs::path& p, const std::vector<person>& people = kPeople) {
-  EXPECT_TRUE(table::create(p, {xbase::C("NAME", 20), xbase::N("AMOUNT", 8, 2), xbase::D("DAY"), xbase::I("ID")}).is_ok());
+  EXPECT_TRUE(
+      table::create(p, {xbase::C("NAME", 20), xbase::N("AMOUNT", 8, 2), xbase::D("DAY"), xbase::I("ID")})
+          .is_ok());
   auto t = table::open(p);
   EXPECT_TRUE(t.is_ok()) << t.get_status().to_string();
   int id = 0;
@@ -200,8 +202,8 @@ TEST(TableIndex, TagsFollowEveryChange) {
   // Replace moves a record within the order.
   ASSERT_TRUE(t->go(3).is_ok());
   ASSERT_TRUE(t->replace("NAME", "Aladár").is_ok());
-  EXPECT_EQ(names_in_order(*t),
-            (std::vector<std::string>{"Aladár", "Anna", "anna", "béla", "ábel", "Ármin", "Őry", "Ödön", "Űrhajós"}));
+  EXPECT_EQ(names_in_order(*t), (std::vector<std::string>{"Aladár", "Anna", "anna", "béla", "ábel", "Ármin",
+                                                          "Őry", "Ödön", "Űrhajós"}));
   // Append adds, delete keeps the record in a plain tag and drops it from a FOR tag.
   ASSERT_TRUE(t->append_blank().is_ok());
   ASSERT_TRUE(t->replace("NAME", "Cecil").is_ok());
@@ -220,8 +222,8 @@ TEST(TableIndex, TagsFollowEveryChange) {
   ASSERT_TRUE(t->delete_record().is_ok());
   ASSERT_TRUE(t->pack().is_ok());
   ASSERT_TRUE(t->set_order("NAME").is_ok());
-  EXPECT_EQ(names_in_order(*t),
-            (std::vector<std::string>{"Aladár", "Anna", "anna", "béla", "Cecil", "ábel", "Ármin", "Ödön", "Űrhajós"}));
+  EXPECT_EQ(names_in_order(*t), (std::vector<std::string>{"Aladár", "Anna", "anna", "béla", "Cecil", "ábel",
+                                                          "Ármin", "Ödön", "Űrhajós"}));
   // Append from another table indexes what it brings.
   auto other = make_people(dir / "other.dbf", {{"Bence", 1, {2015, 1, 1}}, {"Ágota", 2, {2015, 1, 1}}});
   ASSERT_TRUE(other->close().is_ok());
@@ -280,7 +282,8 @@ TEST(TableIndex, ManyChangesStayInOrder) {
   ASSERT_TRUE(t.value()->set_order("CODE").is_ok());
   EXPECT_EQ(walk(*t.value()), want);
   ASSERT_TRUE(t.value()->close().is_ok());
-  auto idx = xbase::index_file::open(xbase::env::posix(), dir / "big.cdx", load_raw(dir / "big.dbf").header.layout, true);
+  auto idx = xbase::index_file::open(xbase::env::posix(), dir / "big.cdx",
+                                     load_raw(dir / "big.dbf").header.layout, true);
   ASSERT_TRUE(idx.is_ok());
   EXPECT_TRUE(idx.value()->verify().is_ok());
 }
@@ -291,7 +294,8 @@ TEST(TableIndex, IndexDumpReadsOurTags) {
   temp_dir dir;
   std::vector<person> people;
   for (int i = 0; i < 400; ++i)
-    people.push_back({"Name" + std::to_string((i * 7919) % 400), static_cast<double>((i * 31) % 97) - 40, {2015, 1, 1}});
+    people.push_back(
+        {"Name" + std::to_string((i * 7919) % 400), static_cast<double>((i * 31) % 97) - 40, {2015, 1, 1}});
   auto t = make_people(dir / "people.dbf", people);
   ASSERT_TRUE(t->create_tag("NAME", "NAME").is_ok());
   ASSERT_TRUE(t->create_tag("AMOUNT", "AMOUNT").is_ok());
@@ -379,7 +383,8 @@ TEST(SharedIndex, ChangesOfOneUserAreSeenByTheOther) {
   EXPECT_EQ(first.value(), 1u);
   EXPECT_TRUE(a.value()->verify().is_ok());
   // While one holds the index's lock for a change, the other waits and then gives up.
-  auto held = xbase::env::posix().open(dir / "people.cdx", xbase::open_flags::read | xbase::open_flags::write);
+  auto held =
+      xbase::env::posix().open(dir / "people.cdx", xbase::open_flags::read | xbase::open_flags::write);
   ASSERT_TRUE(held.is_ok());
   ASSERT_TRUE(held.value()->try_lock(0x7FFFFFFE, 1, true).is_ok());
   auto c = xbase::index_file::open(xbase::env::posix(), dir / "people.cdx", layout, false, {true, 100});
@@ -403,8 +408,21 @@ TEST(SharedIndex, TwoProcessesAppendAtOnce) {
     ASSERT_TRUE(t.value()->close().is_ok());
   }
   constexpr int kEach = 400;
-  auto work = [&](const char* who) -> xbase::status {
+  // Both open the table first (opening while the other appends is another matter, left to
+  // the table's own tests), then append at once.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  auto work = [&](const char* who, bool is_child) -> xbase::status {
     auto t = table::open(dir / "log.dbf", {xbase::share_mode::shared, false});
+    char c = 1;
+    if (is_child) {
+      if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1)
+        return xbase::status::error(xbase::error_kind::io, "pipe");
+    } else {
+      if (read(ready[0], &c, 1) != 1 || write(go[1], &c, 1) != 1)
+        return xbase::status::error(xbase::error_kind::io, "pipe");
+    }
     if (!t) return t.get_status();
     for (int i = 0; i < kEach; ++i) {
       if (auto r = t.value()->append_blank(); !r) return r;
@@ -416,13 +434,14 @@ TEST(SharedIndex, TwoProcessesAppendAtOnce) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const xbase::status r = work("B");
+    const xbase::status r = work("B", true);
     if (!r) fprintf(stderr, "child: %s\n", r.to_string().c_str());
     _exit(r ? 0 : 1);
   }
-  const xbase::status mine = work("A");
+  const xbase::status mine = work("A", false);
   int st = 0;
   waitpid(child, &st, 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
   ASSERT_TRUE(mine.is_ok()) << mine.to_string();
   ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
   auto t = table::open(dir / "log.dbf");
@@ -436,7 +455,8 @@ TEST(SharedIndex, TwoProcessesAppendAtOnce) {
   }
   ASSERT_EQ(keys.size(), 2u * kEach);
   EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-  auto idx = xbase::index_file::open(xbase::env::posix(), dir / "log.cdx", load_raw(dir / "log.dbf").header.layout, true);
+  auto idx = xbase::index_file::open(xbase::env::posix(), dir / "log.cdx",
+                                     load_raw(dir / "log.dbf").header.layout, true);
   ASSERT_TRUE(idx.is_ok());
   EXPECT_TRUE(idx.value()->verify().is_ok());
 }

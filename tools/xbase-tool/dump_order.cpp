@@ -47,7 +47,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return 0;
 }
 
-const tool::command_registrar reg(
-    {"dump-order", "dump-order FÁJL CÍMKE", "minden rekord egy sorban egy címke sorrendjében (mint a dump)", run});
+const tool::command_registrar reg({"dump-order", "dump-order FÁJL CÍMKE",
+                                   "minden rekord egy sorban egy címke sorrendjében (mint a dump)", run});
 
 }  // namespace

@@ -22,8 +22,8 @@ bool open_index_of(const std::string& table_path, open_index& out, std::ostream&
   out.header = std::move(h.value());
   std::string ext = real.extension().string();
   for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  const fs::path cdx =
-      xbase::find_case_insensitive(e, real.parent_path(), real.stem().string() + (ext == ".dbc" ? ".dcx" : ".cdx"));
+  const fs::path cdx = xbase::find_case_insensitive(e, real.parent_path(),
+                                                    real.stem().string() + (ext == ".dbc" ? ".dcx" : ".cdx"));
   auto idx = xbase::index_file::open(e, cdx, out.header.layout, true);
   if (!idx) {
     err << idx.get_status().to_string() << "\n";

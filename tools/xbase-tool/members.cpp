@@ -28,11 +28,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       err << p.get_status().to_string() << "\n";
       return 1;
     }
-    out << name << "\t" << p->filename().string() << (std::filesystem::exists(p.value()) ? "" : "\thiányzik") << "\n";
+    out << name << "\t" << p->filename().string() << (std::filesystem::exists(p.value()) ? "" : "\thiányzik")
+        << "\n";
   }
   return 0;
 }
 
-const tool::command_registrar reg({"members", "members FÁJL.dbc", "az adatbázis tagtáblái felvételük sorrendjében", run});
+const tool::command_registrar reg({"members", "members FÁJL.dbc",
+                                   "az adatbázis tagtáblái felvételük sorrendjében", run});
 
 }  // namespace

@@ -14,7 +14,9 @@ namespace {
 bool parse_key(xbase::detail::key_type type, const std::string& text, xbase::value& v) {
   using xbase::detail::key_type;
   switch (type) {
-    case key_type::character: v = text; return true;
+    case key_type::character:
+      v = text;
+      return true;
     case key_type::numeric:
     case key_type::integer: {
       char* end = nullptr;
@@ -34,9 +36,12 @@ bool parse_key(xbase::detail::key_type type, const std::string& text, xbase::val
       return true;
     }
     case key_type::logical:
-      if (text == "T" || text == "t" || text == ".T.") v = true;
-      else if (text == "F" || text == "f" || text == ".F.") v = false;
-      else return false;
+      if (text == "T" || text == "t" || text == ".T.")
+        v = true;
+      else if (text == "F" || text == "f" || text == ".F.")
+        v = false;
+      else
+        return false;
       return true;
   }
   return false;
@@ -88,7 +93,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return 3;
 }
 
-const tool::command_registrar reg(
-    {"seek", "seek FÁJL CÍMKE KULCS", "keresés egy címke szerint: megvan-e, és melyik rekordon áll", run});
+const tool::command_registrar reg({"seek", "seek FÁJL CÍMKE KULCS",
+                                   "keresés egy címke szerint: megvan-e, és melyik rekordon áll", run});
 
 }  // namespace

@@ -32,6 +32,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 }
 
 const tool::command_registrar reg(
-    {"tags", "tags FÁJL", "az index címkéi: név, kulcskifejezés, FOR feltétel, fajta; sérült index jelzése", run});
+    {"tags", "tags FÁJL", "az index címkéi: név, kulcskifejezés, FOR feltétel, fajta; sérült index jelzése",
+     run});
 
 }  // namespace

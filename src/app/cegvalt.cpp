@@ -1,0 +1,549 @@
+#include "app/cegvalt.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/rebuild_forms.h"
+#include "app/startup.h"
+#include "store/createab.h"
+#include "store/entry.h"
+#include "store_forms/register_forms.h"
+#include "ui/controls.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+#if __has_include("app/menu.h")
+#include "app/menu.h"
+#define DALVESTO_HAS_MENU 1
+#endif
+
+namespace app {
+
+namespace {
+
+constexpr const char* switch_on_caption = "Frissítések keresésének bekapcsolása";
+constexpr const char* switch_off_caption = "Frissítések keresésének kikapcsolása";
+
+QPointer<cegvalt>& open_screen() {
+  static QPointer<cegvalt> screen;
+  return screen;
+}
+
+// A code as the register keeps it: digits padded with zeros on the left to three.
+std::string padded_code(const QString& text) {
+  std::string t = text.trimmed().toStdString();
+  while (t.size() < 3) t.insert(t.begin(), '0');
+  return t;
+}
+
+std::string year_text(int year) { return std::to_string(year); }
+
+void default_pick(xbase::session& tables, const std::string& start) {
+  store_forms::register_context ctx(tables);
+  ctx.program = g().pakonyv;
+  ctx.pverzio = g().pverzio;
+  ctx.messages = &messages();
+  ctx.billkod = &g().billkod;
+  ctx.patvalt = &g().patvalt;
+  ctx.lock_menu = [] { g().menutilt = true; };
+  store_forms::pick_client(ctx, start, current_cegvalt());
+}
+
+cegvalt_hooks program_hooks() {
+  cegvalt_hooks h;
+  h.pick_client = default_pick;
+  h.set_caption = [](const std::string& caption) {
+    if (main_window* w = main_window::instance()) w->set_caption(caption);
+  };
+  h.set_marks = [](const std::array<bool, 6>& marks) {
+#ifdef DALVESTO_HAS_MENU
+    set_chapter_marks(marks);
+#else
+    (void)marks;
+#endif
+  };
+  h.end_program = [] { quit_program(); };
+  return h;
+}
+
+std::filesystem::path settings_file(xbase::session& s, const std::filesystem::path& program) {
+  return xbase::find_case_insensitive(s.environment(), program, "beall.dbf");
+}
+
+bool open_settings(xbase::session& s, const std::filesystem::path& program) {
+  const std::filesystem::path file = settings_file(s, program);
+  return nyithiba([&] { return use_waiting(s, file, xbase::share_mode::shared, "beall"); });
+}
+
+bool is_focus_move(const QFocusEvent* e) {
+  // A dialog or popup taking the focus for a moment is no move of the user's.
+  return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+cegvalt_hooks& entry_hooks() {
+  static cegvalt_hooks h = program_hooks();
+  return h;
+}
+
+void reset_cegvalt_hooks() { entry_hooks() = program_hooks(); }
+
+std::optional<bool> read_figyel(xbase::session& s, const std::filesystem::path& program, bool& opened) {
+  opened = open_settings(s, program);
+  if (!opened) return std::nullopt;
+  std::optional<bool> out;
+  xbase::table& b = s.area("beall");
+  if (b.has_field("figyel")) {
+    (void)b.go_top();
+    out = !b.eof() && b.logical("figyel");
+  }
+  (void)s.close("beall");
+  return out;
+}
+
+std::optional<bool> switch_figyel(xbase::session& s, const std::filesystem::path& program) {
+  if (!open_settings(s, program)) return std::nullopt;
+  std::optional<bool> out;
+  xbase::table& b = s.area("beall");
+  (void)b.go_top();
+  if (b.has_field("figyel") && !b.eof() && b.lock_record()) {
+    const bool turned = !b.logical("figyel");
+    const xbase::status st = b.replace("figyel", turned);
+    (void)b.unlock_record();
+    if (st) out = turned;
+  }
+  (void)s.close("beall");
+  return out;
+}
+
+cegvalt::cegvalt(QWidget* parent) : ui::kep1(parent, &main_session()) {
+  setObjectName(QStringLiteral("cegvalt"));
+  setWindowTitle(QString::fromUtf8(ui::program_title));
+  setFixedSize(460, 300);
+
+  cim = new ui::bkoszt::slabel(QStringLiteral("Ügyfél és év kiválasztása"), this);
+  cim->setObjectName(QStringLiteral("cim"));
+  QFont big = cim->font();
+  big.setPointSize(12);
+  cim->setFont(big);
+  cim->setAlignment(Qt::AlignCenter);
+  cim->setGeometry(20, 14, 420, 24);
+
+  auto* vonal1 = new ui::bkoszt::alsovonal(this);
+  vonal1->setGeometry(20, 46, 420, 4);
+
+  auto* kod_label = new ui::bkoszt::slabel(QStringLiteral("Ügyfél:"), this);
+  kod_label->setObjectName(QStringLiteral("Label1"));
+  kod_label->setGeometry(30, 70, 60, 22);
+  kodbe = new QLineEdit(this);
+  kodbe->setObjectName(QStringLiteral("kodbe"));
+  kodbe->setMaxLength(3);
+  kodbe->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), kodbe));
+  kodbe->setGeometry(95, 70, 44, 22);
+  nevbe = new ui::bkoszt::ttext(this);
+  nevbe->setObjectName(QStringLiteral("nevbe"));
+  nevbe->setGeometry(148, 70, 282, 22);
+
+  auto* ev_label = new ui::bkoszt::slabel(QStringLiteral("Év:"), this);
+  ev_label->setObjectName(QStringLiteral("Label2"));
+  ev_label->setGeometry(30, 106, 60, 22);
+  evbe = new QLineEdit(this);
+  evbe->setObjectName(QStringLiteral("evbe"));
+  evbe->setMaxLength(4);
+  evbe->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), evbe));
+  evbe->setGeometry(95, 106, 44, 22);
+  vev = QDate::currentDate().year();
+  evbe->setText(QString::number(vev));
+
+  hint = new ui::bkoszt::f3(this);
+  hint->setText(QStringLiteral("F1    -    Ügyfelek"));
+  hint->setGeometry(160, 106, 200, 22);
+
+  belep = new ui::bkoszt::nyomo(QStringLiteral("Belép"), this);
+  belep->setObjectName(QStringLiteral("belep"));
+  belep->setGeometry(95, 148, 120, 30);
+  belep->setEnabled(false);
+  kilep = new ui::bkoszt::nyomo(QStringLiteral("Kilép a programból"), this);
+  kilep->setObjectName(QStringLiteral("kilep"));
+  kilep->setGeometry(230, 148, 160, 30);
+
+  auto* vonal2 = new ui::bkoszt::alsovonal(this);
+  vonal2->setGeometry(20, 198, 420, 4);
+
+  helyreallit = new QPushButton(QStringLiteral("Sérült állomány helyreállítása"), this);
+  helyreallit->setObjectName(QStringLiteral("helyreallit"));
+  helyreallit->setFocusPolicy(Qt::NoFocus);
+  helyreallit->setGeometry(20, 218, 200, 28);
+
+  figyel_frame = ui::frame_shape(this);
+  figyel_frame->setObjectName(QStringLiteral("Shape1"));
+  figyel_frame->setGeometry(232, 214, 212, 36);
+  tfigyel = new QPushButton(QString::fromUtf8(switch_on_caption), this);
+  tfigyel->setObjectName(QStringLiteral("tfigyel"));
+  tfigyel->setFocusPolicy(Qt::NoFocus);
+  tfigyel->setGeometry(236, 218, 204, 28);
+
+  setTabOrder(kodbe, evbe);
+  setTabOrder(evbe, belep);
+  setTabOrder(belep, kilep);
+
+  kodbe->installEventFilter(this);
+  evbe->installEventFilter(this);
+  belep->installEventFilter(this);
+  connect(belep, &QPushButton::clicked, this, [this] { belep_click(); });
+  connect(kilep, &QPushButton::clicked, this, [this] { kilep_click(); });
+  connect(helyreallit, &QPushButton::clicked, this, [this] { repair(); });
+  connect(tfigyel, &QPushButton::clicked, this, [this] { switch_update_check(); });
+  connect(evbe, &QLineEdit::textEdited, this, [this] { read_year(); });
+
+  finish_design();
+}
+
+cegvalt::~cegvalt() = default;
+
+bool cegvalt::opening() {
+  g().menutilt = true;
+  g().patvalt = false;
+  xbase::session& s = main_session();
+
+  bool opened = false;
+  const std::optional<bool> figyel = read_figyel(s, g().pakonyv, opened);
+  if (!opened) return false;
+  if (figyel) {
+    set_switch_caption(*figyel);
+  } else {
+    tfigyel->hide();
+    figyel_frame->hide();
+  }
+
+  // The client-year entered before is left as it is: its counter does not change.
+  s.close_all(false);
+  s.set_current_folder(g().pakonyv);
+  const std::filesystem::path file = xbase::find_case_insensitive(s.environment(), g().pakonyv, "ceg.dbf");
+  if (!nyithiba([&] { return use_waiting(s, file, xbase::share_mode::shared, "ceg"); })) return false;
+  (void)s.area("ceg").set_order("vkod");
+  return true;
+}
+
+void cegvalt::set_switch_caption(bool figyel) {
+  tfigyel->setText(QString::fromUtf8(figyel ? switch_off_caption : switch_on_caption));
+}
+
+void cegvalt::read_year() { vev = evbe->text().trimmed().toInt(); }
+
+void cegvalt::cegny() {
+  xbase::session& s = main_session();
+  if (s.used("ceg")) return;
+  s.set_current_folder(g().pakonyv);
+  const std::filesystem::path file = xbase::find_case_insensitive(s.environment(), g().pakonyv, "ceg.dbf");
+  if (nyithiba([&] { return use_waiting(s, file, xbase::share_mode::shared, "ceg"); }))
+    (void)s.area("ceg").set_order("vkod");
+}
+
+void cegvalt::code_check() {
+  const QString text = kodbe->text().trimmed();
+  if (text.isEmpty()) {
+    uzen12("Adja meg az ügyfél kódját!", "");
+    vcnev.clear();
+    nevbe->clear();
+    tovabb = false;
+    return;
+  }
+  vckod = padded_code(text);
+  kodbe->setText(QString::fromStdString(vckod));
+  cegny();
+  xbase::table* ceg = main_session().find("ceg");
+  bool found = false;
+  if (ceg != nullptr) {
+    (void)ceg->set_order("vkod");
+    auto at = ceg->seek(xbase::value(vckod));
+    found = at.is_ok() && *at;
+  }
+  if (!found) {
+    uzen12("Ilyen kódú ügyfél nincs!", "");
+    vcnev.clear();
+    nevbe->clear();
+    tovabb = false;
+    return;
+  }
+  vcnev = xbase::rtrim(ceg->str("vnev"));
+  nevbe->setText(QString::fromStdString(vcnev));
+  tovabb = true;
+  belep->setEnabled(true);
+}
+
+void cegvalt::pick() {
+  const std::string start = padded_code(kodbe->text());
+  g().billkod = 27;
+  xbase::session& s = main_session();
+  cegny();
+  if (!s.used("ceg")) return;
+  entry_hooks().pick_client(s, start);
+  if (g().billkod != 13) return;
+  xbase::table* ceg = s.find("ceg");
+  if (ceg == nullptr || ceg->eof()) return;
+  vckod = xbase::rtrim(ceg->str("vkod"));
+  vcnev = xbase::rtrim(ceg->str("vnev"));
+  kodbe->setText(QString::fromStdString(vckod));
+  nevbe->setText(QString::fromStdString(vcnev));
+  tovabb = true;
+  belep->setEnabled(true);
+  evbe->setFocus(Qt::TabFocusReason);
+}
+
+bool cegvalt::code_key(QKeyEvent* k) {
+  xbase::session& s = main_session();
+  if (s.used("ceg")) (void)s.select("ceg");
+  tovabb = true;
+  sorveg = false;
+  switch (k->key()) {
+    case Qt::Key_Escape:
+      end_program();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Down:
+      code_check();
+      if (tovabb) evbe->setFocus(Qt::TabFocusReason);
+      return true;
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+      code_check();
+      if (tovabb) kilep->setFocus(Qt::BacktabFocusReason);
+      return true;
+    case Qt::Key_F1:
+      pick();
+      return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Backspace:
+      tovabb = false;
+      return false;
+    default:
+      break;
+  }
+  const QString typed = k->text();
+  if (typed.size() == 1 && typed.at(0).isDigit() && kodbe->cursorPosition() == 2 && !kodbe->hasSelectedText()) {
+    // The third digit fills the box, and the focus moves on by itself.
+    vckod = padded_code(kodbe->text());
+    sorveg = true;
+    kodbe->insert(typed);
+    if (kodbe->text().size() == 3) evbe->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  return false;
+}
+
+bool cegvalt::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == kodbe) {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        return code_key(static_cast<QKeyEvent*>(event));
+      case QEvent::FocusIn:
+        if (is_focus_move(static_cast<QFocusEvent*>(event))) {
+          tovabb = true;
+          sorveg = false;
+        }
+        hint->show();
+        break;
+      case QEvent::FocusOut:
+        if (!is_focus_move(static_cast<QFocusEvent*>(event)) || closing_allowed_) break;
+        if (!tovabb) {
+          // The code has not been accepted: the focus stays in the box.
+          belep->setEnabled(false);
+          QMetaObject::invokeMethod(kodbe, [this] { kodbe->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+          break;
+        }
+        if (sorveg) belep->setEnabled(false);
+        hint->hide();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+  if (watched == evbe) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      end_program();
+      return true;
+    }
+    if (event->type() == QEvent::FocusIn && is_focus_move(static_cast<QFocusEvent*>(event)) && !closing_allowed_ &&
+        !belep->isEnabled()) {
+      code_check();
+      if (!tovabb) kodbe->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
+  }
+  if (watched == belep && event->type() == QEvent::FocusIn) {
+    read_year();
+    evbe->update();
+  }
+  return false;
+}
+
+void cegvalt::closeEvent(QCloseEvent* event) {
+  // No close box: the screen closes after an entry, or as the program ends.
+  if (closing_allowed_) {
+    event->accept();
+    if (open_screen() == this) open_screen() = nullptr;
+  } else {
+    event->ignore();
+  }
+}
+
+void cegvalt::close_screen() {
+  closing_allowed_ = true;
+  g().menutilt = false;
+  close();
+}
+
+void cegvalt::end_program() {
+  closing_allowed_ = true;
+  close();
+  entry_hooks().end_program();
+}
+
+void cegvalt::kilep_click() { end_program(); }
+
+void cegvalt::belep_click() {
+  read_year();
+  xbase::session& s = main_session();
+  cegny();
+  if (s.used("ceg")) (void)s.select("ceg");
+
+  store::entry_request r;
+  r.program = g().pakonyv;
+  r.samples = g().pmkonyv;
+  r.code = vckod;
+  r.year = vev;
+  r.pverzio = g().pverzio;
+  r.pcver = g().pcver;
+  store::entry_result res;
+  {
+    screen_dialogs dialogs;
+    res = store::belep(s, r, dialogs);
+  }
+
+  switch (res.outcome) {
+    case store::entry_outcome::unknown_client:
+      kodbe->setFocus(Qt::OtherFocusReason);
+      return;
+    case store::entry_outcome::not_created:
+      // No folder: the year could not name one.
+      if (res.folder.empty())
+        evbe->setFocus(Qt::OtherFocusReason);
+      else
+        kodbe->setFocus(Qt::OtherFocusReason);
+      return;
+    default:
+      break;
+  }
+
+  // The client-year was chosen: the globals name it from here on, entered or not.
+  g().pvkod = vckod;
+  g().pev = vev;
+  g().pkonyv = res.folder;
+  if (res.outcome == store::entry_outcome::refused) return;
+
+  if (res.outcome == store::entry_outcome::entered) {
+    entry_hooks().set_caption(res.caption);
+    entry_hooks().set_marks(res.marks);
+  }
+  entered_ = true;
+  close_screen();
+}
+
+void cegvalt::repair() {
+  read_year();
+  if (xbase::alltrim(vckod).empty()) {
+    uzen1("Agja meg a helyreállítandó ügyfél kódját!");
+    kodbe->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (vev == 0) {
+    uzen1("Agja meg a helyreállítandó évet!");
+    evbe->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // Only a three-digit code and a four-digit year may name a folder.
+  auto folder = store::client_year_folder(g().pakonyv, vckod, vev);
+  if (!folder) {
+    if (store::client_year_folder(g().pakonyv, vckod, 2015)) {
+      uzen1("Agja meg a helyreállítandó évet!");
+      evbe->setFocus(Qt::OtherFocusReason);
+    } else {
+      uzen1("Agja meg a helyreállítandó ügyfél kódját!");
+      kodbe->setFocus(Qt::OtherFocusReason);
+    }
+    return;
+  }
+  const std::string year = year_text(vev);
+  if (!store::has_data(*folder)) {
+    uzen12("A " + vckod + " kódú ügyfélnek nincsenek adatai a " + year + " évben!", "");
+    return;
+  }
+  if (!uzen23h("Biztosan helyre akarja állítani a " + vckod + " kódú ügyfélnek a " + year + " évi adatállományát!",
+               "Csak akkor végezze el a műveletet, ha senki nincs a cégben, különben megsérülnek az adatok!",
+               "Folytatja?"))
+    return;
+  if (!uzen23h("SENKI NEM LEHET A CÉG ADATAIBAN!!!!!", "", "Folytatja?")) return;
+
+  xbase::session& s = main_session();
+  s.set_current_folder(*folder);
+  store::repair_result res;
+  {
+    screen_dialogs dialogs;
+    res = store::repair_data_set(s, store::data_folders{g().pakonyv, g().pmkonyv, *folder}, dialogs);
+  }
+  if (!res.ok && !res.line1.empty()) uzen12(res.line1, res.line2);
+  if (!res.changed) {
+    // Refused before anything was touched: the screen stays, with its register.
+    s.set_current_folder(g().pakonyv);
+    cegny();
+    return;
+  }
+  uzen1("Indítsa újra a programot!");
+  end_program();
+}
+
+void cegvalt::switch_update_check() {
+  xbase::session& s = main_session();
+  if (auto turned = switch_figyel(s, g().pakonyv)) set_switch_caption(*turned);
+  if (s.used("ceg")) (void)s.select("ceg");
+}
+
+bool open_cegvalt() {
+  auto* screen = new cegvalt;
+  if (!screen->opening()) {
+    delete screen;
+    entry_hooks().end_program();
+    return false;
+  }
+  open_screen() = screen;
+  ui::open_form(screen);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
+    // The screen is left through its own buttons only.
+    sub->setWindowFlags(sub->windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
+    sub->show();
+  }
+  screen->kodbe->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+cegvalt* current_cegvalt() { return open_screen().data(); }
+
+}  // namespace app

@@ -44,10 +44,12 @@ function(dalvesto_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# dalvesto_gtest(NAME SOURCES src... DEPS dep...): one GoogleTest executable, registered with CTest.
-function(dalvesto_gtest name)
+# A test executable with the compile definitions every test reads; `out` is false when its
+# sources are not all there yet.
+function(dalvesto_test_executable name out)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   dalvesto_sources_present(present ${A_SOURCES})
+  set(${out} ${present} PARENT_SCOPE)
   if(NOT present)
     return()
   endif()
@@ -57,7 +59,16 @@ function(dalvesto_gtest name)
     DALVESTO_FIXTURES="${DALVESTO_FIXTURES}"
     DALVESTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     DALVESTO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+endfunction()
+
+# dalvesto_gtest(NAME SOURCES src... DEPS dep...): one GoogleTest executable, registered with CTest.
+function(dalvesto_gtest name)
+  dalvesto_test_executable(${name} built ${ARGN})
+  if(NOT built)
+    return()
+  endif()
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -65,18 +76,11 @@ endfunction()
 
 # dalvesto_qtest(NAME SOURCES src... DEPS dep...): one Qt Test executable on the offscreen platform.
 function(dalvesto_qtest name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  dalvesto_sources_present(present ${A_SOURCES})
-  if(NOT present)
+  dalvesto_test_executable(${name} built ${ARGN})
+  if(NOT built)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
-  target_compile_options(${name} PRIVATE ${DALVESTO_WARNINGS})
-  target_compile_definitions(${name} PRIVATE
-    DALVESTO_FIXTURES="${DALVESTO_FIXTURES}"
-    DALVESTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    DALVESTO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  target_link_libraries(${name} PRIVATE ${A_DEPS} Qt6::Test)
+  target_link_libraries(${name} PRIVATE Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

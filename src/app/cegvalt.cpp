@@ -19,6 +19,7 @@
 #include "store/entry.h"
 #include "store_forms/register_forms.h"
 #include "ui/controls.h"
+#include "ui/shell.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 

@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 #include <filesystem>
 
+#include "app/cegvalt.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/program.h"
@@ -27,8 +28,8 @@ int main(int argc, char** argv) {
   app::install_shell_hooks();
 
   app::main_window window;
-  // The menu module installs its builder here (app::main_window::set_menu_builder) and the
-  // entry screen its opener (app::entry_screen()).
+  // The menu module installs its builder here (app::main_window::set_menu_builder).
+  app::entry_screen() = [] { return app::open_cegvalt(); };
   // The update check and the change notes come with the maintenance services.
   maintenance::idle_services services;
   if (app::foprog_start(app::main_session(), std::filesystem::current_path(), window, app::messages(),

@@ -38,11 +38,11 @@ bool parse_int(std::string_view s, int& out) {
 }
 
 // "C(40)", "N(4,2)", "N(8)", "L", "D", "M".
-bool parse_type(std::string spec, xbase::field_def& f) {
-  spec.erase(std::remove(spec.begin(), spec.end(), ' '), spec.end());
-  if (spec.empty()) return false;
-  const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
-  const std::string rest = spec.substr(1);
+bool parse_type(std::string written, xbase::field_def& f) {
+  written.erase(std::remove(written.begin(), written.end(), ' '), written.end());
+  if (written.empty()) return false;
+  const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(written[0])));
+  const std::string rest = written.substr(1);
   if (kind == 'L' || kind == 'D' || kind == 'M') {
     if (!rest.empty()) return false;
     f = kind == 'L' ? xbase::L(f.name) : kind == 'D' ? xbase::D(f.name) : xbase::M(f.name);

@@ -783,6 +783,50 @@ status index_file::verify() {
   return status::ok();
 }
 
+status index_file::verify(const record_walker& walk) {
+  if (auto st = verify(); !st) return st;
+  impl::guard g;
+  if (auto st = p_->begin(false); !st) return st;
+  g.p = p_.get();
+  for (auto& t : p_->tags) {
+    if (!t->usable) continue;
+    cdx_tree tree(*p_->pages, t->header_offset, t->hdr, t->trail, false);
+    auto all = tree.read_all();
+    if (!all) return all.get_status();
+    // Stored keys by record number, then the records' own keys compared against them.
+    std::vector<std::pair<std::uint32_t, std::size_t>> by_record;
+    by_record.reserve(all->size());
+    for (std::size_t i = 0; i < all->size(); ++i) by_record.emplace_back(all->recnos[i], i);
+    std::sort(by_record.begin(), by_record.end());
+    std::size_t next = 0;
+    std::string problem;
+    auto st = walk([&](std::uint32_t recno, std::string_view record) {
+      if (t->cond && !t->cond->truth(record)) {
+        if (next < by_record.size() && by_record[next].first == recno) {
+          problem = "holds record " + std::to_string(recno) + ", which its FOR condition excludes";
+          return false;
+        }
+        return true;
+      }
+      if (next >= by_record.size() || by_record[next].first != recno) {
+        if (!t->unique()) problem = "lacks record " + std::to_string(recno);
+        return problem.empty();
+      }
+      if (all->key(by_record[next].second) != t->key->key(record)) {
+        problem = "has an old key for record " + std::to_string(recno);
+        return false;
+      }
+      ++next;
+      return true;
+    });
+    if (!st) return st;
+    if (problem.empty() && next < by_record.size())
+      problem = "holds record " + std::to_string(by_record[next].first) + ", which the table lacks";
+    if (!problem.empty()) return p_->damaged("tag " + t->name + " " + problem + "; reindex");
+  }
+  return status::ok();
+}
+
 result<std::vector<index_file::entry>> index_file::entries(std::string_view tag) {
   impl::guard g;
   if (auto st = p_->begin(false); !st) return st;

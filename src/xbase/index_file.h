@@ -76,6 +76,9 @@ class index_file {
   // Walks every page of every tag, checking pointers, counts and key order: `damaged`
   // when anything fails.
   status verify();
+  // verify() and more: every usable tag must hold exactly the keys its expression gives for
+  // the records its FOR condition admits (`damaged` names the first record that differs).
+  status verify(const record_walker& walk);
   // Every entry of a tag in tag order (keys as stored), for tools and checks.
   struct entry {
     std::string key;

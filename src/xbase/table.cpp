@@ -589,10 +589,20 @@ struct table::impl {
     if (dbt_memo()) return invalid("memo files of this older kind are read only");
     const std::uint64_t need_bytes = 8 + static_cast<std::uint64_t>(data.size());
     const std::uint32_t need = static_cast<std::uint32_t>((need_bytes + block_size - 1) / block_size);
-    std::string block(static_cast<std::size_t>(need) * block_size, '\0');
-    put_be32(block.data(), binary ? 0 : 1);
-    put_be32(block.data() + 4, static_cast<std::uint32_t>(data.size()));
-    std::memcpy(block.data() + 8, data.data(), data.size());
+    // The stored form: type, length, data, zeros to the end of the last block.
+    auto put_block = [&](char* out) {
+      put_be32(out, binary ? 0 : 1);
+      put_be32(out + 4, static_cast<std::uint32_t>(data.size()));
+      std::memcpy(out + 8, data.data(), data.size());
+    };
+    std::string block;
+    auto whole_block = [&]() -> const std::string& {
+      if (block.empty()) {
+        block.assign(static_cast<std::size_t>(need) * block_size, '\0');
+        put_block(block.data());
+      }
+      return block;
+    };
 
     if (is_shared) {
       if (auto st = retry_lock(*mf, detail::kMemoLock, 1, true, s.lock_retry_ms); !st)
@@ -605,7 +615,7 @@ struct table::impl {
           if (old && used >= need) {
             // Rewrite in place, only the blocks the text needs.
             const std::uint64_t off = static_cast<std::uint64_t>(old_block) * block_size;
-            if (auto st = mf->write_at(off, block.data(), static_cast<std::size_t>(need_bytes)); !st)
+            if (auto st = mf->write_at(off, whole_block().data(), static_cast<std::size_t>(need_bytes)); !st)
               return st;
             return old_block;
           }
@@ -613,12 +623,12 @@ struct table::impl {
         const std::uint32_t at = std::max<std::uint32_t>(
             next_free, static_cast<std::uint32_t>((512 + block_size - 1) / block_size));
         const std::uint64_t off = static_cast<std::uint64_t>(at) * block_size;
-        if (auto st = mf->write_at(off, block.data(), block.size()); !st) return st;
+        if (auto st = mf->write_at(off, whole_block().data(), whole_block().size()); !st) return st;
         next_free = at + need;
         char b[4];
         put_be32(b, next_free);
         if (auto st = mf->write_at(0, b, 4); !st) return st;
-        memo_disk_size = std::max<std::uint64_t>(memo_disk_size, off + block.size());
+        memo_disk_size = std::max<std::uint64_t>(memo_disk_size, off + whole_block().size());
         return at;
       }();
       (void)mf->unlock(detail::kMemoLock, 1);
@@ -631,9 +641,10 @@ struct table::impl {
       if (old && used >= need) {
         const std::uint64_t off = static_cast<std::uint64_t>(old_block) * block_size;
         if (!pend.empty() && off >= pend_start) {
-          std::memcpy(pend.data() + (off - pend_start), block.data(), static_cast<std::size_t>(need_bytes));
+          put_block(pend.data() + (off - pend_start));
         } else {
-          if (auto st = mf->write_at(off, block.data(), static_cast<std::size_t>(need_bytes)); !st) return st;
+          if (auto st = mf->write_at(off, whole_block().data(), static_cast<std::size_t>(need_bytes)); !st)
+            return st;
         }
         return old_block;
       }
@@ -647,7 +658,9 @@ struct table::impl {
       if (auto st = flush_memo(); !st) return st;
       pend_start = off;
     }
-    pend += block;
+    const std::size_t start = pend.size();
+    pend.resize(start + static_cast<std::size_t>(need) * block_size, '\0');
+    put_block(pend.data() + start);
     next_free = at + need;
     if (pend.size() >= kMemoBufferBytes)
       if (auto st = flush_memo(); !st) return st;

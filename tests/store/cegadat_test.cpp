@@ -143,6 +143,15 @@ TEST(Cegadat, ThroughTheWorkAreasOfASession) {
   ASSERT_TRUE(r) << r.get_status().to_string();
   EXPECT_TRUE(r.value());
   EXPECT_EQ(xbase::rtrim(s.area("cegall").str("vnev")), "Kovács és Társa Kft.");
+  ASSERT_TRUE(s.area("cegall").unlock_record());
+  // The restore holds a file lock on the register and copies the header into it.
+  ASSERT_TRUE(s.area("cegall").replace("telefon", xbase::value(std::string("1234"))));
+  ASSERT_TRUE(s.area("ceg").lock_table());
+  r = store::cegadat(s, false);
+  ASSERT_TRUE(r) << r.get_status().to_string();
+  EXPECT_TRUE(r.value());
+  EXPECT_EQ(xbase::rtrim(s.area("ceg").str("telefon")), "1234");
+  ASSERT_TRUE(s.area("ceg").unlock_all());
   // Standing on no row is refused, not read as blank.
   ASSERT_TRUE(s.area("ceg").go_bottom() && s.area("ceg").skip());
   EXPECT_FALSE(store::cegadat(s, true));

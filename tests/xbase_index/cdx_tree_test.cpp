@@ -125,8 +125,21 @@ TEST(TagMaintenance, RandomChangesKeepEveryTagExact) {
         ASSERT_TRUE(st.is_ok()) << st.to_string();
       }
     }
-    ASSERT_TRUE(idx.verify().is_ok());
+    ASSERT_TRUE(idx.verify(t.walker()).is_ok());
     for (const auto& tg : tags) expect_same(idx, tg.name, model(t, l, tg.key, tg.cond));
+  }
+  // A change the index was not told of is found by a check against the records.
+  {
+    const std::string kept = t.records[10];
+    t.records[10] = make_record("Zzz", 1, "20150101", kept[0] == '*');
+    const auto st = idx.verify(t.walker());
+    EXPECT_EQ(st.kind(), xbase::error_kind::damaged);
+    EXPECT_NE(st.message().find("record 11"), std::string::npos) << st.message();
+    t.records[10] = kept;
+    t.records.push_back(make_record("new", 1, "20150101"));
+    EXPECT_NE(idx.verify(t.walker()).message().find("lacks record"), std::string::npos);
+    t.records.pop_back();
+    ASSERT_TRUE(idx.verify(t.walker()).is_ok());
   }
   // Removing keys until a tag is empty again, then adding anew.
   for (std::uint32_t n = 1; n <= t.records.size(); ++n) {

@@ -87,6 +87,15 @@ TEST_P(RuntimeIndex, EveryTagMatchesItsRecordsAndSeeks) {
       EXPECT_TRUE(entries->empty());
       continue;
     }
+    if (fc.stale_keys == 0 && !*fc.stale_tag) {
+      xbase::record_walker walk = [&](const std::function<bool(std::uint32_t, std::string_view)>& cb) {
+        for (std::uint32_t n = 1; n <= t.records.size(); ++n)
+          if (!cb(n, t.records[n - 1])) break;
+        return xbase::status::ok();
+      };
+      auto st = idx.value()->verify(walk);
+      EXPECT_TRUE(st.is_ok()) << st.to_string();
+    }
     // The stored order: ascending by key, equal keys in record order. The runtime that wrote
     // these files compared some texts by language rules rather than by bytes (Århus among the
     // A's, names ignoring case); those few breaks are counted, the rest must be exact.
@@ -297,6 +306,27 @@ TEST(RuntimeIndexDamaged, ReportedAsDamaged) {
     EXPECT_EQ(st.kind(), xbase::error_kind::damaged) << st.to_string();
     EXPECT_NE(st.message().find(cdx), std::string::npos) << st.message();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The runtime left the categories' CATEGORYID tag empty: the structure is sound, a check
+// against the records finds it out of date.
+TEST(RuntimeIndexDamaged, OutOfDateTagIsFoundAgainstTheRecords) {
+  raw_table t = load_raw(fixtures() / "runtime-northwind/categories.dbf");
+  auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-northwind/Categories.CDX", t.header.layout, true);
+  ASSERT_TRUE(idx.is_ok());
+  EXPECT_TRUE(idx.value()->verify().is_ok());
+  xbase::record_walker walk = [&](const std::function<bool(std::uint32_t, std::string_view)>& cb) {
+    for (std::uint32_t n = 1; n <= t.records.size(); ++n)
+      if (!cb(n, t.records[n - 1])) break;
+    return xbase::status::ok();
+  };
+  const auto st = idx.value()->verify(walk);
+  EXPECT_EQ(st.kind(), xbase::error_kind::damaged);
+  EXPECT_NE(st.message().find("tag CATEGORYID lacks record 1"), std::string::npos) << st.message();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/cegvalt.h"
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "app/menu.h"
 #include "app/program.h"
 #include "app/startup.h"
 #include "maintenance/services.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
 
   app::reset_main_session(std::filesystem::current_path());
   app::install_shell_hooks();
+  app::install_menu();
 
   app::main_window window;
   // The menu module installs its builder here (app::main_window::set_menu_builder).

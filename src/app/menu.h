@@ -76,6 +76,9 @@ struct menu_form_hooks {
   std::function<void()> visszat;                  // restore, modal
   std::function<void()> visszatr;                 // restore from a legacy backup, modal
   std::function<void()> nevj;                     // about box
+  // Ends the event loop once the menu action has returned (the exit, the full backup, a
+  // database that cannot be reopened). Defaults to quit_program.
+  std::function<void()> end_program;
 };
 // The hooks in force; reset_menu_forms() puts the program's own back.
 menu_form_hooks& menu_forms();

@@ -648,7 +648,8 @@ status cdx_tree::check_subtree(std::uint32_t offset, int depth, std::vector<std:
   auto r = node(offset, depth);
   if (!r) return r.get_status();
   const cdx_node& n = *r.value();
-  if (leaves.size() > pages_.size() / kCdxPage) return pages_.damaged("a page is reached twice from the root");
+  if (leaves.size() > pages_.size() / kCdxPage)
+    return pages_.damaged("a page is reached twice from the root");
   if (n.leaf()) {
     leaves.push_back(n.offset);
     empty = n.size() == 0;
@@ -666,8 +667,8 @@ status cdx_tree::check_subtree(std::uint32_t offset, int depth, std::vector<std:
     if (auto st = check_subtree(n.children[i], depth + 1, leaves, k, rec, e); !st) return st;
     if (e) continue;
     if (unpadded(k) != unpadded(n.key(i)) || rec != n.recnos[i])
-      return pages_.damaged("page " + hex(n.offset) + ": key " + std::to_string(i) + " is not the last key of its child " +
-                            hex(n.children[i]));
+      return pages_.damaged("page " + hex(n.offset) + ": key " + std::to_string(i) +
+                            " is not the last key of its child " + hex(n.children[i]));
     empty = false;
     max_key = k;
     max_recno = rec;

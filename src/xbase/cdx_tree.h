@@ -173,8 +173,8 @@ class cdx_tree {
     bool empty = false;
   };
   result<std::shared_ptr<const cdx_node>> node(std::uint32_t offset, int depth);
-  status check_subtree(std::uint32_t offset, int depth, std::vector<std::uint32_t>& leaves, std::string& max_key,
-                       std::uint32_t& max_recno, bool& empty);
+  status check_subtree(std::uint32_t offset, int depth, std::vector<std::uint32_t>& leaves,
+                       std::string& max_key, std::uint32_t& max_recno, bool& empty);
   result<change> insert_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno);
   result<change> erase_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno);
   status split_node(cdx_node& n, std::size_t at, change& out);

@@ -1845,7 +1845,7 @@ status table::restructure_(const std::vector<field_def>& new_fields, const std::
     if (new_memo && had_memo) (void)o.e->remove(old_memo);
     if (!new_memo && o.mf && o.memo_path == memo_target) (void)o.e->remove(o.memo_path);
     (void)o.e->sync_folder(folder.empty() ? fs::path(".") : folder);
-    if (o.is_shared) (void)n.f->try_lock(detail::kOpenLock, 1, !up && !o.is_shared ? true : false);
+    if (o.is_shared) (void)n.f->try_lock(detail::kOpenLock, 1, false);  // back to a shared open lock
     // Take over the new files.
     o.f = std::move(n.f);
     o.mf = std::move(n.mf);
@@ -1963,6 +1963,55 @@ status table::append_from(const fs::path& source) {
 
 status table::copy_structure(const fs::path& target, const create_options& options) {
   return create(target, p_->visible, options, *p_->e);
+}
+
+status table::verify() {
+  impl& o = *p_;
+  if (auto st = o.refresh_count(); !st) return st;
+  std::string r;
+  for (std::uint32_t n = 1; n <= o.count; ++n) {
+    if (auto st = o.read_record(n, r); !st) return st;
+    if (r[0] != ' ' && r[0] != '*') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned char>(r[0]));
+      return o.damaged("record " + std::to_string(n) + " has the delete flag " + buf);
+    }
+    for (std::size_t i = 0; i < o.h.layout.fields.size(); ++i) {
+      const auto& fd = o.h.layout.fields[i];
+      const std::string_view b = o.h.layout.bytes(r, static_cast<int>(i));
+      const auto bad = [&](const std::string& what) {
+        return o.damaged("record " + std::to_string(n) + ", field " + fd.name + ": " + what);
+      };
+      switch (fd.type) {
+        case field_type::date:
+          if (alltrim(b).empty() || date::from_dtos(b)) break;
+          return bad("'" + std::string(b) + "' is not a date");
+        case field_type::numeric:
+        case field_type::floating: {
+          const std::string t = alltrim(b);
+          if (t.empty()) break;
+          char* end = nullptr;
+          (void)std::strtod(t.c_str(), &end);
+          if (end != t.c_str() + t.size()) return bad("'" + t + "' is not a number");
+          break;
+        }
+        case field_type::memo:
+        case field_type::general:
+        case field_type::blob: {
+          auto blk = o.memo_block(r, static_cast<int>(i));
+          if (!blk) return blk.get_status();
+          auto m = o.read_memo(blk.value(), n, fd.name);
+          if (!m) return m.get_status();
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+  if (o.idx_broken) return o.idx_status;
+  if (o.idx) return o.idx->verify();
+  return status::ok();
 }
 
 // ---------------------------------------------------------------------- tags

@@ -161,6 +161,9 @@ class table {
   status flush();
   // The backlink of this open table (exclusive use).
   status set_backlink(std::string_view backlink);
+  // Reads every record and memo, checking delete flags, dates, numbers and memo blocks,
+  // then the structural index: the first fault found, as `damaged` naming file and record.
+  status verify();
 
   // --- structural compound index ---
   std::vector<tag_info> tags() const;

@@ -143,6 +143,46 @@ TEST_F(damaged_table, a_missing_or_short_memo_file_is_refused) {
   EXPECT_NE(t.get_status().message().find("adat.fpt"), std::string::npos);
 }
 
+// verify() reads everything and names the first fault.
+TEST_F(damaged_table, verify_names_the_first_fault) {
+  {
+    auto t = open_or_die(path());
+    XB_OK(t->verify());
+  }
+  const std::uint16_t hl = detail::get_le16(good.data() + 8), rl = detail::get_le16(good.data() + 10);
+  struct fault_case {
+    std::size_t at;
+    std::string bytes;
+    std::string expect;
+  } cases[] = {
+      {static_cast<std::size_t>(hl + rl), "X", "record 2 has the delete flag 0x58"},
+      {static_cast<std::size_t>(hl + 2 * rl + 11), "1.2.3", "record 3, field SZAM: '1.2.3' is not a number"},
+      {static_cast<std::size_t>(hl + 3 * rl + 16), std::string("\xFF\xFF\x00\x00", 4), "block 65535"},
+  };
+  for (const auto& c : cases) {
+    std::string b = good;
+    b.replace(c.at, c.bytes.size(), c.bytes);
+    write_file(path(), b);
+    auto t = open_or_die(path(), share_mode::shared);
+    ASSERT_TRUE(t);
+    const status st = t->verify();
+    EXPECT_EQ(st.kind(), error_kind::damaged) << c.expect;
+    EXPECT_NE(st.message().find(c.expect), std::string::npos) << st.to_string();
+  }
+}
+
+TEST(damaged_index_fixtures, verify_reports_the_damaged_indexes) {
+  const fs::path dir = fs::path(DALVESTO_FIXTURES) / "runtime-damaged-cdx";
+  if (!fs::exists(dir)) GTEST_SKIP();
+  for (const char* name : {"Corrupt1.DBF", "Corrupt2.dbf", "Corrupt3.DBF"}) {
+    auto t = table::open(dir / name, {share_mode::shared, true});
+    ASSERT_TRUE(t) << name << ": " << t.get_status().to_string();
+    EXPECT_GT(t.value()->reccount(), 1000u);
+    const status st = t.value()->verify();
+    EXPECT_EQ(st.kind(), error_kind::damaged) << name << ": " << st.to_string();
+  }
+}
+
 // A structural index that cannot be opened: the table reads, changes wait until the tags
 // are removed (so the index never falls behind the table unnoticed).
 TEST_F(damaged_table, a_damaged_index_stops_changes_until_the_tags_are_removed) {

@@ -246,5 +246,49 @@ TEST_F(whole_table, tags_follow_changes) {
   EXPECT_EQ(static_cast<unsigned char>(read_file(path())[28]) & 0x01, 0x00);
 }
 
+// A seek whose key belongs to a deleted record goes on to the next visible one and has
+// found only if that one carries the sought key.
+TEST(tags_and_deleted_records, seek_skips_hidden_records) {
+  temp_dir dir;
+  XB_OK(table::create(dir / "t.dbf", {C("KOD", 3)}));
+  auto t = open_or_die(dir / "t.dbf");
+  for (const char* k : {"A", "B", "B", "C", "AB1", "AB2"}) {
+    XB_OK(t->append_blank());
+    XB_OK(t->replace("kod", k));
+  }
+  const status made = t->create_tag("KOD", "KOD");
+  if (made.kind() == error_kind::missing) GTEST_SKIP() << made.to_string();
+  XB_OK(made);
+  XB_OK(t->set_order("kod"));
+  XB_OK(t->go(2));
+  XB_OK(t->delete_record());
+  auto r = t->seek(value(std::string("B")));
+  ASSERT_TRUE(r) << r.get_status().to_string();
+  EXPECT_TRUE(r.value());
+  EXPECT_EQ(t->recno(), 3u);
+  XB_OK(t->delete_record());
+  r = t->seek(value(std::string("B")));
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(r.value());
+  EXPECT_EQ(t->recno(), 4u);  // C, the next greater key
+  // Without exact, a prefix: AB1 is deleted, AB2 still begins with AB.
+  XB_OK(t->go(5));
+  XB_OK(t->delete_record());
+  settings s;
+  s.exact = false;
+  t->set_settings(s);
+  r = t->seek(value(std::string("AB")));
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r.value());
+  EXPECT_EQ(t->recno(), 6u);
+  // The order walk skips every deleted record.
+  std::vector<std::string> seen;
+  for (must(t->go_top()); !t->eof(); must(t->skip())) seen.push_back(rtrim(t->str("kod")));
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "AB2", "C"}));
+  std::vector<std::string> back;
+  for (must(t->go_bottom()); !t->bof(); must(t->skip(-1))) back.push_back(rtrim(t->str("kod")));
+  EXPECT_EQ(back, (std::vector<std::string>{"C", "AB2", "A"}));
+}
+
 }  // namespace
 }  // namespace xbase::test

@@ -56,6 +56,16 @@ TEST_F(tool, memo_prints_one_memo_as_stored) {
   EXPECT_EQ(run({XBASE_TOOL, "memo", path().string()}).code, 2);
 }
 
+TEST_F(tool, verify_says_ok_or_names_the_fault) {
+  auto r = run({XBASE_TOOL, "verify", path().string()});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "ok\n");
+  std::string b = read_file(path());
+  b[456] = 'Q';  // the first record's delete flag
+  write_file(path(), b);
+  EXPECT_EQ(run({XBASE_TOOL, "verify", path().string()}).code, 1);
+}
+
 TEST_F(tool, errors_exit_with_one) {
   EXPECT_EQ(run({XBASE_TOOL, "dump", (dir / "nincs.dbf").string()}).code, 1);
   write_file(dir / "rossz.dbf", "not a table at all, but long enough to be read as a header");

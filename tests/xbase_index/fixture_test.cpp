@@ -316,7 +316,8 @@ namespace {
 // against the records finds it out of date.
 TEST(RuntimeIndexDamaged, OutOfDateTagIsFoundAgainstTheRecords) {
   raw_table t = load_raw(fixtures() / "runtime-northwind/categories.dbf");
-  auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-northwind/Categories.CDX", t.header.layout, true);
+  auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-northwind/Categories.CDX",
+                              t.header.layout, true);
   ASSERT_TRUE(idx.is_ok());
   EXPECT_TRUE(idx.value()->verify().is_ok());
   xbase::record_walker walk = [&](const std::function<bool(std::uint32_t, std::string_view)>& cb) {

@@ -462,3 +462,33 @@ TEST(SharedIndex, TwoProcessesAppendAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A descending tag (flag at 502 of its header) keeps its keys ascending in the file and is
+// walked from the greatest key down; a seek stands on the first equal key in that order, a
+// miss on the next smaller key.
+TEST(TableIndex, DescendingTagRunsBackwards) {
+  temp_dir dir;
+  auto t = make_people(dir / "people.dbf");
+  ASSERT_TRUE(t->create_tag("AMOUNT", "amount").is_ok());
+  ASSERT_TRUE(t->close().is_ok());
+  std::string bytes = read_file(dir / "people.cdx");
+  bytes[1536 + 502] = 1;
+  write_file(dir / "people.cdx", bytes);
+  auto again = table::open(dir / "people.dbf");
+  ASSERT_TRUE(again.is_ok());
+  ASSERT_TRUE(again.value()->tags()[0].descending);
+  ASSERT_TRUE(again.value()->set_order("AMOUNT").is_ok());
+  EXPECT_EQ(walk(*again.value()), (std::vector<std::uint32_t>{4, 7, 5, 8, 1, 2, 6, 3, 9}));
+  EXPECT_EQ(walk_back(*again.value()), (std::vector<std::uint32_t>{4, 7, 5, 8, 1, 2, 6, 3, 9}));
+  auto r = again.value()->seek(value(5.0));
+  ASSERT_TRUE(r.is_ok());
+  EXPECT_TRUE(r.value());
+  EXPECT_EQ(again.value()->recno(), 8u);
+  r = again.value()->seek(value(6.0));
+  EXPECT_FALSE(r.value());
+  EXPECT_EQ(again.value()->recno(), 8u);  // 5 is the next key down from 6
+}
+
+}  // namespace

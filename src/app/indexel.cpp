@@ -1,0 +1,84 @@
+#include "app/indexel.h"
+
+#include <QLabel>
+
+#include "app/globals.h"
+#include "app/menu.h"
+#include "app/program.h"
+#include "app/rebuild_forms.h"
+#include "ui/controls.h"
+#include "xbase/session.h"
+
+namespace app {
+
+indexel::indexel(QWidget* parent, xbase::session* tables)
+    : ui::sform(parent, nullptr), tables_(tables != nullptr ? *tables : main_session()) {
+  setObjectName(QStringLiteral("indexel"));
+  setWindowTitle(QStringLiteral("Állományok rendezése"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+  set_esc_closes(true);
+
+  cim = new ui::dravel::szov(QStringLiteral("Állományok rendezése"), this);
+  cim->setObjectName(QStringLiteral("cim"));
+  cim->setAlignment(Qt::AlignCenter);
+  cim->setGeometry(10, 14, 460, 26);
+  Label1 = new ui::dravel::kisszov(
+      QStringLiteral("Ehhez a művelethez az állományok kizárólagos használata szükséges!"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->setGeometry(10, 56, 460, 20);
+  Label2 = new ui::dravel::kisszov(QStringLiteral("Minden más felhasználó lépjen ki a cégből!"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setAlignment(Qt::AlignCenter);
+  Label2->setGeometry(10, 78, 460, 20);
+  QFont lines = Label1->font();
+  lines.setPointSize(9);
+  Label1->setFont(lines);
+  Label2->setFont(lines);
+
+  rendezes = new ui::dravel::ures(this);
+  rendezes->setObjectName(QStringLiteral("rendezes"));
+  rendezes->setText(QStringLiteral("Rendezés"));
+  rendezes->setGeometry(90, 120, 130, 34);
+  kilep = new ui::dravel::kilep(this);
+  kilep->setGeometry(260, 120, 130, 34);
+  connect(rendezes, &QPushButton::clicked, this, &indexel::rendezes_click);
+  connect(kilep, &QPushButton::clicked, this, [this] { reject(); });
+
+  setFixedSize(480, 176);
+  rendezes->setFocus();
+  finish_design();
+}
+
+void indexel::rendezes_click() {
+  const store::data_folders f{g().pakonyv, g().pmkonyv, g().pkonyv};
+  // The deletion of the old container and the rebuild; a failure has been reported to the
+  // user by then, and the dialog stays for another try or "Kilép".
+  report_ = run_index(tables_, f);
+  if (report_.outcome == store::rebuild_outcome::done) accept();
+}
+
+void indexel::done(int result) {
+  if (!closed_) {
+    closed_ = true;
+    tables_.close_all(false);
+    tables_.set_current_folder(g().pkonyv);
+    const std::string dbc = (g().pkonyv / "penzab.dbc").string();
+    reopened_ = nyithiba([&] { return tables_.open_database(dbc, xbase::share_mode::shared); });
+    if (!reopened_) {
+      if (menu_forms().end_program)
+        menu_forms().end_program();
+      else
+        quit_program();
+    }
+  }
+  ui::sform::done(result);
+}
+
+void open_indexel() {
+  indexel dialog;
+  dialog.exec();
+}
+
+}  // namespace app

@@ -12,6 +12,7 @@
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "app/menu.h"
 #include "app/program.h"
 #include "app/rebuild_forms.h"
 #include "app/startup.h"
@@ -23,10 +24,6 @@
 #include "xbase/session.h"
 #include "xbase/table.h"
 
-#if __has_include("app/menu.h")
-#include "app/menu.h"
-#define DALVESTO_HAS_MENU 1
-#endif
 
 namespace app {
 
@@ -66,13 +63,7 @@ cegvalt_hooks program_hooks() {
   h.set_caption = [](const std::string& caption) {
     if (main_window* w = main_window::instance()) w->set_caption(caption);
   };
-  h.set_marks = [](const std::array<bool, 6>& marks) {
-#ifdef DALVESTO_HAS_MENU
-    set_chapter_marks(marks);
-#else
-    (void)marks;
-#endif
-  };
+  h.set_marks = [](const std::array<bool, 6>& marks) { set_chapter_marks(marks); };
   h.end_program = [] { quit_program(); };
   return h;
 }

@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
   app::install_menu();
 
   app::main_window window;
-  // The menu module installs its builder here (app::main_window::set_menu_builder).
   app::entry_screen() = [] { return app::open_cegvalt(); };
   // The update check and the change notes come with the maintenance services.
   maintenance::idle_services services;

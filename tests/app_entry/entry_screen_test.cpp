@@ -756,7 +756,3 @@ class entry_screen_test : public QObject {
 
 QTEST_MAIN(entry_screen_test)
 #include "entry_screen_test.moc"
-// TEMPORARY-STUB: until the menu module is in the library.
-namespace app {
-void set_chapter_marks(const std::array<bool, 6>&) {}
-}

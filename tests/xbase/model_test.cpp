@@ -2,6 +2,7 @@
 // between, in both kinds of use: the buffers of exclusive use and the write-through of
 // shared use must give the same table.
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "test_util.h"
@@ -57,7 +58,10 @@ void expect_tag_order(table& t, const std::vector<row>& model, const std::string
 class random_changes : public ::testing::TestWithParam<share_mode> {};
 
 TEST_P(random_changes, match_the_model) {
-  std::mt19937 rng(GetParam() == share_mode::shared ? 11 : 22);
+  // XBASE_MODEL_SEED runs other sequences by hand.
+  const char* seed = std::getenv("XBASE_MODEL_SEED");
+  std::mt19937 rng(seed ? static_cast<unsigned>(std::atoi(seed))
+                        : (GetParam() == share_mode::shared ? 11u : 22u));
   temp_dir dir;
   const fs::path p = dir / "modell.dbf";
   XB_OK(table::create(p, {C("NEV", 12), N("SZAM", 6), M("JEGYZ")}));

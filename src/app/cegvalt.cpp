@@ -24,13 +24,13 @@
 #include "xbase/session.h"
 #include "xbase/table.h"
 
-
 namespace app {
 
 namespace {
 
 constexpr const char* switch_on_caption = "Frissítések keresésének bekapcsolása";
 constexpr const char* switch_off_caption = "Frissítések keresésének kikapcsolása";
+constexpr const char* damaged_line = "Az ügyfél adatállománya sérült, a művelet nem sikerült!";
 
 QPointer<cegvalt>& open_screen() {
   static QPointer<cegvalt> screen;
@@ -122,7 +122,7 @@ std::optional<bool> switch_figyel(xbase::session& s, const std::filesystem::path
 cegvalt::cegvalt(QWidget* parent) : ui::kep1(parent, &main_session()) {
   setObjectName(QStringLiteral("cegvalt"));
   setWindowTitle(QString::fromUtf8(ui::program_title));
-  setFixedSize(460, 300);
+  setFixedSize(500, 270);
 
   cim = new ui::bkoszt::slabel(QStringLiteral("Ügyfél és év kiválasztása"), this);
   cim->setObjectName(QStringLiteral("cim"));
@@ -130,48 +130,49 @@ cegvalt::cegvalt(QWidget* parent) : ui::kep1(parent, &main_session()) {
   big.setPointSize(12);
   cim->setFont(big);
   cim->setAlignment(Qt::AlignCenter);
-  cim->setGeometry(20, 14, 420, 24);
+  cim->setGeometry(20, 14, 460, 24);
 
   auto* vonal1 = new ui::bkoszt::alsovonal(this);
-  vonal1->setGeometry(20, 46, 420, 4);
+  vonal1->setGeometry(20, 46, 460, 4);
 
   auto* kod_label = new ui::bkoszt::slabel(QStringLiteral("Ügyfél:"), this);
   kod_label->setObjectName(QStringLiteral("Label1"));
-  kod_label->setGeometry(30, 70, 60, 22);
+  kod_label->setGeometry(40, 70, 60, 22);
   kodbe = new QLineEdit(this);
   kodbe->setObjectName(QStringLiteral("kodbe"));
   kodbe->setMaxLength(3);
-  kodbe->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), kodbe));
-  kodbe->setGeometry(95, 70, 44, 22);
+  kodbe->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), kodbe));
+  kodbe->setGeometry(105, 70, 44, 22);
   nevbe = new ui::bkoszt::ttext(this);
   nevbe->setObjectName(QStringLiteral("nevbe"));
-  nevbe->setGeometry(148, 70, 282, 22);
+  nevbe->setGeometry(158, 70, 302, 22);
 
   auto* ev_label = new ui::bkoszt::slabel(QStringLiteral("Év:"), this);
   ev_label->setObjectName(QStringLiteral("Label2"));
-  ev_label->setGeometry(30, 106, 60, 22);
+  ev_label->setGeometry(40, 106, 60, 22);
   evbe = new QLineEdit(this);
   evbe->setObjectName(QStringLiteral("evbe"));
   evbe->setMaxLength(4);
   evbe->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), evbe));
-  evbe->setGeometry(95, 106, 44, 22);
+  evbe->setGeometry(105, 106, 44, 22);
   vev = QDate::currentDate().year();
   evbe->setText(QString::number(vev));
 
   hint = new ui::bkoszt::f3(this);
   hint->setText(QStringLiteral("F1    -    Ügyfelek"));
-  hint->setGeometry(160, 106, 200, 22);
+  hint->setGeometry(170, 106, 200, 22);
 
   belep = new ui::bkoszt::nyomo(QStringLiteral("Belép"), this);
   belep->setObjectName(QStringLiteral("belep"));
-  belep->setGeometry(95, 148, 120, 30);
+  belep->setGeometry(105, 148, 120, 30);
   belep->setEnabled(false);
   kilep = new ui::bkoszt::nyomo(QStringLiteral("Kilép a programból"), this);
   kilep->setObjectName(QStringLiteral("kilep"));
-  kilep->setGeometry(230, 148, 160, 30);
+  kilep->setGeometry(240, 148, 160, 30);
 
   auto* vonal2 = new ui::bkoszt::alsovonal(this);
-  vonal2->setGeometry(20, 198, 420, 4);
+  vonal2->setGeometry(20, 196, 460, 4);
 
   helyreallit = new QPushButton(QStringLiteral("Sérült állomány helyreállítása"), this);
   helyreallit->setObjectName(QStringLiteral("helyreallit"));
@@ -180,11 +181,11 @@ cegvalt::cegvalt(QWidget* parent) : ui::kep1(parent, &main_session()) {
 
   figyel_frame = ui::frame_shape(this);
   figyel_frame->setObjectName(QStringLiteral("Shape1"));
-  figyel_frame->setGeometry(232, 214, 212, 36);
+  figyel_frame->setGeometry(228, 214, 256, 36);
   tfigyel = new QPushButton(QString::fromUtf8(switch_on_caption), this);
   tfigyel->setObjectName(QStringLiteral("tfigyel"));
   tfigyel->setFocusPolicy(Qt::NoFocus);
-  tfigyel->setGeometry(236, 218, 204, 28);
+  tfigyel->setGeometry(232, 218, 248, 28);
 
   setTabOrder(kodbe, evbe);
   setTabOrder(evbe, belep);
@@ -193,6 +194,7 @@ cegvalt::cegvalt(QWidget* parent) : ui::kep1(parent, &main_session()) {
   kodbe->installEventFilter(this);
   evbe->installEventFilter(this);
   belep->installEventFilter(this);
+  kilep->installEventFilter(this);
   connect(belep, &QPushButton::clicked, this, [this] { belep_click(); });
   connect(kilep, &QPushButton::clicked, this, [this] { kilep_click(); });
   connect(helyreallit, &QPushButton::clicked, this, [this] { repair(); });
@@ -329,7 +331,8 @@ bool cegvalt::code_key(QKeyEvent* k) {
       break;
   }
   const QString typed = k->text();
-  if (typed.size() == 1 && typed.at(0).isDigit() && kodbe->cursorPosition() == 2 && !kodbe->hasSelectedText()) {
+  if (typed.size() == 1 && typed.at(0).isDigit() && kodbe->cursorPosition() == 2 &&
+      !kodbe->hasSelectedText()) {
     // The third digit fills the box, and the focus moves on by itself.
     vckod = padded_code(kodbe->text());
     sorveg = true;
@@ -357,7 +360,8 @@ bool cegvalt::eventFilter(QObject* watched, QEvent* event) {
         if (!tovabb) {
           // The code has not been accepted: the focus stays in the box.
           belep->setEnabled(false);
-          QMetaObject::invokeMethod(kodbe, [this] { kodbe->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              kodbe, [this] { kodbe->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
           break;
         }
         if (sorveg) belep->setEnabled(false);
@@ -373,8 +377,8 @@ bool cegvalt::eventFilter(QObject* watched, QEvent* event) {
       end_program();
       return true;
     }
-    if (event->type() == QEvent::FocusIn && is_focus_move(static_cast<QFocusEvent*>(event)) && !closing_allowed_ &&
-        !belep->isEnabled()) {
+    if (event->type() == QEvent::FocusIn && is_focus_move(static_cast<QFocusEvent*>(event)) &&
+        !closing_allowed_ && !belep->isEnabled()) {
       code_check();
       if (!tovabb) kodbe->setFocus(Qt::OtherFocusReason);
     }
@@ -383,6 +387,14 @@ bool cegvalt::eventFilter(QObject* watched, QEvent* event) {
   if (watched == belep && event->type() == QEvent::FocusIn) {
     read_year();
     evbe->update();
+  }
+  if ((watched == belep || watched == kilep) && event->type() == QEvent::KeyPress) {
+    // Enter presses the button that has the focus, as everywhere in the program's forms.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      static_cast<QPushButton*>(watched)->click();
+      return true;
+    }
   }
   return false;
 }
@@ -425,9 +437,17 @@ void cegvalt::belep_click() {
   r.pverzio = g().pverzio;
   r.pcver = g().pcver;
   store::entry_result res;
-  {
+  try {
     screen_dialogs dialogs;
     res = store::belep(s, r, dialogs);
+  } catch (const xbase::error& e) {
+    // A table of the client-year that does not hold what its layout says: say so, and stay.
+    uzen12(damaged_line, e.get_status().message());
+    s.close_all(false);
+    s.set_current_folder(g().pakonyv);
+    cegny();
+    kodbe->setFocus(Qt::OtherFocusReason);
+    return;
   }
 
   switch (res.outcome) {
@@ -488,18 +508,24 @@ void cegvalt::repair() {
     uzen12("A " + vckod + " kódú ügyfélnek nincsenek adatai a " + year + " évben!", "");
     return;
   }
-  if (!uzen23h("Biztosan helyre akarja állítani a " + vckod + " kódú ügyfélnek a " + year + " évi adatállományát!",
-               "Csak akkor végezze el a műveletet, ha senki nincs a cégben, különben megsérülnek az adatok!",
-               "Folytatja?"))
+  if (!uzen23h(
+          "Biztosan helyre akarja állítani a " + vckod + " kódú ügyfélnek a " + year + " évi adatállományát!",
+          "Csak akkor végezze el a műveletet, ha senki nincs a cégben, különben megsérülnek az adatok!",
+          "Folytatja?"))
     return;
   if (!uzen23h("SENKI NEM LEHET A CÉG ADATAIBAN!!!!!", "", "Folytatja?")) return;
 
   xbase::session& s = main_session();
   s.set_current_folder(*folder);
   store::repair_result res;
-  {
+  try {
     screen_dialogs dialogs;
     res = store::repair_data_set(s, store::data_folders{g().pakonyv, g().pmkonyv, *folder}, dialogs);
+  } catch (const xbase::error& e) {
+    res.ok = false;
+    res.changed = true;  // the repair may have taken the data set apart already
+    res.line1 = damaged_line;
+    res.line2 = e.get_status().message();
   }
   if (!res.ok && !res.line1.empty()) uzen12(res.line1, res.line2);
   if (!res.changed) {
@@ -529,10 +555,11 @@ bool open_cegvalt() {
   ui::open_form(screen);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
     // The screen is left through its own buttons only.
-    sub->setWindowFlags(sub->windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint));
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->show();
   }
   screen->kodbe->setFocus(Qt::OtherFocusReason);
+  screen->hint->show();
   return true;
 }
 

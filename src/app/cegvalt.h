@@ -75,23 +75,23 @@ class cegvalt : public ui::kep1 {
   bool opening();
 
   // The form's properties.
-  std::string vckod;  // the code as tested, zero-padded to three digits
-  std::string vcnev;  // the name of the client last tested or picked
-  int vev = 0;        // the year
-  bool tovabb = true;  // the code box may be left
+  std::string vckod;    // the code as tested, zero-padded to three digits
+  std::string vcnev;    // the name of the client last tested or picked
+  int vev = 0;          // the year
+  bool tovabb = true;   // the code box may be left
   bool sorveg = false;  // the third digit has just been typed
 
   // The controls, by the names tests find them with.
-  ui::bkoszt::slabel* cim;     // NOLINT "Ügyfél és év kiválasztása"
-  QLineEdit* kodbe;            // NOLINT the client-code box
-  ui::bkoszt::ttext* nevbe;    // NOLINT the client's name
-  QLineEdit* evbe;             // NOLINT the year box
-  ui::bkoszt::f3* hint;        // NOLINT "F1    -    Ügyfelek"
-  ui::bkoszt::nyomo* belep;    // NOLINT "Belép"
-  ui::bkoszt::nyomo* kilep;    // NOLINT "Kilép a programból"
-  QPushButton* helyreallit;    // NOLINT "Sérült állomány helyreállítása"
-  QPushButton* tfigyel;        // NOLINT the update-check switch
-  QFrame* figyel_frame;        // NOLINT the frame around the switch
+  ui::bkoszt::slabel* cim;   // NOLINT "Ügyfél és év kiválasztása"
+  QLineEdit* kodbe;          // NOLINT the client-code box
+  ui::bkoszt::ttext* nevbe;  // NOLINT the client's name
+  QLineEdit* evbe;           // NOLINT the year box
+  ui::bkoszt::f3* hint;      // NOLINT "F1    -    Ügyfelek"
+  ui::bkoszt::nyomo* belep;  // NOLINT "Belép"
+  ui::bkoszt::nyomo* kilep;  // NOLINT "Kilép a programból"
+  QPushButton* helyreallit;  // NOLINT "Sérült állomány helyreállítása"
+  QPushButton* tfigyel;      // NOLINT the update-check switch
+  QFrame* figyel_frame;      // NOLINT the frame around the switch
 
   // The operations of the screen (the buttons' and keys' actions).
   void code_check();

@@ -37,14 +37,14 @@ void index::show_step(int percent) {
 konvert::konvert(QWidget* parent) : ui::kep1(parent) {
   setObjectName(QStringLiteral("konvert"));
   setWindowTitle(QString::fromUtf8(store::upgrade_caption));
-  setFixedSize(430, 90);
+  setFixedSize(540, 90);
   Label1 = new QLabel(QString::fromUtf8(store::upgrade_line), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   QFont f = Label1->font();
   f.setBold(true);
   Label1->setFont(f);
   Label1->setAlignment(Qt::AlignCenter);
-  Label1->setGeometry(10, 30, 410, 24);
+  Label1->setGeometry(10, 30, 520, 24);
   finish_design();
 }
 
@@ -68,7 +68,9 @@ screen_dialogs::~screen_dialogs() {
 
 void screen_dialogs::message(const std::string& line1, const std::string& line2) { uzen12(line1, line2); }
 
-bool screen_dialogs::ask2(const std::string& line1, const std::string& line2) { return uzen22h(line1, line2); }
+bool screen_dialogs::ask2(const std::string& line1, const std::string& line2) {
+  return uzen22h(line1, line2);
+}
 
 bool screen_dialogs::ask3(const std::string& line1, const std::string& line2, const std::string& line3) {
   return uzen23h(line1, line2, line3);
@@ -80,7 +82,8 @@ void screen_dialogs::rebuild_begin(const std::string& title) {
 
 void screen_dialogs::rebuild_progress(int percent) {
   if (!progress_)
-    progress_ = std::make_unique<index>(upgrading_ ? QString::fromUtf8(store::rebuild_title_upgrade) : QString());
+    progress_ =
+        std::make_unique<index>(upgrading_ ? QString::fromUtf8(store::rebuild_title_upgrade) : QString());
   progress_->show_step(percent);
 }
 

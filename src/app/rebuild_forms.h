@@ -85,6 +85,7 @@ class screen_dialogs : public store::entry_dialogs {
 // A whole rebuild of the current client-year with its progress window: the container is
 // deleted (hiba1's message when another user is inside) and the data set rebuilt. Returns
 // what the rebuild reported.
-store::rebuild_report run_index(xbase::session& s, const store::data_folders& f, const std::string& szoveg = {});
+store::rebuild_report run_index(xbase::session& s, const store::data_folders& f,
+                                const std::string& szoveg = {});
 
 }  // namespace app

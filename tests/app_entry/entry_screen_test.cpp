@@ -19,6 +19,8 @@
 #include "app/program.h"
 #include "app/rebuild_forms.h"
 #include "store/rebuild.h"
+#include "store_forms/gyceg.h"
+#include "store_forms/modal_form.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
@@ -29,7 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unique_ptr<xbase::table> open_table(const fs::path& p, xbase::share_mode mode = xbase::share_mode::shared) {
+std::unique_ptr<xbase::table> open_table(const fs::path& p,
+                                         xbase::share_mode mode = xbase::share_mode::shared) {
   xbase::open_options o;
   o.mode = mode;
   auto t = xbase::table::open(p, o);
@@ -39,15 +42,22 @@ std::unique_ptr<xbase::table> open_table(const fs::path& p, xbase::share_mode mo
   return out;
 }
 
+// With DALVESTO_SHOTS set to a folder, the windows are saved there as pictures to look at.
+void save_shot(QWidget* w, const char* name) {
+  const QByteArray folder = qgetenv("DALVESTO_SHOTS");
+  if (folder.isEmpty() || w == nullptr) return;
+  w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromLatin1(name));
+}
+
 }  // namespace
 
 class entry_screen_test : public QObject {
   Q_OBJECT
 
   fs::path dir;
-  QStringList shown;           // "uzen12: line1 | line2"
-  std::deque<bool> answers;    // the answers to the questions, in order ("Nem" when none left)
-  QStringList picker_starts;   // start codes the fake picker was opened with
+  QStringList shown;          // "uzen12: line1 | line2"
+  std::deque<bool> answers;   // the answers to the questions, in order ("Nem" when none left)
+  QStringList picker_starts;  // start codes the fake picker was opened with
   QStringList captions;
   int marks_set = 0;
   std::array<bool, 6> last_marks{};
@@ -89,12 +99,15 @@ class entry_screen_test : public QObject {
   }
 
   // Enters client 001 in `year`, creating the data set.
-  void enter_new(app::cegvalt& w, int year) {
+  void enter_new(app::cegvalt& w, int year, bool by_enter = false) {
     type_code(w, QStringLiteral("1"));
     QTest::keyClick(w.kodbe, Qt::Key_Tab);
     set_year(w, year);
     answers = {true};
-    w.belep->click();
+    if (by_enter)
+      QTest::keyClick(w.belep, Qt::Key_Return);
+    else
+      w.belep->click();
   }
 
   void set_header(const fs::path& client_year, const char* field, const xbase::value& v) {
@@ -221,7 +234,8 @@ class entry_screen_test : public QObject {
       app::cegvalt w;
       app::main_session().settings().lock_retry_ms = 100;
       QVERIFY2(!w.opening(), held_name);
-      QCOMPARE(shown, QStringList{QStringLiteral("uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait! | ")});
+      QCOMPARE(shown, QStringList{QStringLiteral(
+                          "uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait! | ")});
       held.reset();
       // The program's opener ends the event loop when the screen cannot open.
       held = open_table(dir / held_name, xbase::share_mode::exclusive);
@@ -252,8 +266,11 @@ class entry_screen_test : public QObject {
     const struct {
       Qt::Key key;
       const char* lands;
-    } cases[] = {{Qt::Key_Return, "evbe"}, {Qt::Key_Enter, "evbe"}, {Qt::Key_Down, "evbe"},
-                 {Qt::Key_Up, "kilep"},    {Qt::Key_Backtab, "kilep"}};
+    } cases[] = {{Qt::Key_Return, "evbe"},
+                 {Qt::Key_Enter, "evbe"},
+                 {Qt::Key_Down, "evbe"},
+                 {Qt::Key_Up, "kilep"},
+                 {Qt::Key_Backtab, "kilep"}};
     for (const auto& c : cases) {
       auto w = screen();
       QVERIFY(w);
@@ -367,6 +384,29 @@ class entry_screen_test : public QObject {
     }
   }
 
+  void f1_with_the_program_picker_takes_the_chosen_client() {
+    app::reset_cegvalt_hooks();
+    app::entry_hooks().end_program = [this] { ++program_ends; };
+    QStringList seen;
+    store_forms::set_form_hook([&seen](store_forms::modal_form& f) {
+      if (auto* picker = qobject_cast<store_forms::gyceg*>(&f)) {
+        seen << picker->objectName();
+        picker->kivalaszt();
+      }
+    });
+    auto w = screen();
+    QVERIFY(w);
+    type_code(*w, QStringLiteral("1"));
+    QTest::keyClick(w->kodbe, Qt::Key_F1);
+    store_forms::set_form_hook({});
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(app::g().billkod, 13);
+    QCOMPARE(w->vckod, std::string("001"));
+    QCOMPARE(w->nevbe->text(), QStringLiteral("Próba Kereskedelmi Kft."));
+    QVERIFY(w->belep->isEnabled());
+    QVERIFY(app::main_session().used("ceg"));
+  }
+
   void f1_left_without_a_choice_changes_nothing() {
     app::entry_hooks().pick_client = [](xbase::session&, const std::string&) { app::g().billkod = 27; };
     auto w = screen();
@@ -393,7 +433,7 @@ class entry_screen_test : public QObject {
     program_ends = 0;
     auto w = screen();
     QVERIFY(w);
-    w->kilep->click();
+    QTest::keyClick(w->kilep, Qt::Key_Return);
     QCOMPARE(program_ends, 1);
     QVERIFY(!fs::exists(folder("00115")));
   }
@@ -412,10 +452,11 @@ class entry_screen_test : public QObject {
       app::g().menutilt = true;
       auto w = screen();
       QVERIFY(w);
-      enter_new(*w, c.year);
+      enter_new(*w, c.year, c.year == 2009);
       const std::string year = std::to_string(c.year);
-      QCOMPARE(shown.value(0), QString::fromStdString("uzen22h: A 001 kódú ügyfélnek nincsenek adatállományai a " +
-                                                      year + " évben! | Szeretné létrehozni?"));
+      QCOMPARE(shown.value(0),
+               QString::fromStdString("uzen22h: A 001 kódú ügyfélnek nincsenek adatállományai a " + year +
+                                      " évben! | Szeretné létrehozni?"));
       QVERIFY2(w->entered(), qPrintable(shown.join(QLatin1Char('\n'))));
       QVERIFY(!w->isVisible());
       QVERIFY(!app::g().menutilt);
@@ -460,7 +501,9 @@ class entry_screen_test : public QObject {
       QCOMPARE(shown, QStringList{QStringLiteral("uzen12: Adja meg a helyes évet! | ")});
       QVERIFY(focused(*w, w->evbe));
     }
-    for (const auto& e : fs::directory_iterator(dir)) QVERIFY2(!e.is_directory() || e.path().filename() == "MINTA15", qPrintable(QString::fromStdString(e.path().string())));
+    for (const auto& e : fs::directory_iterator(dir))
+      QVERIFY2(!e.is_directory() || e.path().filename() == "MINTA15",
+               qPrintable(QString::fromStdString(e.path().string())));
   }
 
   void an_unclean_end_is_mended_and_entered_again() {
@@ -506,9 +549,11 @@ class entry_screen_test : public QObject {
       const char* message;
     } cases[] = {
         {"2016", "214",
-         "uzen12: Az állományok nem ezzel a programverzióval, hanem egy ennél frissebbel lettek létrehozva. | "
+         "uzen12: Az állományok nem ezzel a programverzióval, hanem egy ennél frissebbel lettek létrehozva. "
+         "| "
          "Lépjen be a megfelelő programba!"},
-        {"2014", "212", "uzen12: Az állományok nem a 2015. évi programmal készültek! | Lépjen be a 2014. évi programmal!"},
+        {"2014", "212",
+         "uzen12: Az állományok nem a 2015. évi programmal készültek! | Lépjen be a 2014. évi programmal!"},
     };
     for (const auto& c : cases) {
       set_header(folder("00115"), "cev", xbase::value(std::string(c.cev)));
@@ -530,6 +575,38 @@ class entry_screen_test : public QObject {
       QCOMPARE(app::g().pkonyv, folder("00115"));
       QCOMPARE(header_num(folder("00115"), "belep"), 0.0);
     }
+  }
+
+  void a_header_without_its_fields_is_reported_not_fatal() {
+    {
+      auto w = screen();
+      QVERIFY(w);
+      enter_new(*w, 2015);
+      QVERIFY(w->entered());
+    }
+    app::main_session().close_all(false);
+    // A header written by some other tool: the table opens, but its fields are not there.
+    fs::remove(folder("00115") / "cegall.dbf");
+    QVERIFY(xbase::table::create(folder("00115") / "cegall.dbf", {xbase::C("valami", 10)}));
+    {
+      auto h = open_table(folder("00115") / "cegall.dbf", xbase::share_mode::exclusive);
+      QVERIFY(h && h->append_blank());
+    }
+    shown.clear();
+    auto w = screen();
+    QVERIFY(w);
+    type_code(*w, QStringLiteral("1"));
+    QTest::keyClick(w->kodbe, Qt::Key_Tab);
+    set_year(*w, 2015);
+    w->belep->click();
+    QVERIFY(!w->entered());
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(
+                 QStringLiteral("uzen12: Az ügyfél adatállománya sérült, a művelet nem sikerült! | ")),
+             qPrintable(shown[0]));
+    QVERIFY(app::main_session().used("ceg"));
+    QCOMPARE(app::main_session().current_folder(), dir);
+    QVERIFY(app::g().menutilt);
   }
 
   void an_older_data_version_is_upgraded_and_kept_exclusive() {
@@ -559,13 +636,15 @@ class entry_screen_test : public QObject {
     app::screen_dialogs d;
     d.rebuild_begin("");
     QVERIFY(d.progress_window() != nullptr);
-    QCOMPARE(d.progress_window()->lblTitle->text(), QStringLiteral("Á L L O M Á N Y O K   R E N D E Z É S E"));
+    QCOMPARE(d.progress_window()->lblTitle->text(),
+             QStringLiteral("Á L L O M Á N Y O K   R E N D E Z É S E"));
     QCOMPARE(d.progress_window()->lblTask->text(), QStringLiteral("Kis türelmet kérek!"));
     QVERIFY(d.progress_window()->windowTitle().isEmpty());
     QVERIFY(d.progress_window()->isVisible());
     QCOMPARE(d.progress_window()->lepes, 10);
     d.rebuild_progress(50);
     QCOMPARE(d.progress_window()->lblPercentage->text(), QStringLiteral("50%"));
+    save_shot(d.progress_window(), "index-50.png");
     QCOMPARE(d.progress_window()->shpThermBar->width(), 161);
     d.rebuild_progress(100);
     QCOMPARE(d.progress_window()->shpThermBar->width(), 322);
@@ -584,12 +663,15 @@ class entry_screen_test : public QObject {
     QVERIFY(k);
     QVERIFY(k->isVisible());
     QCOMPARE(k->windowTitle(), QStringLiteral("Állományok aktualizálása"));
-    QCOMPARE(k->Label1->text(), QStringLiteral("Programmódosítás miatt az állományok aktualizálása folyamatban!"));
+    QCOMPARE(k->Label1->text(),
+             QStringLiteral("Programmódosítás miatt az állományok aktualizálása folyamatban!"));
     QVERIFY(!k->close());  // not closable by the user
+    save_shot(k, "konvert.png");
     // The upgrade's own rebuild reports progress without announcing itself.
     d.rebuild_progress(0);
     QVERIFY(d.progress_window() != nullptr);
-    QCOMPARE(d.progress_window()->lblTitle->text(), QStringLiteral("Programmódosítás miatt az állományok rendezése!"));
+    QCOMPARE(d.progress_window()->lblTitle->text(),
+             QStringLiteral("Programmódosítás miatt az állományok rendezése!"));
     d.upgrade_end();
     QVERIFY(d.progress_window() == nullptr);
     QCoreApplication::processEvents();
@@ -617,8 +699,10 @@ class entry_screen_test : public QObject {
     QVERIFY(other.is_ok());
     s.close_all(false);
     QVERIFY(app::run_index(s, f).outcome != store::rebuild_outcome::done);
-    QCOMPARE(shown, QStringList{QStringLiteral(
-                        "uzen12: Az állományokat más felhasználó használja! | Az adatok rendezése nem történt meg.")});
+    QCOMPARE(
+        shown,
+        QStringList{QStringLiteral(
+            "uzen12: Az állományokat más felhasználó használja! | Az adatok rendezése nem történt meg.")});
   }
 
   // --- the repair ---
@@ -640,7 +724,8 @@ class entry_screen_test : public QObject {
     shown.clear();
     w->evbe->setText(QStringLiteral("2015"));
     w->helyreallit->click();
-    QCOMPARE(shown, QStringList{QStringLiteral("uzen12: A 001 kódú ügyfélnek nincsenek adatai a 2015 évben! | ")});
+    QCOMPARE(shown,
+             QStringList{QStringLiteral("uzen12: A 001 kódú ügyfélnek nincsenek adatai a 2015 évben! | ")});
     QCOMPARE(program_ends, 0);
   }
 
@@ -654,7 +739,8 @@ class entry_screen_test : public QObject {
     app::main_session().close_all(false);
     fs::remove(folder("00115") / "nyom.cdx");
     const QString first = QStringLiteral(
-        "uzen23h: Biztosan helyre akarja állítani a 001 kódú ügyfélnek a 2015 évi adatállományát! | Csak akkor "
+        "uzen23h: Biztosan helyre akarja állítani a 001 kódú ügyfélnek a 2015 évi adatállományát! | Csak "
+        "akkor "
         "végezze el a műveletet, ha senki nincs a cégben, különben megsérülnek az adatok! | Folytatja?");
     const QString second = QStringLiteral("uzen23h: SENKI NEM LEHET A CÉG ADATAIBAN!!!!! |  | Folytatja?");
     // A "Nem" to either question changes nothing.
@@ -682,8 +768,9 @@ class entry_screen_test : public QObject {
       set_year(*w, 2015);
       answers = {true, true};
       w->helyreallit->click();
-      QCOMPARE(shown.value(2), QStringLiteral("uzen12: Az állományokat más felhasználó használja! | A helyreállítás "
-                                              "nem történt meg. Minden más felhasználó lépjen ki a cégből!"));
+      QCOMPARE(shown.value(2),
+               QStringLiteral("uzen12: Az állományokat más felhasználó használja! | A helyreállítás "
+                              "nem történt meg. Minden más felhasználó lépjen ki a cégből!"));
       QCOMPARE(program_ends, 0);
       QVERIFY(w->isVisible());
       QVERIFY(app::main_session().used("ceg"));

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QtTest>
 #include <deque>
 #include <filesystem>
@@ -259,6 +261,10 @@ class menu_test : public QObject {
   void annex_popup_picture() {
     const QByteArray target = qgetenv("DALVESTO_SHOT");
     if (target.isEmpty()) QSKIP("no picture asked for");
+    // The program's own look.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    window->build_menu();
     app::menu_forms().mellekl = [](int) {};
     app::unlock_menu();
     window->resize(900, 700);
@@ -302,6 +308,40 @@ class menu_test : public QObject {
     QTRY_COMPARE(enabled_pads(bar()).size(), 9);
   }
 
+  void a_stale_bar_is_refreshed_before_it_is_used() {
+    enter();
+    window->resize(900, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setActiveWindow(window.get());
+    // A form sets the lock behind the menu's back; the bar still looks open.
+    app::g().menutilt = true;
+    QCOMPARE(enabled_pads(bar()).size(), 9);
+    // A key with Alt tests the lock before the menu acts on it.
+    QTest::keyClick(window.get(), Qt::Key_U, Qt::AltModifier);
+    QCOMPARE(enabled_pads(bar()), QStringList{"Szerkesztés"});
+    QVERIFY(!pad(1)->isVisible());
+    // So does a click on the bar.
+    app::g().menutilt = false;
+    app::refresh_menu_lock();
+    app::g().menutilt = true;
+    const QRect fejezetek = bar()->actionGeometry(bar()->actions()[2]);
+    QTest::mouseClick(bar(), Qt::LeftButton, {}, fejezetek.center());
+    QVERIFY(!pad(3)->isVisible());
+    QCOMPARE(enabled_pads(bar()), QStringList{"Szerkesztés"});
+    window->hide();
+  }
+
+  void client_switch_leaves_the_tables_to_the_entry_screen() {
+    enter();
+    QVERIFY(app::main_session().use("kerd", xbase::share_mode::shared));
+    bool kerd_open = false;
+    app::menu_forms().cegvalt = [&] { kerd_open = app::main_session().used("kerd"); };
+    app::refresh_menu_lock();
+    find_bar(1, 1)->trigger();
+    QVERIFY(kerd_open);
+  }
+
   void bars_without_their_form_are_disabled() {
     enter();
     // Those that exist in the program: the client switch and editor, window size, rebuild.
@@ -335,10 +375,8 @@ class menu_test : public QObject {
   }
 
   void marks_follow_kesz_at_entry() {
-    set_done({});
     enter();
     QCOMPARE(marks_on_bar(), (std::array<bool, 6>{}));
-    app::g().pkonyv = folder();
     set_done({"1100", "4100"});
     app::menuall();
     QCOMPARE(marks_on_bar(), (std::array<bool, 6>{true, false, false, false, false, true}));
@@ -446,9 +484,9 @@ class menu_test : public QObject {
     QVERIFY(!app::g().menutilt);
     // When the register cannot be positioned the editor does not open.
     on.clear();
+    app::main_session().close_all(true);
     auto held = xbase::table::open(dir / "ceg.dbf", {xbase::share_mode::exclusive});
     QVERIFY(held.is_ok());
-    app::main_session().close_all(true);
     find_bar(1, 2)->trigger();
     QVERIFY(on.empty());
   }
@@ -646,6 +684,7 @@ class menu_test : public QObject {
     bar_action("csere")->trigger();
     auto* rep = host.findChild<app::find_replace*>(QStringLiteral("csere_dialog"));
     QVERIFY(rep != nullptr);
+    memo->moveCursor(QTextCursor::Start);
     rep->keresett->setText(QStringLiteral("alma"));
     rep->csere->setText(QStringLiteral("szilva alma"));
     QVERIFY(rep->find_next());

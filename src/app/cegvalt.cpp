@@ -96,9 +96,14 @@ std::optional<bool> read_figyel(xbase::session& s, const std::filesystem::path& 
   if (!opened) return std::nullopt;
   std::optional<bool> out;
   xbase::table& b = s.area("beall");
-  if (b.has_field("figyel")) {
-    (void)b.go_top();
-    out = !b.eof() && b.logical("figyel");
+  try {
+    if (b.has_field("figyel")) {
+      (void)b.go_top();
+      out = !b.eof() && b.logical("figyel");
+    }
+  } catch (const xbase::error&) {
+    // A column of another kind counts as a missing one: the switch is not offered.
+    out.reset();
   }
   (void)s.close("beall");
   return out;
@@ -110,10 +115,13 @@ std::optional<bool> switch_figyel(xbase::session& s, const std::filesystem::path
   xbase::table& b = s.area("beall");
   (void)b.go_top();
   if (b.has_field("figyel") && !b.eof() && b.lock_record()) {
-    const bool turned = !b.logical("figyel");
-    const xbase::status st = b.replace("figyel", turned);
+    try {
+      const bool turned = !b.logical("figyel");
+      if (b.replace("figyel", turned)) out = turned;
+    } catch (const xbase::error&) {
+      out.reset();
+    }
     (void)b.unlock_record();
-    if (st) out = turned;
   }
   (void)s.close("beall");
   return out;
@@ -373,9 +381,23 @@ bool cegvalt::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched == evbe) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      end_program();
-      return true;
+    if (event->type() == QEvent::KeyPress) {
+      switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Escape:
+          end_program();
+          return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+          // Enter moves on, as it does from every box of the program's forms.
+          if (belep->isEnabled()) belep->setFocus(Qt::TabFocusReason);
+          return true;
+        case Qt::Key_Up:
+          kodbe->setFocus(Qt::BacktabFocusReason);
+          return true;
+        default:
+          break;
+      }
     }
     if (event->type() == QEvent::FocusIn && is_focus_move(static_cast<QFocusEvent*>(event)) &&
         !closing_allowed_ && !belep->isEnabled()) {

@@ -36,9 +36,9 @@ class find_replace : public QDialog {
   // Replaces every match; returns how many.
   int replace_all();
 
-  QLineEdit* keresett;   // NOLINT the text to find
-  QLineEdit* csere;      // NOLINT the replacement
-  QCheckBox* kisnagy;    // NOLINT match case
+  QLineEdit* keresett;     // NOLINT the text to find
+  QLineEdit* csere;        // NOLINT the replacement
+  QCheckBox* kisnagy;      // NOLINT match case
   QPushButton* kovetkezo;  // NOLINT "Következő"
   QPushButton* cserel;     // NOLINT "Csere"
   QPushButton* mindet;     // NOLINT "Mindet"

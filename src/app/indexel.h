@@ -31,11 +31,11 @@ class indexel : public ui::sform {
   // Works in `tables` (the main set of open tables by default) on the current client-year.
   explicit indexel(QWidget* parent = nullptr, xbase::session* tables = nullptr);
 
-  QLabel* cim;                  // NOLINT "Állományok rendezése"
-  QLabel* Label1;               // NOLINT the two lines
-  QLabel* Label2;               // NOLINT
-  ui::dravel::ures* rendezes;   // NOLINT "Rendezés"
-  ui::dravel::kilep* kilep;     // NOLINT "Kilép"
+  QLabel* cim;                 // NOLINT "Állományok rendezése"
+  QLabel* Label1;              // NOLINT the two lines
+  QLabel* Label2;              // NOLINT
+  ui::dravel::ures* rendezes;  // NOLINT "Rendezés"
+  ui::dravel::kilep* kilep;    // NOLINT "Kilép"
 
   // "Rendezés": the rebuild; the dialog closes when it was done.
   void rendezes_click();

@@ -36,7 +36,7 @@ namespace {
 // being there, and the chapter bars with their marks.
 struct menu_state {
   QPointer<QMenuBar> bar;
-  std::vector<QPointer<QAction>> locked_pads;  // every pad but "Szerkesztés"
+  std::vector<QPointer<QAction>> locked_pads;                             // every pad but "Szerkesztés"
   std::vector<std::pair<QPointer<QAction>, std::function<bool()>>> bars;  // bar, "its form is there"
   std::array<QPointer<QAction>, 6> chapter_bars;
   std::array<bool, 6> marks{};
@@ -99,7 +99,8 @@ class annex_style final : public QProxyStyle {
         if (shift > 0) {
           QStyleOptionMenuItem moved(*item);
           // The text starts after the check column, which is as wide as the widest icon.
-          const int check_column = std::max<int>(int(item->rect.height() * 0.79), std::max(item->maxIconWidth, 21));
+          const int check_column =
+              std::max<int>(int(item->rect.height() * 0.79), std::max(item->maxIconWidth, 21));
           moved.maxIconWidth = check_column + shift;
           QProxyStyle::drawControl(element, &moved, painter, widget);
           return;
@@ -280,7 +281,11 @@ QAction* add_bar(QMenu* pad, const QString& prompt, int number, std::function<bo
 void apply_marks() {
   menu_state& st = state();
   for (std::size_t i = 0; i < st.chapter_bars.size(); ++i)
-    if (QAction* a = st.chapter_bars[i]) a->setChecked(st.marks[i]);
+    if (QAction* a = st.chapter_bars[i]) {
+      // Only a marked bar is checkable, so an unmarked one shows no empty box.
+      a->setCheckable(st.marks[i]);
+      a->setChecked(st.marks[i]);
+    }
 }
 
 }  // namespace
@@ -393,7 +398,8 @@ void menu(main_window& window, QMenuBar& bar) {
 
   // 1 "Ugyfelek"
   QMenu* ugyfelek = add_pad(bar, "&Ugyfelek", "ugyfelek", 1, true);
-  add_bar(ugyfelek, QStringLiteral("Átlépés másik ügyfélre"), 1, has(h.cegvalt), [] { menu_forms().cegvalt(); });
+  add_bar(ugyfelek, QStringLiteral("Átlépés másik ügyfélre"), 1, has(h.cegvalt),
+          [] { menu_forms().cegvalt(); });
   add_bar(ugyfelek, QStringLiteral("Ügyfél adatainak módosítása"), 2, has(h.cegkarb), [] {
     allbe();
     if (!cegnyit()) return;
@@ -421,12 +427,11 @@ void menu(main_window& window, QMenuBar& bar) {
   // 3 "Fejezetek": the chapter bars carry the marks.
   QMenu* fejezetek = add_pad(bar, "&Fejezetek", "fejezetek", 3, true);
   for (std::size_t i = 0; i < 6; ++i) {
-    QAction* a = add_bar(fejezetek, QString::fromUtf8(chapter_prompts[i]), int(i) + 1, has(h.chapters[i]), [i] {
-      allbe();
-      menu_forms().chapters[i]();
-    });
-    a->setCheckable(true);
-    a->setChecked(false);
+    QAction* a =
+        add_bar(fejezetek, QString::fromUtf8(chapter_prompts[i]), int(i) + 1, has(h.chapters[i]), [i] {
+          allbe();
+          menu_forms().chapters[i]();
+        });
     // Choosing a bar opens its form; the mark follows the chapter, not the click.
     QObject::connect(a, &QAction::triggered, a, [i] { apply_marks(); });
     st.chapter_bars[i] = a;
@@ -456,7 +461,8 @@ void menu(main_window& window, QMenuBar& bar) {
 
   // 6 "Szerkesztés": never locked.
   QMenu* szerkesztes = add_pad(bar, "&Szerkesztés", "szerkesztes", 6, false);
-  auto edit = [szerkesztes](const char* text, const char* name, const QKeySequence& keys, std::function<void()> act) {
+  auto edit = [szerkesztes](const char* text, const char* name, const QKeySequence& keys,
+                            std::function<void()> act) {
     QAction* a = szerkesztes->addAction(QString::fromUtf8(text));
     a->setObjectName(QString::fromLatin1(name));
     if (!keys.isEmpty()) a->setShortcut(keys);
@@ -464,7 +470,8 @@ void menu(main_window& window, QMenuBar& bar) {
     return a;
   };
   edit("&Visszavonás", "visszavonas", QKeySequence(QStringLiteral("Ctrl+Z")), [] { edit_focused("undo"); });
-  edit("Visszaá&llítás", "visszaallitas", QKeySequence(QStringLiteral("Ctrl+Y")), [] { edit_focused("redo"); });
+  edit("Visszaá&llítás", "visszaallitas", QKeySequence(QStringLiteral("Ctrl+Y")),
+       [] { edit_focused("redo"); });
   szerkesztes->addSeparator();
   edit("&Kivágás", "kivagas", QKeySequence(QStringLiteral("Ctrl+X")), [] { edit_focused("cut"); });
   edit("&Másolás", "masolas", QKeySequence(QStringLiteral("Ctrl+C")), [] { edit_focused("copy"); });

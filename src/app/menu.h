@@ -63,9 +63,9 @@ struct menu_form_hooks {
   // The client editor on the register's current row (the menu's call: not from the picker,
   // the open client-year's header brought up to date). Defaults to the register forms.
   std::function<void()> cegkarb;
-  std::function<void()> kerdesek;  // questionnaire printout
-  std::function<void()> nyito;     // take-over of another client-year
-  std::function<void()> modos;     // change notes
+  std::function<void()> kerdesek;                 // questionnaire printout
+  std::function<void()> nyito;                    // take-over of another client-year
+  std::function<void()> modos;                    // change notes
   std::array<std::function<void()>, 6> chapters;  // p01bevez … p06szab
   std::function<void(int annex)> mellekl;         // annex form, 1 … 16
   std::function<void()> nyomitt;                  // print dialog

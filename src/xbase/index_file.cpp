@@ -84,6 +84,20 @@ struct index_file::impl {
   std::vector<std::unique_ptr<tag_state>> tags;
   std::uint32_t seen_counter = 0;
   int lock_depth = 0;
+  // Where the last navigation call left off: a walk in tag order steps on from there
+  // instead of searching for the record's key again. Any change or re-read starts a new
+  // generation and so forgets it.
+  std::uint64_t generation = 0;
+  struct {
+    std::string tag;
+    detail::cdx_cursor at;
+    std::uint64_t generation = ~0ull;
+  } last_nav;
+  void remember(const tag_state& t, const detail::cdx_cursor& c) {
+    last_nav.tag = t.name;
+    last_nav.at = c;
+    last_nav.generation = generation;
+  }
 
   status damaged(const std::string& why) const {
     return status::error(error_kind::damaged, what + ": " + why);
@@ -101,6 +115,7 @@ struct index_file::impl {
 
   // Reads the directory and every tag header anew.
   status load() {
+    ++generation;
     pages->clear();
     tags.clear();
     if (auto st = pages->refresh_size(); !st) return st;
@@ -173,6 +188,7 @@ struct index_file::impl {
   // and drops what it remembers when another process has changed the file since.
   status begin(bool write) {
     if (write && read_only) return status::error(error_kind::invalid, what + ": opened read only");
+    if (write) ++generation;
     if (!shared || lock_depth++ > 0) return status::ok();
     if (auto st = retry(*f, detail::kCdxLock, write, retry_ms); !st) {
       --lock_depth;
@@ -382,6 +398,7 @@ struct index_file::impl {
     const bool front = want_first != t.value()->hdr.descending;
     auto c = front ? tree.first() : tree.last();
     if (!c) return c.get_status();
+    remember(*t.value(), c.value());
     return at(c.value());
   }
 
@@ -397,6 +414,13 @@ struct index_file::impl {
     tag_state& t = *tr.value();
     if (t.hdr.descending) dir = -dir;
     cdx_tree tree(*pages, t.header_offset, t.hdr, t.trail, false);
+    if (last_nav.generation == generation && last_nav.tag == t.name && last_nav.at.valid() &&
+        last_nav.at.recno() == recno) {
+      detail::cdx_cursor c = last_nav.at;
+      if (auto st = tree.step(c, dir); !st) return st;
+      remember(t, c);
+      return at(c);
+    }
     const std::string key = t.key->key(record);
     auto c = tree.bound(key, recno, true, false);
     if (!c) return c.get_status();
@@ -417,6 +441,7 @@ struct index_file::impl {
     }
     if (exact) {
       if (auto st = tree.step(c.value(), dir); !st) return st;
+      remember(t, c.value());
       return at(c.value());
     }
     // The record is not in the tag (its FOR condition excludes it): its neighbours by key.
@@ -444,6 +469,7 @@ struct index_file::impl {
       if (!c) return c.get_status();
       out.found = equal(c.value());
       out.recno = at(c.value());
+      remember(t, c.value());
       return out;
     }
     // Descending: tag order runs from the greatest key down.
@@ -457,6 +483,7 @@ struct index_file::impl {
     }
     out.found = equal(c.value());
     out.recno = at(c.value());
+    remember(t, c.value());
     return out;
   }
 

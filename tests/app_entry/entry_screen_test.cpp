@@ -225,6 +225,14 @@ class entry_screen_test : public QObject {
     QVERIFY(!w->close());
   }
 
+  void the_screen_opens_zoomed_by_the_factor() {
+    ui::shell().zoom_factor = [] { return 1.5; };
+    app::cegvalt w;
+    QVERIFY(w.zoomed());
+    QCOMPARE(w.width(), 750);
+    QCOMPARE(w.belep->width(), 180);
+  }
+
   void opening_fails_when_settings_or_register_are_held() {
     for (const char* held_name : {"beall.dbf", "ceg.dbf"}) {
       shown.clear();
@@ -259,6 +267,13 @@ class entry_screen_test : public QObject {
     QVERIFY(focused(*w, w->evbe));
     QVERIFY(!w->hint->isVisible());
     QVERIFY(shown.isEmpty());
+    // Enter in the year box moves on to "Belép", Up back to the code box.
+    QTest::keyClick(w->evbe, Qt::Key_Return);
+    QVERIFY(focused(*w, w->belep));
+    w->evbe->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->evbe, Qt::Key_Up);
+    QVERIFY(focused(*w, w->kodbe));
+    QVERIFY(w->hint->isVisible());
   }
 
   void keys_that_check_the_code() {
@@ -530,6 +545,29 @@ class entry_screen_test : public QObject {
     app::main_session().close_all(false);
     QCOMPARE(header_num(folder("00115"), "belep"), 1.0);
     QVERIFY(store::missing_rebuild_files({dir, dir / "MINTA15", folder("00115")}).empty());
+  }
+
+  void another_user_inside_keeps_the_data_set_and_both_are_counted() {
+    {
+      auto w = screen();
+      QVERIFY(w);
+      enter_new(*w, 2015);
+      QVERIFY(w->entered());
+    }
+    app::main_session().close_all(false);
+    // The other user's program is inside: its counter is raised and its database open.
+    auto other = xbase::database::open(folder("00115") / "penzab.dbc", true);
+    QVERIFY(other.is_ok());
+    shown.clear();
+    auto w = screen();
+    QVERIFY(w);
+    type_code(*w, QStringLiteral("1"));
+    QTest::keyClick(w->kodbe, Qt::Key_Tab);
+    set_year(*w, 2015);
+    w->belep->click();
+    QVERIFY2(w->entered(), qPrintable(shown.join(QLatin1Char('\n'))));
+    QVERIFY(shown.isEmpty());
+    QCOMPARE(header_num(folder("00115"), "belep"), 2.0);
   }
 
   void refused_entries_keep_the_screen_and_reopen_the_register() {
@@ -830,14 +868,23 @@ class entry_screen_test : public QObject {
   }
 
   void the_switch_is_hidden_when_the_settings_lack_it() {
-    // Settings of a program before the switch existed.
-    app::main_session().close_all(false);
-    fs::remove(dir / "beall.dbf");
-    QVERIFY(xbase::table::create(dir / "beall.dbf", {xbase::C("verzio", 3)}));
-    auto w = screen();
-    QVERIFY(w);
-    QVERIFY(w->tfigyel->isHidden());
-    QVERIFY(w->figyel_frame->isHidden());
+    // Settings of a program before the switch existed, and settings whose column is of
+    // another kind: neither offers the switch.
+    for (const xbase::field_def& f : {xbase::C("verzio", 3), xbase::C("figyel", 1)}) {
+      app::main_session().close_all(false);
+      fs::remove(dir / "beall.dbf");
+      QVERIFY(xbase::table::create(dir / "beall.dbf", {f}));
+      {
+        auto b = open_table(dir / "beall.dbf", xbase::share_mode::exclusive);
+        QVERIFY(b && b->append_blank());
+        QVERIFY(b->replace(f.name, "T"));
+      }
+      auto w = screen();
+      QVERIFY(w);
+      QVERIFY(w->tfigyel->isHidden());
+      QVERIFY(w->figyel_frame->isHidden());
+      QVERIFY(shown.isEmpty());
+    }
   }
 };
 

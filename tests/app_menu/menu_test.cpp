@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -24,10 +26,13 @@
 #include "app/indexel.h"
 #include "app/main_window.h"
 #include "app/menu.h"
+#include "app/meret.h"
 #include "app/program.h"
 #include "store/entry.h"
-#include "ui/dialogs.h"
+#include "store_forms/cegkarb.h"
+#include "store_forms/modal_form.h"
 #include "ui/controls.h"
+#include "ui/dialogs.h"
 #include "ui/forms.h"
 #include "ui/shell.h"
 #include "xbase/database.h"
@@ -75,9 +80,9 @@ class menu_test : public QObject {
   Q_OBJECT
 
   fs::path dir;
-  QStringList shown;          // "uzen22i: line1" for every dialog shown
-  std::deque<bool> answers;   // answers of the question dialogs, "Nem" when none is left
-  int ends = 0;               // how often the menu asked the event loop to end
+  QStringList shown;         // "uzen22i: line1" for every dialog shown
+  std::deque<bool> answers;  // answers of the question dialogs, "Nem" when none is left
+  int ends = 0;              // how often the menu asked the event loop to end
   std::unique_ptr<app::main_window> window;
 
   fs::path folder() const { return dir / "00115"; }
@@ -202,8 +207,8 @@ class menu_test : public QObject {
       const int amp = a->text().indexOf(QLatin1Char('&'));
       keys << (amp >= 0 ? a->text().mid(amp + 1, 1) : QString());
     }
-    QCOMPARE(pads, (QStringList{"Ugyfelek", "Előkészítés", "Fejezetek", "Mellékletek", "Nyomtatás", "Szerkesztés",
-                                "Beállítások", "Karbantartás", "Kilépés"}));
+    QCOMPARE(pads, (QStringList{"Ugyfelek", "Előkészítés", "Fejezetek", "Mellékletek", "Nyomtatás",
+                                "Szerkesztés", "Beállítások", "Karbantartás", "Kilépés"}));
     QCOMPARE(keys, (QStringList{"U", "E", "F", "M", "N", "S", "B", "K", "K"}));
     QVERIFY(bar()->actions()[8]->menu() == nullptr);  // "Kilépés" runs the exit itself
   }
@@ -219,13 +224,12 @@ class menu_test : public QObject {
     QCOMPARE(bars_of(pad(5)),
              (QStringList{"1:Nyomtatás", "2:-", "3:Nyomtatás dokumentumként (rtf formátumban)"}));
     QCOMPARE(bars_of(pad(7)), QStringList{"1:Ablakok mérete"});
-    QCOMPARE(bars_of(pad(8)),
-             (QStringList{"1:Adatok rendezése", "2:-", "3:Aktuális cég adatainak mentése", "4:Teljes állomány mentése",
-                          "5:-", "6:Adatok visszatöltése", "7:Adatok visszatöltése régi mentésből", "8:-",
-                          "9:Névjegy"}));
-    QCOMPARE(bars_of(pad(6)), (QStringList{"1:Visszavonás", "2:Visszaállítás", "3:-", "4:Kivágás", "5:Másolás",
-                                           "6:Beillesztés", "7:Törlés", "8:-", "9:Mindent kijelöl", "10:-",
-                                           "11:Keresés", "12:Csere"}));
+    QCOMPARE(bars_of(pad(8)), (QStringList{"1:Adatok rendezése", "2:-", "3:Aktuális cég adatainak mentése",
+                                           "4:Teljes állomány mentése", "5:-", "6:Adatok visszatöltése",
+                                           "7:Adatok visszatöltése régi mentésből", "8:-", "9:Névjegy"}));
+    QCOMPARE(bars_of(pad(6)), (QStringList{"1:Visszavonás", "2:Visszaállítás", "3:-", "4:Kivágás",
+                                           "5:Másolás", "6:Beillesztés", "7:Törlés", "8:-",
+                                           "9:Mindent kijelöl", "10:-", "11:Keresés", "12:Csere"}));
     const QList<QAction*> edit = pad(6)->actions();
     QCOMPARE(edit[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     QCOMPARE(edit[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
@@ -257,10 +261,11 @@ class menu_test : public QObject {
     QCOMPARE(prompts, expected);
   }
 
-  // Under a real display, DALVESTO_SHOT names a PNG file that receives the open annex popup.
-  void annex_popup_picture() {
-    const QByteArray target = qgetenv("DALVESTO_SHOT");
-    if (target.isEmpty()) QSKIP("no picture asked for");
+  // Under a real display, DALVESTO_SHOTS names a folder that receives pictures of the open
+  // annex popup and of the chapter popup with two marks.
+  void popup_pictures() {
+    const QString folder = QString::fromLocal8Bit(qgetenv("DALVESTO_SHOTS"));
+    if (folder.isEmpty()) QSKIP("no pictures asked for");
     // The program's own look.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
@@ -270,12 +275,15 @@ class menu_test : public QObject {
     window->resize(900, 700);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QMenu* annexes = pad(4);
-    annexes->popup(window->mapToGlobal(QPoint(200, 30)));
-    QVERIFY(QTest::qWaitForWindowExposed(annexes));
-    QTest::qWait(200);
-    QVERIFY(annexes->grab().save(QString::fromLocal8Bit(target)));
-    annexes->close();
+    app::set_chapter_marks({true, false, false, false, false, true});
+    for (auto [number, name] : {std::pair{4, "menu-annexes.png"}, std::pair{3, "menu-chapters.png"}}) {
+      QMenu* popup = pad(number);
+      popup->popup(window->mapToGlobal(QPoint(200, 30)));
+      QVERIFY(QTest::qWaitForWindowExposed(popup));
+      QTest::qWait(200);
+      QVERIFY(popup->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
+      popup->close();
+    }
   }
 
   void before_an_entry_only_the_edit_pad_can_be_used() {
@@ -292,8 +300,9 @@ class menu_test : public QObject {
 
   void after_an_entry_every_pad_opens_and_a_form_locks_them_again() {
     enter();
-    QCOMPARE(enabled_pads(bar()), (QStringList{"Ugyfelek", "Előkészítés", "Fejezetek", "Mellékletek", "Nyomtatás",
-                                               "Szerkesztés", "Beállítások", "Karbantartás", "Kilépés"}));
+    QCOMPARE(enabled_pads(bar()),
+             (QStringList{"Ugyfelek", "Előkészítés", "Fejezetek", "Mellékletek", "Nyomtatás", "Szerkesztés",
+                          "Beállítások", "Karbantartás", "Kilépés"}));
     // A chapter form sets the lock as it starts; the bar shows it as soon as the menu is used.
     app::menu_forms().chapters[1] = [] { app::g().menutilt = true; };
     app::refresh_menu_lock();
@@ -329,6 +338,29 @@ class menu_test : public QObject {
     QTest::mouseClick(bar(), Qt::LeftButton, {}, fejezetek.center());
     QVERIFY(!pad(3)->isVisible());
     QCOMPARE(enabled_pads(bar()), QStringList{"Szerkesztés"});
+    window->hide();
+  }
+
+  void hot_keys_open_their_pads() {
+    enter();
+    window->resize(900, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(pad(4)->isVisible());
+    pad(4)->close();
+    // "Karbantartás" and "Kilépés" share Alt+K; the key opens the maintenance pad and never
+    // ends the program by a slip.
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(pad(8)->isVisible());
+    QCOMPARE(ends, 0);
+    pad(8)->close();
+    // Locked, the key opens nothing.
+    app::lock_menu();
+    QTest::keyClick(window.get(), Qt::Key_M, Qt::AltModifier);
+    QTest::qWait(20);
+    QVERIFY(!pad(4)->isVisible());
     window->hide();
   }
 
@@ -491,6 +523,30 @@ class menu_test : public QObject {
     QVERIFY(on.empty());
   }
 
+  void the_program_forms_behind_their_bars() {
+    enter();
+    // The client editor of the register forms, on the current client; the menu is unlocked
+    // when it returns.
+    QString shown_code;
+    bool locked_while_open = false;
+    store_forms::set_form_hook([&](store_forms::modal_form& f) {
+      if (auto* editor = qobject_cast<store_forms::cegkarb*>(&f)) shown_code = editor->vkod->text();
+      locked_while_open = app::g().menutilt;
+      f.finish(0);
+    });
+    find_bar(1, 2)->trigger();
+    store_forms::set_form_hook({});
+    QCOMPARE(shown_code, QStringLiteral("001"));
+    QVERIFY(locked_while_open);
+    QVERIFY(!app::g().menutilt);
+    // The window-size form opens on the screen after the tables are closed.
+    QVERIFY(app::main_session().use("kerd", xbase::share_mode::shared));
+    find_bar(7, 1)->trigger();
+    QCOMPARE(window->screen_area()->subWindowList().size(), 1);
+    QVERIFY(qobject_cast<app::meret*>(window->screen_area()->subWindowList().front()->widget()) != nullptr);
+    QVERIFY(!app::main_session().used("kerd"));
+  }
+
   void exit_table_data() {
     QTest::addColumn<bool>("other_inside");
     QTest::addColumn<int>("counter_before");
@@ -569,7 +625,8 @@ class menu_test : public QObject {
     };
     find_bar(8, 3)->trigger();
     QCOMPARE(ends, 1);
-    QCOMPARE(shown.last(), QStringLiteral("uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait!"));
+    QCOMPARE(shown.last(),
+             QStringLiteral("uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait!"));
     // The full backup always ends the program.
     holder.reset();
     app::menu_forms().ment = [&](char kind) { QCOMPARE(kind, 'T'); };
@@ -598,7 +655,7 @@ class menu_test : public QObject {
     QVERIFY(fs::exists(folder() / "kesz.cdx"));
     QVERIFY(app::main_session().db() != nullptr);
     auto other = xbase::database::open(folder() / "penzab.dbc", true);
-    QVERIFY(other.is_ok());  // open shared again
+    QVERIFY(other.is_ok());                             // open shared again
     QCOMPARE(marks_on_bar(), (std::array<bool, 6>{}));  // the menu bar was rebuilt
     QCOMPARE(ends, 0);
   }

@@ -3,6 +3,7 @@
 // and the all-or-nothing behaviour.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -30,13 +31,7 @@ struct program_folder {
   explicit program_folder(const std::string& without_key_of = {}, const std::string& key = {}) {
     store_test::build_test_samples(samples, without_key_of, key);
   }
-  store::create_context context() const {
-    store::create_context c;
-    c.client_year = client_year;
-    c.samples = samples;
-    c.today = xbase::date{2015, 5, 31};
-    return c;
-  }
+  store::create_context context() const { return support::creation_context(client_year, samples); }
   std::set<std::string> entries() const {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(root.path())) names.insert(e.path().filename().string());
@@ -44,11 +39,7 @@ struct program_folder {
   }
 };
 
-std::unique_ptr<xbase::table> open_table(const fs::path& p) {
-  auto t = xbase::table::open(p);
-  if (!t) ADD_FAILURE() << t.get_status().to_string();
-  return t ? std::move(t.value()) : nullptr;
-}
+using support::open_table;
 
 // What the single row of a new one-row table holds, as fixed for a new data set; every field
 // not listed is blank, false, 0 or an empty memo.

@@ -1,6 +1,8 @@
 // The readable sources of MINTA15 and the tables built from them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "store/sample_text.h"
 #include "test_support.h"
 #include "xbase/table.h"

@@ -45,7 +45,7 @@ TEST(cross_check, dbfread_reads_our_tables_in_1250_and_852) {
         "print('deleted', len(t.deleted))\n";
     auto r = run(
         {kPython, "-c", script, (dir / "minta.dbf").string(), cp == code_page::cp1250 ? "cp1250" : "cp852"});
-    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out,
               "Árvíztűrő tükörfúrógép|-7.00|2015-01-28|True|Első bekezdés Árvíztűrő "
               "tükörfúrógép\\r\\nMásodik: őŐűŰ|0\n"
@@ -60,7 +60,7 @@ TEST(cross_check, dbf_dump_reads_our_tables) {
   temp_dir dir;
   write_sample(dir / "minta.dbf", code_page::cp1250);
   auto r = run({"/usr/bin/dbf_dump", "--fs", "|", (dir / "minta.dbf").string()});
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.exit_code, 0) << r.out;
   // dbf_dump prints the stored bytes (so compare in 1250), numbers as numbers, and skips
   // deleted records.
   const std::string expect =
@@ -82,7 +82,7 @@ TEST(cross_check, we_read_tables_written_by_python_dbf) {
       "t.append(('áéíóöőúüű', -3, None, False, ''))\n"
       "t.close()\n";
   auto r = run({kPython, "-c", script, (dir / "pyt.dbf").string()});
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.exit_code, 0) << r.out;
   auto t = open_or_die(dir / "pyt.dbf", share_mode::shared);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->codepage(), code_page::cp1250);
@@ -127,7 +127,7 @@ TEST(header_variants, are_read) {
       "    t.append(row)\n"
       "    t.close()\n";
   auto r = run({kPython, "-c", script, dir.path().string()});
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.exit_code, 0) << r.out;
   struct variant {
     const char* file;
     std::uint8_t version;

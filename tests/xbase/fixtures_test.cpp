@@ -127,7 +127,7 @@ TEST_P(runtime_tables, read_as_dbfread_reads_them) {
   }
   auto r = run({kPython, std::string(DALVESTO_SOURCE_DIR) + "/tests/xbase/dump_dbfread.py",
                 for_python.string(), c.encoding});
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.exit_code, 0) << r.out;
   // Compare line by line so that a difference names its record.
   std::size_t a = 0, b = 0;
   int line = 1;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "xbase/table.h"
 
 namespace xbase::test {
@@ -14,30 +16,17 @@ namespace xbase::test {
 namespace fs = std::filesystem;
 
 // A fresh folder removed again at the end of the test.
-class temp_dir {
- public:
-  temp_dir();
-  ~temp_dir();
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
+using temp_dir = support::temp_folder;
 
- private:
-  fs::path path_;
-};
+using support::have_program;
+using support::read_file;
+using support::write_file;
 
-// Runs a program with an argument vector; returns its exit code and standard output.
-struct run_result {
-  int code = -1;
-  std::string out;
-};
-run_result run(const std::vector<std::string>& argv);
-
-bool have_program(const std::string& path);
-
-std::string read_file(const fs::path& p);
-void write_file(const fs::path& p, const std::string& bytes);
+// Runs a program with an argument vector; its exit code and standard output (its errors go
+// to the test's own output).
+inline support::process_result run(const std::vector<std::string>& argv) {
+  return support::run_process(argv, support::gather::standard_output);
+}
 
 // Expects a status to be ok, printing it otherwise.
 #define XB_OK(expr)                              \
@@ -55,8 +44,10 @@ void write_file(const fs::path& p, const std::string& bytes);
 inline void must(const status& st) { EXPECT_TRUE(st.is_ok()) << st.to_string(); }
 
 // Opens a table or fails the test.
-std::unique_ptr<table> open_or_die(const fs::path& p, share_mode mode = share_mode::exclusive,
-                                   settings s = {});
+inline std::unique_ptr<table> open_or_die(const fs::path& p, share_mode mode = share_mode::exclusive,
+                                          settings s = {}) {
+  return support::open_table(p, {mode, false}, s);
+}
 
 // The Hungarian accented letters, lower and upper case.
 inline const std::string kHungarianLower = "áéíóöőúüű";

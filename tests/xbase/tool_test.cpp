@@ -25,7 +25,7 @@ class tool : public ::testing::Test {
 
 TEST_F(tool, structure_lists_fields_and_header_facts) {
   auto r = run({XBASE_TOOL, "structure", path().string()});
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_NE(r.out.find("version\t0x30\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("records\t2\n"), std::string::npos);
   EXPECT_NE(r.out.find("header_length\t456\n"), std::string::npos) << r.out;
@@ -40,7 +40,7 @@ TEST_F(tool, structure_lists_fields_and_header_facts) {
 
 TEST_F(tool, dump_prints_one_record_a_line) {
   auto r = run({XBASE_TOOL, "dump", path().string()});
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(r.out,
             "1\t001\t1.50\t2015.01.31\tT\tElső sor\\r\\nMásodik\\tsor ő\n"
             "2*\táé \t\t    .  .  \t\t\n");
@@ -48,29 +48,29 @@ TEST_F(tool, dump_prints_one_record_a_line) {
 
 TEST_F(tool, memo_prints_one_memo_as_stored) {
   auto r = run({XBASE_TOOL, "memo", path().string(), "1", "nylist"});
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(r.out, "Első sor\r\nMásodik\tsor ő");
-  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string(), "3", "nylist"}).code, 1);
-  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string(), "1", "vkod"}).code, 1);
-  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string(), "x", "nylist"}).code, 2);
-  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string()}).code, 2);
+  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string(), "3", "nylist"}).exit_code, 1);
+  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string(), "1", "vkod"}).exit_code, 1);
+  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string(), "x", "nylist"}).exit_code, 2);
+  EXPECT_EQ(run({XBASE_TOOL, "memo", path().string()}).exit_code, 2);
 }
 
 TEST_F(tool, verify_says_ok_or_names_the_fault) {
   auto r = run({XBASE_TOOL, "verify", path().string()});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "ok\n");
   std::string b = read_file(path());
   b[456] = 'Q';  // the first record's delete flag
   write_file(path(), b);
-  EXPECT_EQ(run({XBASE_TOOL, "verify", path().string()}).code, 1);
+  EXPECT_EQ(run({XBASE_TOOL, "verify", path().string()}).exit_code, 1);
 }
 
 TEST_F(tool, errors_exit_with_one) {
-  EXPECT_EQ(run({XBASE_TOOL, "dump", (dir / "nincs.dbf").string()}).code, 1);
+  EXPECT_EQ(run({XBASE_TOOL, "dump", (dir / "nincs.dbf").string()}).exit_code, 1);
   write_file(dir / "rossz.dbf", "not a table at all, but long enough to be read as a header");
-  EXPECT_EQ(run({XBASE_TOOL, "structure", (dir / "rossz.dbf").string()}).code, 1);
-  EXPECT_EQ(run({XBASE_TOOL, "structure"}).code, 2);
+  EXPECT_EQ(run({XBASE_TOOL, "structure", (dir / "rossz.dbf").string()}).exit_code, 1);
+  EXPECT_EQ(run({XBASE_TOOL, "structure"}).exit_code, 2);
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Small file and process utilities of the tests.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xbase/table.h"
+
+namespace support {
+
+namespace fs = std::filesystem;
+
+// The whole contents of a file; empty when it cannot be read.
+std::string read_file(const fs::path& p);
+// Replaces the contents of a file with `bytes`.
+void write_file(const fs::path& p, const std::string& bytes);
+
+struct process_result {
+  int exit_code = -1;
+  std::string out;
+};
+
+// Which of the program's output streams `process_result::out` gathers.
+enum class gather { standard_output, output_and_errors };
+
+// Runs a program with an argument vector (no shell) and waits for it.
+process_result run_process(const std::vector<std::string>& argv,
+                           gather what = gather::output_and_errors);
+
+// Whether `path` is a program this process may run.
+bool have_program(const std::string& path);
+
+// Opens a table, or fails the test (without stopping it) and returns null.
+std::unique_ptr<xbase::table> open_table(const fs::path& p, const xbase::open_options& o = {},
+                                         const xbase::settings& s = {});
+
+}  // namespace support

@@ -215,7 +215,7 @@ cegvalt::cegvalt(QWidget* parent) : ui::kep1(parent, &main_session()) {
 cegvalt::~cegvalt() = default;
 
 bool cegvalt::opening() {
-  g().menutilt = true;
+  lock_menu();
   g().patvalt = false;
   xbase::session& s = main_session();
 
@@ -433,7 +433,7 @@ void cegvalt::closeEvent(QCloseEvent* event) {
 
 void cegvalt::close_screen() {
   closing_allowed_ = true;
-  g().menutilt = false;
+  unlock_menu();
   close();
 }
 
@@ -503,6 +503,12 @@ void cegvalt::belep_click() {
 
 void cegvalt::repair() {
   read_year();
+  // The code as it stands in the box, tested or not (a client no longer in the register can
+  // be repaired too), but always as three digits.
+  if (const QString typed = kodbe->text().trimmed(); !typed.isEmpty()) {
+    vckod = padded_code(typed);
+    kodbe->setText(QString::fromStdString(vckod));
+  }
   if (xbase::alltrim(vckod).empty()) {
     uzen1("Agja meg a helyreállítandó ügyfél kódját!");
     kodbe->setFocus(Qt::OtherFocusReason);

@@ -2,7 +2,6 @@
 // stamped, added and widened, and when the update check and the change notes would run.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,8 @@
 #include "app/startup.h"
 #include "recorder.h"
 #include "store/layouts.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -27,14 +28,13 @@ class startup_test : public ::testing::Test {
  protected:
   void SetUp() override {
     app::reset_globals();
-    std::string pattern = (fs::temp_directory_path() / "dalvesto-start-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    tmp = std::make_unique<support::temp_folder>("dalvesto-start");
+    dir = tmp->path();
     fs::create_directory(dir / "MINTA15");
   }
   void TearDown() override {
     session.reset();
-    fs::remove_all(dir);
+    tmp.reset();
   }
 
   // pvalt over the folder, with short lock waits so that held tables fail fast.
@@ -49,9 +49,7 @@ class startup_test : public ::testing::Test {
   std::unique_ptr<xbase::table> open(const std::string& name, share_mode mode = share_mode::exclusive) {
     xbase::open_options o;
     o.mode = mode;
-    auto t = xbase::table::open(dir / name, o);
-    EXPECT_TRUE(t.is_ok()) << name << ": " << t.get_status().to_string();
-    return t.is_ok() ? std::move(t.value()) : nullptr;
+    return support::open_table(dir / name, o);
   }
 
   int width(const std::string& table, const std::string& field) {
@@ -100,6 +98,7 @@ class startup_test : public ::testing::Test {
     return b && b->go_top() && !b->eof() && b->logical(field);
   }
 
+  std::unique_ptr<support::temp_folder> tmp;
   fs::path dir;
   std::unique_ptr<xbase::session> session;
   test::recording_messenger messages;

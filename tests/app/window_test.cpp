@@ -2,8 +2,6 @@
 // answers in the globals, and the window-size form over a settings table in a temporary
 // program folder.
 
-#include <stdlib.h>
-
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -21,6 +19,7 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "recorder.h"
+#include "support/temp_folder.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
 #include "ui/zoom.h"
@@ -42,6 +41,7 @@ QStringList pad_texts(QMenuBar* bar, bool enabled_only) {
 class window_test : public QObject {
   Q_OBJECT
 
+  std::unique_ptr<support::temp_folder> tmp;
   fs::path dir;
   QStringList shown;  // what the dialogs showed: "uzen1: …", "Hibás adat!: …"
 
@@ -77,9 +77,8 @@ class window_test : public QObject {
   void init() {
     app::reset_globals();
     ui::reset_shell();
-    std::string pattern = (fs::temp_directory_path() / "dalvesto-window-XXXXXX").string();
-    QVERIFY(mkdtemp(pattern.data()) != nullptr);
-    dir = pattern;
+    tmp = std::make_unique<support::temp_folder>("dalvesto-window");
+    dir = tmp->path();
     app::g().pakonyv = dir;
     app::reset_main_session(dir);
     // The window tests need the settings table only.
@@ -99,7 +98,7 @@ class window_test : public QObject {
     ui::reset_shell();
     app::main_window::set_menu_builder({});
     app::reset_main_session(fs::temp_directory_path());
-    fs::remove_all(dir);
+    tmp.reset();
   }
 
   void main_window_is_maximised_without_close_box() {

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
 #include <deque>
@@ -16,11 +18,14 @@
 #include "../store_flows/old_data_sets.h"
 #include "app/cegvalt.h"
 #include "app/globals.h"
+#include "app/main_window.h"
+#include "app/menu.h"
 #include "app/program.h"
 #include "app/rebuild_forms.h"
 #include "store/rebuild.h"
 #include "store_forms/gyceg.h"
 #include "store_forms/modal_form.h"
+#include "support/samples.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
@@ -658,6 +663,11 @@ class entry_screen_test : public QObject {
     set_year(*w, 2015);
     w->belep->click();
     QVERIFY2(w->entered(), qPrintable(shown.join(QLatin1Char('\n'))));
+    // The upgrade's notice and the progress window went with the work.
+    QCoreApplication::processEvents();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      QVERIFY2(!top->isVisible() || (top->objectName() != "konvert" && top->objectName() != "index"),
+               qPrintable(top->objectName()));
     // The database stays open exclusively: another program cannot open it.
     auto other = xbase::database::open(folder("00115") / "penzab.dbc", true);
     QVERIFY(!other.is_ok());
@@ -666,6 +676,58 @@ class entry_screen_test : public QObject {
     QVERIFY(h);
     QCOMPARE(xbase::rtrim(h->str("cverzio")), std::string("214"));
     QCOMPARE(h->num("belep"), 1.0);
+  }
+
+  // --- with the program's own window, menu and hooks ---
+
+  void the_main_road_in_the_program_window() {
+    app::reset_cegvalt_hooks();
+    app::entry_hooks().end_program = [this] { ++program_ends; };
+    app::install_shell_hooks();
+    app::install_menu();
+    app::main_window mw;
+    mw.show();
+    mw.rebuild_menu();
+    auto enabled_pads = [&mw] {
+      QStringList out;
+      for (QAction* a : mw.menuBar()->actions())
+        if (a->isEnabled()) out << a->text().remove(QLatin1Char('&'));
+      return out;
+    };
+    for (int round = 0; round < 2; ++round) {
+      // The start-up opens the screen, the second time the menu does.
+      QVERIFY(app::open_cegvalt());
+      app::cegvalt* w = app::current_cegvalt();
+      QVERIFY(w != nullptr);
+      QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget()) != nullptr);
+      QCOMPARE(enabled_pads(), QStringList{QStringLiteral("Szerkesztés")});
+      app::main_session().settings().lock_retry_ms = 300;
+      type_code(*w, QStringLiteral("1"));
+      QTest::keyClick(w->kodbe, Qt::Key_Tab);
+      set_year(*w, 2015);
+      answers = {true};
+      w->belep->click();
+      QVERIFY2(w->entered(), qPrintable(shown.join(QLatin1Char('\n'))));
+      QCoreApplication::processEvents();
+      QVERIFY(app::current_cegvalt() == nullptr);
+      QCOMPARE(mw.windowTitle(),
+               QStringLiteral("Dalvesto   2015.05  (2022.05.31)   -  001   Próba Kereskedelmi Kft.   2015"));
+      QCOMPARE(enabled_pads().size(), 9);
+      if (round == 0) {
+        QCOMPARE(app::chapter_marks_shown(), (std::array<bool, 6>{}));
+        // Chapter /1 is done: the next entry shows its mark.
+        app::main_session().close_all(false);
+        auto kesz = open_table(folder("00115") / "kesz.dbf");
+        QVERIFY(kesz && kesz->set_order("lap"));
+        auto at = kesz->seek(xbase::value(std::string("1200")));
+        QVERIFY(at.is_ok() && *at);
+        QVERIFY(kesz->replace("lkesz", true));
+      } else {
+        QCOMPARE(app::chapter_marks_shown(), (std::array<bool, 6>{false, true, false, false, false, false}));
+      }
+    }
+    QCOMPARE(program_ends, 0);
+    app::main_window::set_menu_builder({});
   }
 
   // --- the windows of the rebuild and the upgrade ---
@@ -753,11 +815,17 @@ class entry_screen_test : public QObject {
     QVERIFY(focused(*w, w->kodbe));
 
     shown.clear();
-    w->vckod = "001";
+    w->kodbe->setText(QStringLiteral("1"));
     w->evbe->setText(QStringLiteral("0"));
     w->helyreallit->click();
     QCOMPARE(shown, QStringList{QStringLiteral("uzen1: Agja meg a helyreállítandó évet!")});
     QVERIFY(focused(*w, w->evbe));
+
+    // A year of fewer than four digits names no folder either.
+    shown.clear();
+    w->evbe->setText(QStringLiteral("15"));
+    w->helyreallit->click();
+    QCOMPARE(shown, QStringList{QStringLiteral("uzen1: Agja meg a helyreállítandó évet!")});
 
     shown.clear();
     w->evbe->setText(QStringLiteral("2015"));
@@ -765,6 +833,24 @@ class entry_screen_test : public QObject {
     QCOMPARE(shown,
              QStringList{QStringLiteral("uzen12: A 001 kódú ügyfélnek nincsenek adatai a 2015 évben! | ")});
     QCOMPARE(program_ends, 0);
+  }
+
+  void repair_works_for_a_code_no_longer_in_the_register() {
+    QVERIFY(support::create_client_year(folder("00715"), dir / "MINTA15").ok);
+    fs::remove(folder("00715") / "kesz.cdx");
+    auto w = screen();
+    QVERIFY(w);
+    w->kodbe->setText(QStringLiteral("7"));
+    set_year(*w, 2015);
+    answers = {true, true};
+    w->helyreallit->click();
+    QCOMPARE(w->kodbe->text(), QStringLiteral("007"));
+    QVERIFY(shown.value(0).startsWith(
+        QStringLiteral("uzen23h: Biztosan helyre akarja állítani a 007 kódú ügyfélnek")));
+    QCOMPARE(shown.last(), QStringLiteral("uzen1: Indítsa újra a programot!"));
+    QCOMPARE(program_ends, 1);
+    app::main_session().close_all(false);
+    QVERIFY(store::missing_rebuild_files({dir, dir / "MINTA15", folder("00715")}).empty());
   }
 
   void repair_asks_twice_then_rebuilds_and_ends_the_program() {
@@ -786,7 +872,7 @@ class entry_screen_test : public QObject {
       shown.clear();
       auto w = screen();
       QVERIFY(w);
-      w->vckod = "001";
+      w->kodbe->setText(QStringLiteral("1"));
       set_year(*w, 2015);
       answers = script;
       w->helyreallit->click();
@@ -802,7 +888,7 @@ class entry_screen_test : public QObject {
       shown.clear();
       auto w = screen();
       QVERIFY(w);
-      w->vckod = "001";
+      w->kodbe->setText(QStringLiteral("1"));
       set_year(*w, 2015);
       answers = {true, true};
       w->helyreallit->click();
@@ -818,7 +904,7 @@ class entry_screen_test : public QObject {
     shown.clear();
     auto w = screen();
     QVERIFY(w);
-    w->vckod = "001";
+    w->kodbe->setText(QStringLiteral("1"));
     set_year(*w, 2015);
     answers = {true, true};
     w->helyreallit->click();

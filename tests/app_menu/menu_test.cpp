@@ -284,6 +284,22 @@ class menu_test : public QObject {
       QVERIFY(popup->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
       popup->close();
     }
+    // The replace dialog over a memo editor.
+    auto* memo = new QPlainTextEdit(QStringLiteral("Alma, körte, alma."), window.get());
+    memo->setGeometry(20, 60, 400, 200);
+    memo->show();
+    QApplication::setActiveWindow(window.get());
+    memo->setFocus();
+    QTRY_VERIFY(memo->hasFocus());
+    app::find_replace* rep = app::open_find_replace(true);
+    QVERIFY(rep != nullptr);
+    rep->keresett->setText(QStringLiteral("alma"));
+    rep->csere->setText(QStringLiteral("szilva"));
+    rep->replace_all();
+    QVERIFY(QTest::qWaitForWindowExposed(rep));
+    QTest::qWait(200);
+    QVERIFY(rep->grab().save(folder + QStringLiteral("/menu-replace.png")));
+    rep->close();
   }
 
   void before_an_entry_only_the_edit_pad_can_be_used() {
@@ -413,6 +429,24 @@ class menu_test : public QObject {
     app::menuall();
     QCOMPARE(marks_on_bar(), (std::array<bool, 6>{true, false, false, false, false, true}));
     QCOMPARE(app::chapter_marks_shown(), marks_on_bar());
+    {
+      // Another user's chapter form has kesz open (shared): the marks are read all the same.
+      auto held = xbase::table::open(folder() / "kesz.dbf", {xbase::share_mode::shared});
+      QVERIFY(held.is_ok());
+      app::set_chapter_marks({});
+      app::menuall();
+      QCOMPARE(marks_on_bar(), (std::array<bool, 6>{true, false, false, false, false, true}));
+    }
+    {
+      // Held exclusively: no marks, no message, nothing breaks.
+      auto held = xbase::table::open(folder() / "kesz.dbf", {xbase::share_mode::exclusive});
+      QVERIFY(held.is_ok());
+      app::menuall();
+      QCOMPARE(marks_on_bar(), (std::array<bool, 6>{}));
+      QVERIFY(shown.isEmpty());
+      app::menuall();
+    }
+    app::menuall();
     // A chapter form's close sets its own bar's mark only.
     app::set_chapter_mark(3, true);
     QCOMPARE(marks_on_bar(), (std::array<bool, 6>{true, false, true, false, false, true}));
@@ -632,6 +666,34 @@ class menu_test : public QObject {
     app::menu_forms().ment = [&](char kind) { QCOMPARE(kind, 'T'); };
     find_bar(8, 4)->trigger();
     QCOMPARE(ends, 2);
+  }
+
+  void restores_reopen_the_database_or_end_the_program() {
+    enter();
+    for (int bar_number : {6, 7}) {
+      std::function<void()> restore = [this] {
+        // A restore works with every table and database closed, from the program folder.
+        QVERIFY(app::main_session().db() == nullptr);
+        app::main_session().set_current_folder(dir);
+      };
+      (bar_number == 6 ? app::menu_forms().visszat : app::menu_forms().visszatr) = restore;
+      app::refresh_menu_lock();
+      ends = 0;
+      find_bar(8, bar_number)->trigger();
+      QVERIFY(app::main_session().db() != nullptr);
+      QCOMPARE(app::main_session().current_folder(), folder());
+      QCOMPARE(ends, 0);
+      // A successful restore ended the event loop already; a database that does not open
+      // again ends the program here.
+      std::unique_ptr<xbase::database> holder;
+      (bar_number == 6 ? app::menu_forms().visszat : app::menu_forms().visszatr) = [&] {
+        auto db = xbase::database::open(folder() / "penzab.dbc", false);
+        QVERIFY(db.is_ok());
+        holder = std::move(db).value();
+      };
+      find_bar(8, bar_number)->trigger();
+      QCOMPARE(ends, 1);
+    }
   }
 
   void rebuild_dialog_rebuilds_and_reopens_shared() {

@@ -3,7 +3,6 @@
 // client-year data set, opened the way the chapter forms open it, for the builder tests.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +15,8 @@
 #include "chapters/builders.h"
 #include "store/createab.h"
 #include "store/layouts.h"
-#include "store/sample_text.h"
+#include "support/samples.h"
+#include "support/temp_folder.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -24,24 +24,7 @@ namespace chapters_test {
 
 namespace fs = std::filesystem;
 
-class temp_folder {
- public:
-  temp_folder() {
-    std::string pattern = (fs::temp_directory_path() / "dalvesto-chapters-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~temp_folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using support::temp_folder;
 
 // Sample texts name their origin, so a golden text shows which sample went where. Key 04 of
 // p02sz carries two paragraphs, to show that a memo's own line ends stay.
@@ -53,25 +36,6 @@ inline std::string sample_text(const std::string& table, const std::string& key,
   std::string t = "<" + table + " " + key + " " + variant + ">";
   if (table == "p02sz" && key == "04" && variant == "sz1") t += "\nMásodik bekezdés a helyiségről.";
   return t;
-}
-
-inline void build_samples(const fs::path& folder) {
-  fs::create_directories(folder);
-  for (const auto& name : store::sample_table_names()) {
-    std::ostringstream src;
-    src << "% table " << name
-        << "\n% field kod C(2)\n% field sz1 M\n% field sz2 M\n% field sz3 M\n% tag kod kod\n";
-    for (int i = 1; i <= 20; ++i) {
-      std::string key = (i < 10 ? "0" : "") + std::to_string(i);
-      src << "== " << key << "\n";
-      for (const char* v : {"sz1", "sz2", "sz3"})
-        src << "-- " << v << "\n" << sample_text(name, key, v) << "\n";
-    }
-    auto parsed = store::parse_sample_text(src.str(), name + ".txt");
-    ASSERT_TRUE(parsed.is_ok()) << parsed.get_status().to_string();
-    auto st = store::build_sample_table(parsed.value(), folder);
-    ASSERT_TRUE(st.is_ok()) << st.to_string();
-  }
 }
 
 // The register with client 001 (and a second client, so positioning matters).
@@ -99,14 +63,10 @@ class data_set : public ::testing::Test {
   void SetUp() override {
     program_ = tmp_.path() / "program";
     fs::create_directories(program_);
-    build_samples(program_ / "MINTA15");
+    support::build_sample_tables(program_ / "MINTA15", sample_text);
     build_register(program_);
     folder_ = program_ / "00115";
-    store::create_context c;
-    c.client_year = folder_;
-    c.samples = program_ / "MINTA15";
-    c.today = xbase::date{2015, 5, 31};
-    store::create_report r = store::createab(c);
+    store::create_report r = support::create_client_year(folder_, program_ / "MINTA15");
     ASSERT_TRUE(r.ok) << r.line1 << " " << r.st.to_string();
     ASSERT_TRUE(r.missing_samples.empty());
     open_session();

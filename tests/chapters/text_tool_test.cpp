@@ -2,7 +2,6 @@
 // missing from the register, and the client-year's files left untouched.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -12,6 +11,7 @@
 #include "chapters/text_helpers.h"
 #include "command.h"
 #include "fixture.h"
+#include "support/files.h"
 
 namespace chapters_test {
 namespace {
@@ -35,12 +35,8 @@ run_result run_text(const std::vector<std::string>& args) {
 // Name, size and contents of every file of a folder.
 std::map<std::string, std::string> snapshot(const fs::path& folder) {
   std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream data;
-    data << in.rdbuf();
-    out[e.path().filename().string()] = data.str();
-  }
+  for (const auto& e : fs::directory_iterator(folder))
+    out[e.path().filename().string()] = support::read_file(e.path());
   return out;
 }
 

@@ -8,12 +8,13 @@
 
 #include "old_data_sets.h"
 #include "store/layouts.h"
-#include "test_folder.h"
+#include "support/temp_folder.h"
 #include "xbase/table.h"
 
 namespace {
 
 using namespace testing_old;
+using support::temp_folder;
 
 TEST(client_codes, short_codes_are_padded_with_zeros) {
   struct tc {

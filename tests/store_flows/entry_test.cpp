@@ -7,13 +7,14 @@
 #include "old_data_sets.h"
 #include "store/createab.h"
 #include "store/messages.h"
-#include "test_folder.h"
+#include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
 
 namespace {
 
 using namespace testing_old;
+using support::temp_folder;
 
 // Answers the entry's questions from a script and records every line shown.
 struct scripted_dialogs : store::entry_dialogs {

@@ -1,13 +1,13 @@
 #include "old_data_sets.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <vector>
 
 #include "store/layouts.h"
+#include "support/samples.h"
 #include "xbase/table.h"
 
 namespace testing_old {
@@ -104,20 +104,7 @@ void make_program_folder(const fs::path& program, bool ceg_narrow) {
     for (const auto& tag : store::ceg_layout().tags) ok(t->create_tag(tag.name, tag.key));
     ok(t->close());
   }
-  for (const auto& name : store::sample_table_names()) {
-    fs::path p = program / "MINTA15" / (name + ".dbf");
-    ok(xbase::table::create(p, store::sample_table_layout(name)->fields));
-    auto t = open_excl(p);
-    for (int k = 1; k <= 20; ++k) {
-      char kod[4];
-      std::snprintf(kod, sizeof kod, "%02d", k);
-      ok(t->append_blank());
-      ok(t->replace("kod", kod));
-      for (const char* v : {"sz1", "sz2", "sz3"}) ok(t->replace(v, sample_marker(name, kod, v)));
-    }
-    for (const auto& tag : store::sample_table_layout(name)->tags) ok(t->create_tag(tag.name, tag.key));
-    ok(t->close());
-  }
+  support::build_sample_tables(program / "MINTA15", sample_marker);
 }
 
 void make_old_data_set(const fs::path& folder, const std::string& version) {

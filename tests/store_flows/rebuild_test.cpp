@@ -4,13 +4,14 @@
 
 #include "old_data_sets.h"
 #include "store/layouts.h"
-#include "test_folder.h"
+#include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
 
 namespace {
 
 using namespace testing_old;
+using support::temp_folder;
 
 struct rebuild_fixture : ::testing::Test {
   temp_folder tmp;

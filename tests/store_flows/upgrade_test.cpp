@@ -6,15 +6,16 @@
 
 #include "old_data_sets.h"
 #include "store/layouts.h"
+#include "support/temp_folder.h"
 #include "store/messages.h"
 #include "store/policy_sentences.h"
-#include "test_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
 
 namespace {
 
 using namespace testing_old;
+using support::temp_folder;
 
 struct upgrade_fixture : ::testing::Test {
   temp_folder tmp;

@@ -4,7 +4,6 @@
 #include <QTest>
 #include <QWidget>
 #include <fstream>
-#include <random>
 
 #include "store/layouts.h"
 #include "xbase/table.h"
@@ -18,19 +17,8 @@ std::vector<client> standard_clients() {
           {"007", "Méhész Szövetkezet", "", "4024", "Debrecen"}};
 }
 
-namespace {
-
-fs::path fresh_folder() {
-  std::random_device rd;
-  fs::path p = fs::temp_directory_path() / ("dalvesto-forms-" + std::to_string(rd()) + std::to_string(rd()));
-  fs::create_directories(p);
-  return p;
-}
-
-}  // namespace
-
 program_folder::program_folder(const std::vector<client>& clients)
-    : session(fresh_folder()), ctx(session), path_(session.current_folder()) {
+    : session(tmp_.path()), ctx(session), path_(session.current_folder()) {
   const fs::path reg = path_ / "ceg.dbf";
   if (!xbase::table::create(reg, store::ceg_layout().fields)) qFatal("cannot create the register");
   {
@@ -62,11 +50,7 @@ program_folder::program_folder(const std::vector<client>& clients)
   ctx.set_caption = [this](const std::string& c) { caption = c; };
 }
 
-program_folder::~program_folder() {
-  session.close_all(false);
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
+program_folder::~program_folder() { session.close_all(false); }
 
 void program_folder::make_year(const std::string& name, bool with_bevezet) {
   fs::create_directories(path_ / name);

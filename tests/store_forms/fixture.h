@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store_forms/context.h"
+#include "support/temp_folder.h"
 #include "ui/messenger.h"
 #include "xbase/codepage.h"
 #include "xbase/session.h"
@@ -67,6 +68,8 @@ struct client {
 std::vector<client> standard_clients();
 
 class program_folder {
+  support::temp_folder tmp_;  // made before the session that works in it, removed after it
+
  public:
   explicit program_folder(const std::vector<client>& clients = standard_clients());
   ~program_folder();

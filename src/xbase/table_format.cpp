@@ -204,20 +204,22 @@ result<parsed_header> parse_header(std::string raw, const std::string& name) {
 }
 
 result<parsed_header> read_header(file& f, const std::string& name, std::uint64_t* file_size) {
-  auto size = f.size();
-  if (!size) return size.get_status();
+  // The header is read before the file's size: another user's append writes its record
+  // first and the header's count after it, so a size taken after the header always covers
+  // the records that header counts. The other order could see a count without its record.
   std::string head(32, '\0');
   std::size_t got = 0;
   if (auto s = f.read_at(0, head.data(), head.size(), &got); !s) return s;
   if (got < 32) return damaged(name, "file shorter than a table header (" + std::to_string(got) + " bytes)");
   const std::uint16_t hl = get_le16(head.data() + 8);
   if (hl < 33) return damaged(name, "header length " + std::to_string(hl) + " is impossible");
-  if (hl > size.value()) return damaged(name, "header length " + std::to_string(hl) + " exceeds the file");
   std::string raw(hl, '\0');
   if (auto s = f.read_at(0, raw.data(), raw.size(), &got); !s) return s;
-  if (got < hl) return damaged(name, "header truncated");
+  if (got < hl) return damaged(name, "header length " + std::to_string(hl) + " exceeds the file");
   auto h = parse_header(std::move(raw), name);
   if (!h) return h;
+  auto size = f.size();
+  if (!size) return size.get_status();
   const std::uint64_t need = static_cast<std::uint64_t>(h->info.header_length) +
                              static_cast<std::uint64_t>(h->info.record_count) * h->info.record_length;
   if (size.value() < need) {

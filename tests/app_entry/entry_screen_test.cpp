@@ -236,6 +236,7 @@ class entry_screen_test : public QObject {
     QVERIFY(w.zoomed());
     QCOMPARE(w.width(), 750);
     QCOMPARE(w.belep->width(), 180);
+    save_shot(&w, "cegvalt-zoom-150.png");
   }
 
   void opening_fails_when_settings_or_register_are_held() {

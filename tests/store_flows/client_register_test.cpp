@@ -8,6 +8,7 @@
 
 #include "old_data_sets.h"
 #include "store/layouts.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 #include "xbase/table.h"
 
@@ -59,9 +60,7 @@ struct register_fixture : ::testing::Test {
   static std::unique_ptr<xbase::table> open(const fs::path& p, int retry_ms = 300) {
     xbase::settings st;
     st.lock_retry_ms = retry_ms;
-    auto t = xbase::table::open(p, {xbase::share_mode::shared}, st);
-    EXPECT_TRUE(t.is_ok()) << t.get_status().to_string();
-    return std::move(t).value();
+    return support::open_table(p, {xbase::share_mode::shared}, st);
   }
   void make_year(const std::string& name, bool with_bevezet = true) {
     fs::create_directories(tmp.path() / name);

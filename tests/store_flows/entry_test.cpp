@@ -7,6 +7,7 @@
 #include "old_data_sets.h"
 #include "store/createab.h"
 #include "store/messages.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
@@ -53,10 +54,11 @@ struct entry_fixture : ::testing::Test {
   fs::path folder() const { return tmp.path() / "00115"; }
 
   std::unique_ptr<xbase::table> header() {
-    auto t = xbase::table::open(folder() / "cegall.dbf", {xbase::share_mode::shared});
-    EXPECT_TRUE(t.is_ok()) << t.get_status().to_string();
-    EXPECT_TRUE((*t)->go_top());
-    return std::move(t).value();
+    auto t = support::open_table(folder() / "cegall.dbf", {xbase::share_mode::shared});
+    if (t) {
+      EXPECT_TRUE(t->go_top());
+    }
+    return t;
   }
   void set_header(const char* field, const xbase::value& v) {
     auto h = header();

@@ -4,6 +4,7 @@
 
 #include "old_data_sets.h"
 #include "store/layouts.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
@@ -34,11 +35,7 @@ struct rebuild_fixture : ::testing::Test {
   }
 
   std::unique_ptr<xbase::table> hold(const fs::path& p) {
-    xbase::open_options o;
-    o.mode = xbase::share_mode::shared;
-    auto t = xbase::table::open(p, o);
-    EXPECT_TRUE(t.is_ok()) << t.get_status().to_string();
-    return std::move(t).value();
+    return support::open_table(p, {xbase::share_mode::shared});
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "old_data_sets.h"
 #include "store/layouts.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 #include "store/messages.h"
 #include "store/policy_sentences.h"
@@ -38,13 +39,11 @@ struct upgrade_fixture : ::testing::Test {
   }
 
   std::unique_ptr<xbase::table> open(const fs::path& p) {
-    xbase::open_options o;
-    o.mode = xbase::share_mode::shared;
-    auto t = xbase::table::open(p, o);
-    EXPECT_TRUE(t.is_ok()) << p << ": " << t.get_status().to_string();
-    if (!t) return nullptr;
-    EXPECT_TRUE((*t)->go_top());
-    return std::move(t).value();
+    auto t = support::open_table(p, {xbase::share_mode::shared});
+    if (t) {
+      EXPECT_TRUE(t->go_top());
+    }
+    return t;
   }
   std::unique_ptr<xbase::table> table(const std::string& name) {
     return open(c.folders.client_year / (name + ".dbf"));

@@ -39,7 +39,7 @@ TEST(IndexTool, TagsSeekMembersAndOrder) {
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(out.substr(0, 41), "categories\tcategories.dbf\ncustomers\tcusto");
 
-  out = tool_run({"dump-order", nw + "/orders.dbf", "CUSTOMERID"}, &rc);
+  out = tool_run({"dump", nw + "/orders.dbf", "--order", "CUSTOMERID"}, &rc);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(out.substr(0, 4), "396\t");  // ALFKI's first order
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 830);

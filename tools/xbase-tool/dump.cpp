@@ -1,6 +1,7 @@
-// xbase-tool dump FILE: every record on one line, the record number first, then the fields,
-// tab-separated. A deleted record's number is followed by '*'. Memos are shown inline with
-// their line ends as \r and \n; a null field as .NULL.
+// xbase-tool dump FILE [--order TAG]: every record on one line, the record number first (a
+// deleted record's followed by '*'), then the fields, tab-separated; with --order in the order
+// of a tag, else in record order. Memos are shown inline with their line ends as \r and \n; a
+// null field as .NULL.
 #include <ostream>
 
 #include "command.h"
@@ -8,35 +9,37 @@
 
 namespace {
 
+constexpr const char* usage = "Használat: xbase-tool dump FÁJL [--order CÍMKE]\n";
+
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) {
-    err << "Használat: xbase-tool dump FÁJL\n";
+  std::string file, tag;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--order" && i + 1 < args.size()) {
+      tag = args[++i];
+    } else if (file.empty() && args[i].rfind("--", 0) != 0) {
+      file = args[i];
+    } else {
+      err << usage;
+      return 2;
+    }
+  }
+  if (file.empty()) {
+    err << usage;
     return 2;
   }
-  auto t = xbase_tool::open_for_reading(args[0], err);
+  auto t = tag.empty() ? xbase_tool::open_for_reading(file, err) : xbase_tool::open_in_order(file, tag, err);
   if (!t) return 1;
   try {
-    for (std::uint32_t n = 1; n <= t->reccount(); ++n) {
-      if (auto st = t->go(n); !st) {
-        err << st.to_string() << "\n";
-        return 1;
-      }
-      out << n << (t->deleted() ? "*" : "");
-      for (const auto& f : t->fields()) {
-        out << "\t";
-        if (t->is_null(f.name)) {
-          out << ".NULL.";
-          continue;
-        }
-        if (f.type == xbase::field_type::general || f.type == xbase::field_type::blob ||
-            (f.type == xbase::field_type::memo && f.binary)) {
-          const auto v = t->get(f.name);
-          out << "<" << std::get<std::string>(v).size() << " bytes>";
-          continue;
-        }
-        out << xbase_tool::one_line(t->str(f.name));
-      }
+    xbase::status st = t->go_top();
+    // Bounded by the record count: a damaged index cannot make the listing endless.
+    for (std::uint32_t shown = 0; st && !t->eof() && shown <= t->reccount(); ++shown, st = t->skip()) {
+      out << t->recno() << (t->deleted() ? "*" : "");
+      xbase_tool::write_fields(*t, out);
       out << "\n";
+    }
+    if (!st) {
+      err << st.to_string() << "\n";
+      return 1;
     }
   } catch (const xbase::error& e) {
     err << e.what() << "\n";
@@ -45,8 +48,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return 0;
 }
 
-const tool::command_registrar reg(
-    {"dump", "dump FÁJL", "minden rekord egy sorban: rekordszám (törölt: *), tabulátorral elválasztott mezők",
-     run});
+const tool::command_registrar reg({"dump", "dump FÁJL [--order CÍMKE]",
+                                   "minden rekord egy sorban (rekordszám, törölt: *, tabulátorral elválasztott "
+                                   "mezők), --order-rel egy címke sorrendjében",
+                                   run});
 
 }  // namespace

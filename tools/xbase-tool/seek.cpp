@@ -71,12 +71,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "A kulcs nem illik a címke típusához: " << args[2] << "\n";
     return 2;
   }
-  auto t = xbase_tool::open_for_reading(args[0], err);
+  auto t = xbase_tool::open_in_order(args[0], args[1], err);
   if (!t) return 1;
-  if (auto st = t->set_order(args[1]); !st) {
-    err << st.to_string() << "\n";
-    return 1;
-  }
   auto r = t->seek(key);
   if (!r) {
     err << r.get_status().to_string() << "\n";

@@ -15,6 +15,31 @@ std::unique_ptr<xbase::table> open_for_reading(const std::string& path, std::ost
   return std::move(t.value());
 }
 
+std::unique_ptr<xbase::table> open_in_order(const std::string& path, const std::string& tag,
+                                            std::ostream& err) {
+  auto t = open_for_reading(path, err);
+  if (!t) return nullptr;
+  if (auto st = t->set_order(tag); !st) {
+    err << st.to_string() << "\n";
+    return nullptr;
+  }
+  return t;
+}
+
+void write_fields(xbase::table& t, std::ostream& out) {
+  for (const auto& f : t.fields()) {
+    out << "\t";
+    if (t.is_null(f.name)) {
+      out << ".NULL.";
+    } else if (f.type == xbase::field_type::general || f.type == xbase::field_type::blob ||
+               (f.type == xbase::field_type::memo && f.binary)) {
+      out << "<" << std::get<std::string>(t.get(f.name)).size() << " bytes>";
+    } else {
+      out << one_line(t.str(f.name));
+    }
+  }
+}
+
 std::string one_line(const std::string& text) {
   std::string out;
   out.reserve(text.size());

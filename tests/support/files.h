@@ -26,8 +26,7 @@ struct process_result {
 enum class gather { standard_output, output_and_errors };
 
 // Runs a program with an argument vector (no shell) and waits for it.
-process_result run_process(const std::vector<std::string>& argv,
-                           gather what = gather::output_and_errors);
+process_result run_process(const std::vector<std::string>& argv, gather what = gather::output_and_errors);
 
 // Whether `path` is a program this process may run.
 bool have_program(const std::string& path);

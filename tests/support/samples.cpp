@@ -29,15 +29,16 @@ std::string sample_source(const std::string& table, int last, const sample_text_
   return s.str();
 }
 
-void build_sample_tables(const fs::path& folder, const sample_text_fn& text, const std::string& without_key_of,
-                         const std::string& missing_key) {
+void build_sample_tables(const fs::path& folder, const sample_text_fn& text,
+                         const std::string& without_key_of, const std::string& missing_key) {
   fs::create_directories(folder);
   for (const auto& name : store::sample_table_names()) {
     std::vector<std::string> skip;
     if (name == without_key_of) skip.push_back(missing_key);
     auto src = store::parse_sample_text(sample_source(name, 20, text, skip), name + ".txt");
     if (!src) throw std::runtime_error(src.get_status().to_string());
-    if (auto st = store::build_sample_table(src.value(), folder); !st) throw std::runtime_error(st.to_string());
+    if (auto st = store::build_sample_table(src.value(), folder); !st)
+      throw std::runtime_error(st.to_string());
   }
 }
 

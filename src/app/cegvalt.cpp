@@ -410,14 +410,6 @@ bool cegvalt::eventFilter(QObject* watched, QEvent* event) {
     read_year();
     evbe->update();
   }
-  if ((watched == belep || watched == kilep) && event->type() == QEvent::KeyPress) {
-    // Enter presses the button that has the focus, as everywhere in the program's forms.
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      static_cast<QPushButton*>(watched)->click();
-      return true;
-    }
-  }
   return false;
 }
 

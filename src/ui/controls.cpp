@@ -77,6 +77,12 @@ void focus_button::keyPressEvent(QKeyEvent* event) {
       w->close();
     return;
   }
+  // Enter presses the button that has the focus, on working forms as in dialogs.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    click();
+    return;
+  }
   QPushButton::keyPressEvent(event);
 }
 

@@ -4,13 +4,14 @@
 
 #include <memory>
 
+#include "support/forwarding_env.h"
 #include "xbase/env.h"
 
 namespace xbase::test {
 
 enum class fault_kind { open, read, write, sync, rename };
 
-class fault_env : public env {
+class fault_env : public support::forwarding_env {
  public:
   fault_env(fault_kind kind, int nth) : kind_(kind), nth_(nth) {}
   bool fired() const { return fired_; }
@@ -19,12 +20,7 @@ class fault_env : public env {
   bool hit(fault_kind kind);
 
   result<std::unique_ptr<file>> open(const fs::path& path, open_flags flags) override;
-  status remove(const fs::path& path) override { return env::posix().remove(path); }
   status rename(const fs::path& from, const fs::path& to) override;
-  bool exists(const fs::path& path) override { return env::posix().exists(path); }
-  result<std::vector<fs::path>> list(const fs::path& folder) override { return env::posix().list(folder); }
-  status create_folder(const fs::path& path) override { return env::posix().create_folder(path); }
-  status sync_folder(const fs::path& folder) override { return env::posix().sync_folder(folder); }
 
  private:
   fault_kind kind_;

@@ -12,34 +12,26 @@
 namespace xbase::test {
 
 namespace {
-class fault_file : public file {
+class fault_file : public support::forwarding_file {
  public:
-  fault_file(std::unique_ptr<file> f, fault_env& e) : f_(std::move(f)), e_(e) {}
+  fault_file(std::unique_ptr<file> f, fault_env& e) : forwarding_file(std::move(f)), e_(e) {}
   status read_at(std::uint64_t offset, void* buffer, std::size_t length, std::size_t* got) override {
     if (e_.hit(fault_kind::read)) return status::error(error_kind::io, "injected read fault");
-    return f_->read_at(offset, buffer, length, got);
+    return real().read_at(offset, buffer, length, got);
   }
   status write_at(std::uint64_t offset, const void* buffer, std::size_t length) override {
     if (e_.hit(fault_kind::write)) {
-      (void)f_->write_at(offset, buffer, length / 2);
+      (void)real().write_at(offset, buffer, length / 2);
       return status::error(error_kind::io, "injected write fault");
     }
-    return f_->write_at(offset, buffer, length);
+    return real().write_at(offset, buffer, length);
   }
-  result<std::uint64_t> size() override { return f_->size(); }
-  status truncate(std::uint64_t length) override { return f_->truncate(length); }
   status sync() override {
     if (e_.hit(fault_kind::sync)) return status::error(error_kind::io, "injected sync fault");
-    return f_->sync();
+    return real().sync();
   }
-  status try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) override {
-    return f_->try_lock(offset, length, exclusive);
-  }
-  status unlock(std::uint64_t offset, std::uint64_t length) override { return f_->unlock(offset, length); }
-  const fs::path& path() const override { return f_->path(); }
 
  private:
-  std::unique_ptr<file> f_;
   fault_env& e_;
 };
 }  // namespace

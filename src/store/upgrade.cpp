@@ -247,7 +247,7 @@ class upgrader {
     }
     if (auto beall = guarded(c_.folders.program, "beall", xbase::share_mode::exclusive)) {
       if (!beall->has_field("novel")) {
-        check("beall.novel", beall->add_field(find_field(beall_layout(), "novel")));
+        check("beall.novel", beall->add_field(catalogue_field("beall", "novel")));
         set(*beall, "novel", 1.0);
       }
       widen(*beall, "mentm", 150);
@@ -289,12 +289,6 @@ class upgrader {
     }
   }
 
-  static const xbase::field_def& find_field(const table_layout& layout, const std::string& name) {
-    for (const auto& f : layout.fields) {
-      if (xbase::upper(f.name) == xbase::upper(name)) return f;
-    }
-    throw xbase::error(status::error(xbase::error_kind::invalid, "no field " + name + " in " + layout.name));
-  }
 
  private:
   xbase::session& s_;

@@ -3,10 +3,10 @@
 set(DALVESTO_FIXTURES "${PROJECT_SOURCE_DIR}/../shared/fixtures" CACHE PATH
     "Folder of the table files written by the original runtime, read by the tests")
 set(DALVESTO_WARNINGS -Wall -Wextra -Wpedantic)
-option(DALVESTO_STRICT "Fail when a test names a source file that does not exist" OFF)
+option(DALVESTO_STRICT "Fail when a test names a source file that does not exist" ON)
 
-# While several people add tests at once, a test whose sources are not all written yet is
-# left out of the build instead of breaking everyone's configure step.
+# With DALVESTO_STRICT off (while several people add tests at once), a test whose sources are
+# not all written yet is left out of the build instead of breaking everyone's configure step.
 function(dalvesto_sources_present out)
   set(${out} TRUE PARENT_SCOPE)
   foreach(src ${ARGN})

@@ -7,7 +7,7 @@
 // Pattern: one namespace per chapter under `chapters::texts`, one `extern const
 // std::string_view` per sentence, defined in texts_<chapter>.cpp of this folder. The
 // sentences of the later chapters (general rules /3, /4, bank-account cash traffic) are
-// declared the same way in texts_later.h, which this header includes when it exists.
+// declared the same way in texts_later.h, which this header includes.
 
 #include <initializer_list>
 #include <string>
@@ -134,6 +134,4 @@ extern const std::string_view rounding_line;  // "Kerekítés elszámolása:"
 
 }  // namespace chapters::texts
 
-#if __has_include("chapters/texts_later.h")
 #include "chapters/texts_later.h"
-#endif

@@ -8,14 +8,6 @@ const std::string_view carriers_heading_1 =
     "P é n z k e z e l é s s e l   m e g b í z o t t   t e r í t ő  f u v a r o k ";
 const std::string_view carriers_heading_2 = "e l s z á m o l t a t á s a";
 const std::string_view closing_heading = "HÁZIPÉNZTÁRI ZÁRÓÁLLOMÁNY MÉRTÉKE";
-const std::string_view desk_at_seat = "A társaság házipénztára a székhelyén működik.";
-const std::string_view desk_at_seat_and_site =
-    "A társaság székhelyén és telephelyén egyaránt azonos jogkörű házipénztár működik.";
-const std::string_view desk_at_site = "A társaság házipénztára a telephelyén működik.";
-const std::string_view main_seat_sub_site = "A társaság székhelyén főpénztár, telephelyén alpénztár működik.";
-const std::string_view main_site_sub_seat = "A társaság telephelyén főpénztár, székhelyén alpénztár működik.";
-const std::string_view main_seat_sub_sites =
-    "A társaság székhelyén főpénztár, telephelyein alpénztárak működnek.";
 const std::string_view main_seat_sub_sites_listed =
     "A társaság székhelyén főpénztár, az alább felsorolt telephelyein alpénztárak működnek.";
 const std::string_view label_daily_max = "Napi pénztárzárás utáni záró pénzkészletének maximális értéke:";

@@ -6,6 +6,9 @@
 
 #include <string_view>
 
+// The introduction's sentences this header reuses are declared there.
+#include "chapters/texts.h"
+
 namespace chapters::texts {
 
 // General rules /3 (chapter 21): carriers, closing balances, shop tills.
@@ -13,13 +16,14 @@ namespace rules3 {
 extern const std::string_view carriers_heading_1;  // letter-spaced, one blank at its end
 extern const std::string_view carriers_heading_2;
 extern const std::string_view closing_heading;  // centred by the builder with width 32
-// Where the cash desks work, by the sites of the introduction.
-extern const std::string_view desk_at_seat;
-extern const std::string_view desk_at_seat_and_site;
-extern const std::string_view desk_at_site;
-extern const std::string_view main_seat_sub_site;
-extern const std::string_view main_site_sub_seat;
-extern const std::string_view main_seat_sub_sites;
+// Where the cash desks work, by the sites of the introduction: the introduction's own
+// sentences, and a listed variant of this chapter's.
+using intro::desk_at_seat;
+using intro::desk_at_seat_and_site;
+using intro::desk_at_site;
+using intro::main_seat_sub_site;
+using intro::main_site_sub_seat;
+using intro::main_seat_sub_sites;
 extern const std::string_view main_seat_sub_sites_listed;
 // Labels of the maximum closing balances; an amount and " Ft" follow the last ones.
 extern const std::string_view label_daily_max;          // "Napi pénztárzárás … értéke:"

@@ -15,6 +15,8 @@ namespace {
 using xbase::status;
 
 const char* const busy_message = "Az adatokat más felhasználó használja!";
+const char* const delete_open_refusal = "A most megnyitott ügyfél-év adatai nem törölhetők!";
+const char* const delete_not_done = "Az adatok törlése nem történt meg.";
 
 bool all_digits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -53,6 +55,15 @@ bool remove_folder(const fs::path& folder, std::string& why) {
   fs::remove_all(folder, ec);
   if (ec) why = folder.filename().string() + ": " + ec.message();
   return !ec;
+}
+
+// Why a client-year folder may not be deleted or moved now; empty when it may: the
+// client-year open in this program, or one whose tables another user holds.
+user_message folder_in_use(const fs::path& folder, const fs::path& open_folder, const std::string& open_refusal,
+                           const std::string& not_done) {
+  if (same_folder(folder, open_folder)) return {open_refusal, "Előbb lépjen át másik ügyfélre!"};
+  if (!folder_free(folder)) return {busy_message, not_done};
+  return {};
 }
 
 std::string text(xbase::table& t, const char* field) { return t.has_field(field) ? xbase::rtrim(t.str(field)) : ""; }
@@ -348,14 +359,8 @@ folder_op_result delete_year(const fs::path& program, const std::string& code, c
     r.msg = {"Nincs ilyen adat!", ""};
     return r;
   }
-  if (same_folder(folder, open_folder)) {
-    r.msg = {"A most megnyitott ügyfél-év adatai nem törölhetők!", "Előbb lépjen át másik ügyfélre!"};
-    return r;
-  }
-  if (!folder_free(folder)) {
-    r.msg = {busy_message, "Az adatok törlése nem történt meg."};
-    return r;
-  }
+  r.msg = folder_in_use(folder, open_folder, delete_open_refusal, delete_not_done);
+  if (!r.msg.empty()) return r;
   std::string why;
   if (!remove_folder(folder, why)) {
     r.msg = {"Az adatok törlése nem sikerült!", why};
@@ -371,14 +376,8 @@ folder_op_result delete_client(xbase::table& ceg, const fs::path& program, const
   std::string code = xbase::rtrim(ceg.str("vkod"));
   auto folders = client_folders(program, code);
   for (const auto& folder : folders) {
-    if (same_folder(folder, open_folder)) {
-      r.msg = {"A most megnyitott ügyfél-év adatai nem törölhetők!", "Előbb lépjen át másik ügyfélre!"};
-      return r;
-    }
-    if (!folder_free(folder)) {
-      r.msg = {busy_message, "Az adatok törlése nem történt meg."};
-      return r;
-    }
+    r.msg = folder_in_use(folder, open_folder, delete_open_refusal, delete_not_done);
+    if (!r.msg.empty()) return r;
   }
   for (const auto& folder : folders) {
     std::string why;
@@ -424,14 +423,9 @@ folder_op_result renumber_client(xbase::table& ceg, const fs::path& program, con
       r.msg = {"Már van " + target.filename().string() + " nevű mappa!", "Az átsorszámozás nem történt meg."};
       return r;
     }
-    if (same_folder(folder, open_folder)) {
-      r.msg = {"A most megnyitott ügyfél-év nem sorszámozható át!", "Előbb lépjen át másik ügyfélre!"};
-      return r;
-    }
-    if (!folder_free(folder)) {
-      r.msg = {busy_message, "Az átsorszámozás nem történt meg."};
-      return r;
-    }
+    r.msg = folder_in_use(folder, open_folder, "A most megnyitott ügyfél-év nem sorszámozható át!",
+                          "Az átsorszámozás nem történt meg.");
+    if (!r.msg.empty()) return r;
   }
   std::vector<std::pair<fs::path, fs::path>> moved;
   for (const auto& folder : folders) {

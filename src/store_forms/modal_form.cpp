@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include "store_forms/context.h"
@@ -80,6 +82,23 @@ void modal_form::closeEvent(QCloseEvent* event) {
 void modal_form::hideEvent(QHideEvent* event) {
   ui::kep1::hideEvent(event);
   if (loop_ != nullptr) loop_->quit();
+}
+
+bool modal_form::handle_form_keys(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* k = static_cast<QKeyEvent*>(event);
+  if (k->key() == Qt::Key_Escape) {
+    finish(0);
+    return true;
+  }
+  if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+    if (auto* b = qobject_cast<QPushButton*>(watched))
+      b->click();
+    else
+      focusNextChild();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace store_forms

@@ -28,6 +28,9 @@ class modal_form : public ui::kep1 {
   void hideEvent(QHideEvent* event) override;
   // Whether the window system's close (there is no close box) may close the form.
   virtual bool may_close() { return false; }
+  // The keys of the small register forms: Esc closes the form with 0; Enter presses the
+  // focused button or moves on to the next control. True when the key was taken.
+  bool handle_form_keys(QObject* watched, QEvent* event);
 
  private:
   QEventLoop* loop_ = nullptr;

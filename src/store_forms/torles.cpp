@@ -74,20 +74,7 @@ void torles::torles_click() {
 }
 
 bool torles::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_Escape) {
-      finish(0);
-      return true;
-    }
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      if (auto* b = qobject_cast<QPushButton*>(watched))
-        b->click();
-      else
-        focusNextChild();
-      return true;
-    }
-  }
+  if (handle_form_keys(watched, event)) return true;
   return modal_form::eventFilter(watched, event);
 }
 

@@ -400,20 +400,7 @@ bool gyceg::list_key(QKeyEvent* k) {
   if (is_navigation(key)) return false;
   if (key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_Backspace) return true;
   if (const char c = action_letter(k)) {
-    switch (c) {
-      case 'M':
-        modositas();
-        break;
-      case 'T':
-        ugyfel_torlese();
-        break;
-      case 'F':
-        uj_ugyfel();
-        break;
-      default:
-        atsorszamozas();
-        break;
-    }
+    run_action(c);
     return true;
   }
   const QString t = k->text();
@@ -468,20 +455,7 @@ bool gyceg::button_key(QPushButton* b, QKeyEvent* k) {
     return true;
   }
   if (const char c = action_letter(k)) {
-    switch (c) {
-      case 'M':
-        modositas();
-        break;
-      case 'T':
-        ugyfel_torlese();
-        break;
-      case 'F':
-        uj_ugyfel();
-        break;
-      default:
-        atsorszamozas();
-        break;
-    }
+    run_action(c);
     return true;
   }
   return false;
@@ -515,6 +489,23 @@ bool gyceg::eventFilter(QObject* watched, QEvent* event) {
     take_aktrek();
   }
   return modal_form::eventFilter(watched, event);
+}
+
+void gyceg::run_action(char letter) {
+  switch (letter) {
+    case 'M':
+      modositas();
+      break;
+    case 'T':
+      ugyfel_torlese();
+      break;
+    case 'F':
+      uj_ugyfel();
+      break;
+    default:
+      atsorszamozas();
+      break;
+  }
 }
 
 }  // namespace store_forms

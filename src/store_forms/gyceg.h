@@ -67,6 +67,8 @@ class gyceg : public modal_form {
   void ugyfel_torlese();
   void uj_ugyfel();
   void atsorszamozas();
+  // The action of a key letter: M edit, T delete, F new client, A renumber.
+  void run_action(char letter);
   void kivalaszt();
   void kilep_valasztas_nelkul();
   // Searches the register in name order for the search text.

@@ -818,16 +818,7 @@ result<cdx_tree::change> cdx_tree::insert_at(std::uint32_t offset, int depth, st
     n.keys.insert(pos * klen, key);
     n.recnos.insert(n.recnos.begin() + static_cast<std::ptrdiff_t>(pos), recno);
     char page[kCdxPage];
-    if (encode_cdx_node(n, trail_, page)) {
-      if (auto st = pages_.put(n, trail_); !st) return st;
-      out.max_changed = pos + 1 == n.size();
-      out.max_key = std::string(n.key(n.size() - 1));
-      out.max_recno = n.recnos.back();
-      return out;
-    }
-    const bool append = pos + 1 == n.size() && n.right == kCdxNone;
-    if (auto st = split_node(n, append ? n.size() - 1 : n.size() / 2, out); !st) return st;
-    return out;
+    return put_grown(n, pos, encode_cdx_node(n, trail_, page));
   }
   std::size_t i = first_not_less(false);
   if (i >= n.size()) i = n.size() - 1;
@@ -844,13 +835,20 @@ result<cdx_tree::change> cdx_tree::insert_at(std::uint32_t offset, int depth, st
     n.children.insert(n.children.begin() + static_cast<std::ptrdiff_t>(i + 1), c.new_page);
     touched = i + 1;
   }
-  if (n.size() <= static_cast<std::size_t>(cdx_interior_capacity(key_length()))) {
+  return put_grown(n, touched, n.size() <= static_cast<std::size_t>(cdx_interior_capacity(key_length())));
+}
+
+result<cdx_tree::change> cdx_tree::put_grown(cdx_node& n, std::size_t touched, bool fits) {
+  change out;
+  if (fits) {
     if (auto st = pages_.put(n, trail_); !st) return st;
     out.max_changed = touched + 1 == n.size();
     out.max_key = std::string(n.key(n.size() - 1));
     out.max_recno = n.recnos.back();
     return out;
   }
+  // An entry at the very end of the last node splits off only itself, so appends in key order
+  // fill their pages instead of leaving them half empty.
   const bool append = touched + 1 == n.size() && n.right == kCdxNone;
   if (auto st = split_node(n, append ? n.size() - 1 : n.size() / 2, out); !st) return st;
   return out;

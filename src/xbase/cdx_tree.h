@@ -178,6 +178,8 @@ class cdx_tree {
   result<change> insert_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno);
   result<change> erase_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno);
   status split_node(cdx_node& n, std::size_t at, change& out);
+  // Writes a node that gained an entry at `touched`: in place when it still `fits`, else split.
+  result<change> put_grown(cdx_node& n, std::size_t touched, bool fits);
   status unlink(const cdx_node& gone);
   status write_header();
   int key_length() const { return h_.key_length; }

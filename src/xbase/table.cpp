@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -118,6 +119,13 @@ status recover(env& e, const fs::path& table_path) {
   if (e.exists(tmp_memo))
     if (auto st = e.remove(tmp_memo); !st) return st;
   return status::ok();
+}
+
+// A value that holds a number (double or integer) as a double; nullopt for anything else.
+std::optional<double> number_of(const value& v) {
+  if (auto d = std::get_if<double>(&v)) return *d;
+  if (auto i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -814,13 +822,9 @@ struct table::impl {
           std::memset(p, ' ', w);
           return status::ok();
         }
-        double d;
-        if (auto x = std::get_if<double>(&v))
-          d = *x;
-        else if (auto i = std::get_if<std::int64_t>(&v))
-          d = static_cast<double>(*i);
-        else
-          return wrong("a number");
+        const auto number = number_of(v);
+        if (!number) return wrong("a number");
+        const double d = *number;
         auto text = detail::format_number(d, fd.width, fd.decimals);
         if (!text) {
           char buf[64];
@@ -871,24 +875,16 @@ struct table::impl {
         return status::ok();
       }
       case field_type::double_: {
-        double d = 0;
-        if (auto x = std::get_if<double>(&v))
-          d = *x;
-        else if (auto i = std::get_if<std::int64_t>(&v))
-          d = static_cast<double>(*i);
-        else if (!std::holds_alternative<std::monostate>(v))
-          return wrong("a number");
+        const auto number = number_of(v);
+        if (!number && !std::holds_alternative<std::monostate>(v)) return wrong("a number");
+        const double d = number.value_or(0);
         std::memcpy(p, &d, 8);
         return status::ok();
       }
       case field_type::currency: {
-        double d = 0;
-        if (auto x = std::get_if<double>(&v))
-          d = *x;
-        else if (auto i = std::get_if<std::int64_t>(&v))
-          d = static_cast<double>(*i);
-        else if (!std::holds_alternative<std::monostate>(v))
-          return wrong("a number");
+        const auto number = number_of(v);
+        if (!number && !std::holds_alternative<std::monostate>(v)) return wrong("a number");
+        const double d = number.value_or(0);
         if (std::fabs(d) > 9.2e14) return invalid("value does not fit field " + fd.name);
         put_le64(p, static_cast<std::uint64_t>(std::llround(d * 10000.0)));
         return status::ok();
@@ -1523,8 +1519,7 @@ std::string table::str(std::string_view field) const {
 
 double table::num(std::string_view field) const {
   const value v = get(field);
-  if (auto d = std::get_if<double>(&v)) return *d;
-  if (auto i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+  if (auto d = number_of(v)) return *d;
   if (std::holds_alternative<std::monostate>(v)) return 0;
   throw error(
       status::error(error_kind::invalid, p_->fname + ": field " + std::string(field) + " is not numeric"));

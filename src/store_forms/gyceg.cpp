@@ -312,17 +312,18 @@ void gyceg::modositas() {
   lista->setFocus();
 }
 
-void gyceg::ugyfel_torlese() {
+void gyceg::on_current_client(const char* none, const std::function<void()>& open) {
   if (register_empty()) {
-    no_client("Nincs ügyfél, amit törölni lehetne!");
+    no_client(none);
     return;
   }
-  {
-    torles form(ctx_, this);
-    form.exec();
-  }
+  open();
   redraw();
   lista->setFocus();
+}
+
+void gyceg::ugyfel_torlese() {
+  on_current_client("Nincs ügyfél, amit törölni lehetne!", [this] { torles(ctx_, this).exec(); });
 }
 
 void gyceg::uj_ugyfel() {
@@ -340,16 +341,7 @@ void gyceg::uj_ugyfel() {
 }
 
 void gyceg::atsorszamozas() {
-  if (register_empty()) {
-    no_client("Nincs ügyfél, amit átsorszámozhatna!");
-    return;
-  }
-  {
-    atsor form(ctx_, this);
-    form.exec();
-  }
-  redraw();
-  lista->setFocus();
+  on_current_client("Nincs ügyfél, amit átsorszámozhatna!", [this] { atsor(ctx_, this).exec(); });
 }
 
 void gyceg::kivalaszt() {

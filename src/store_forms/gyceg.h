@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ class gyceg : public modal_form {
   void atsorszamozas();
   // The action of a key letter: M edit, T delete, F new client, A renumber.
   void run_action(char letter);
+  // Opens a form on the current client (`none` is said when the register is empty), then
+  // shows the list again.
+  void on_current_client(const char* none, const std::function<void()>& open);
   void kivalaszt();
   void kilep_valasztas_nelkul();
   // Searches the register in name order for the search text.

@@ -70,6 +70,19 @@ struct tag_state {
 }  // namespace
 
 struct index_file::impl {
+  // The state of an index file before it is opened or created.
+  static std::unique_ptr<impl> make(env& e, const fs::path& cdx_path, const detail::record_layout& layout,
+                                    const index_open_options& options) {
+    auto p = std::make_unique<impl>();
+    p->e = &e;
+    p->path = cdx_path;
+    p->what = cdx_path.filename().string();
+    p->layout = layout;
+    p->shared = options.shared;
+    p->retry_ms = options.lock_retry_ms;
+    return p;
+  }
+
   using seek_result = index_file::seek_result;
   env* e = nullptr;
   fs::path path;
@@ -572,14 +585,8 @@ index_file::~index_file() = default;
 result<std::unique_ptr<index_file>> index_file::open(env& e, const fs::path& cdx_path,
                                                      const detail::record_layout& layout, bool read_only,
                                                      const index_open_options& options) {
-  auto p = std::make_unique<impl>();
-  p->e = &e;
-  p->path = cdx_path;
-  p->what = cdx_path.filename().string();
-  p->layout = layout;
+  auto p = impl::make(e, cdx_path, layout, options);
   p->read_only = read_only;
-  p->shared = options.shared;
-  p->retry_ms = options.lock_retry_ms;
   if (auto st = p->open_file(); !st) return st;
   {
     impl::guard g;
@@ -597,13 +604,7 @@ result<std::unique_ptr<index_file>> index_file::open(env& e, const fs::path& cdx
 result<std::unique_ptr<index_file>> index_file::create(env& e, const fs::path& cdx_path,
                                                        const detail::record_layout& layout,
                                                        const index_open_options& options) {
-  auto p = std::make_unique<impl>();
-  p->e = &e;
-  p->path = cdx_path;
-  p->what = cdx_path.filename().string();
-  p->layout = layout;
-  p->shared = options.shared;
-  p->retry_ms = options.lock_retry_ms;
+  auto p = impl::make(e, cdx_path, layout, options);
   {
     auto r =
         e.open(cdx_path, open_flags::read | open_flags::write | open_flags::create | open_flags::truncate);

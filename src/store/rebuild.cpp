@@ -46,11 +46,11 @@ xbase::result<std::unique_ptr<xbase::table>> open_exclusive(xbase::session& s, c
   return xbase::table::open(path, o, s.settings(), s.environment());
 }
 
-// Drops every tag of the table and builds the listed ones in order.
+// Drops every tag of the table and builds the listed ones in order. The index file is
+// removed whatever it holds: a damaged one lists no tags, yet the engine refuses changes until
+// it is gone, and it is exactly what a rebuild is there to replace.
 status retag(xbase::table& t, const std::vector<index_tag>& tags) {
-  if (!t.tags().empty()) {
-    if (auto st = t.delete_all_tags(); !st) return st;
-  }
+  if (auto st = t.delete_all_tags(); !st) return st;
   for (const auto& tag : tags) {
     if (auto st = t.create_tag(tag.name, tag.key); !st) return st;
   }

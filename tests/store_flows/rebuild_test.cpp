@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "old_data_sets.h"
 #include "store/layouts.h"
 #include "support/files.h"
@@ -67,6 +69,23 @@ TEST_F(rebuild_fixture, missing_index_and_container_files_come_back) {
   auto kesz = hold(f.client_year / "kesz.dbf");
   ASSERT_TRUE(kesz->set_order("lap"));
   auto found = kesz->seek(xbase::value(std::string("1211")));
+  ASSERT_TRUE(found.is_ok());
+  EXPECT_TRUE(*found);
+}
+
+TEST_F(rebuild_fixture, a_damaged_index_file_is_made_anew) {
+  ASSERT_EQ(store::rebuild_data_set(s, f).outcome, store::rebuild_outcome::done);
+  s.close_all(false);
+  {
+    std::ofstream damaged(f.client_year / "kesz.cdx", std::ios::binary | std::ios::trunc);
+    damaged << std::string(1500, '\x7f');
+  }
+  auto r = store::rebuild_data_set(s, f);
+  ASSERT_EQ(r.outcome, store::rebuild_outcome::done) << r.st.to_string();
+  s.close_all(false);
+  auto kesz = hold(f.client_year / "kesz.dbf");
+  ASSERT_TRUE(kesz->set_order("lap"));
+  auto found = kesz->seek(xbase::value(std::string("4105")));
   ASSERT_TRUE(found.is_ok());
   EXPECT_TRUE(*found);
 }

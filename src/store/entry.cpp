@@ -3,6 +3,7 @@
 #include "store/cegadat.h"
 #include "store/createab.h"
 #include "store/messages.h"
+#include "store/table_access.h"
 #include "store/upgrade.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
@@ -12,6 +13,8 @@ namespace store {
 namespace {
 
 using xbase::status;
+using detail::open_table;
+using detail::table_in;
 
 std::string year_text(int year) { return std::to_string(year); }
 
@@ -23,11 +26,9 @@ fs::path dbc_of(xbase::session& s, const fs::path& folder) {
 void reopen_register(xbase::session& s, const entry_request& r, entry_dialogs& ui) {
   s.close_all(false);
   s.set_current_folder(r.program);
-  if (!s.used("ceg")) {
-    if (status st = s.use((r.program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
-      ui.message(open_error_message, "");
-      return;
-    }
+  if (status st = s.use((r.program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
+    ui.message(open_error_message, "");
+    return;
   }
   s.area("ceg").set_order("vkod").is_ok();
 }
@@ -58,16 +59,6 @@ std::string field_or(xbase::table& t, const char* field, const std::string& fall
   return xbase::rtrim(t.str(field));
 }
 
-xbase::result<std::unique_ptr<xbase::table>> open_table(xbase::session& s, const fs::path& path,
-                                                        xbase::share_mode mode) {
-  xbase::open_options o;
-  o.mode = mode;
-  return xbase::table::open(path, o, s.settings(), s.environment());
-}
-
-fs::path table_in(xbase::session& s, const fs::path& folder, const char* name) {
-  return xbase::find_case_insensitive(s.environment(), folder, std::string(name) + ".dbf");
-}
 
 }  // namespace
 
@@ -341,7 +332,7 @@ repair_result repair_data_set(xbase::session& s, const data_folders& f, entry_di
   s.close_all(false);
   // Nobody may be inside: every table and the container must be ours for exclusive use.
   for (const auto& name : rebuild_test_order()) {
-    fs::path p = table_in(s, f.client_year, name.c_str());
+    fs::path p = table_in(s, f.client_year, name);
     if (!s.environment().exists(p)) continue;
     auto t = open_table(s, p, xbase::share_mode::exclusive);
     if (!t) {

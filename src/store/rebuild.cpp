@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "store/layouts.h"
+#include "store/table_access.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
 
@@ -36,16 +37,6 @@ class progress_steps {
   int lepes_ = 10;
 };
 
-fs::path table_file(xbase::session& s, const fs::path& folder, const std::string& name) {
-  return xbase::find_case_insensitive(s.environment(), folder, name + ".dbf");
-}
-
-xbase::result<std::unique_ptr<xbase::table>> open_exclusive(xbase::session& s, const fs::path& path) {
-  xbase::open_options o;
-  o.mode = xbase::share_mode::exclusive;
-  return xbase::table::open(path, o, s.settings(), s.environment());
-}
-
 // Drops every tag of the table and builds the listed ones in order. The index file is
 // removed whatever it holds: a damaged one lists no tags, yet the engine refuses changes until
 // it is gone, and it is exactly what a rebuild is there to replace.
@@ -59,7 +50,7 @@ status retag(xbase::table& t, const std::vector<index_tag>& tags) {
 
 // Opens one table for exclusive use, re-creates its tags when it has any, closes it.
 status test_and_retag(xbase::session& s, const fs::path& path, const std::vector<index_tag>& tags) {
-  auto t = open_exclusive(s, path);
+  auto t = detail::open_table(s, path, xbase::share_mode::exclusive);
   if (!t) return t.get_status();
   status st = tags.empty() ? status::ok() : retag(**t, tags);
   status closed = (*t)->close();
@@ -109,7 +100,7 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, const 
 
   // Every table must be ours before anything is taken apart.
   for (const auto& name : rebuild_test_order()) {
-    status st = test_and_retag(s, table_file(s, f.client_year, name), tags_of(name));
+    status st = test_and_retag(s, detail::table_in(s, f.client_year, name), tags_of(name));
     if (!st) {
       report.outcome = rebuild_outcome::table_busy;
       report.failed_table = name;
@@ -127,11 +118,11 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, const 
 
   // The register and the sample tables are shared by every user of the program folder: one
   // that somebody holds keeps its old tags, and the rebuild goes on.
-  if (status st = test_and_retag(s, table_file(s, f.program, "ceg"), tags_of("ceg")); !st) {
+  if (status st = test_and_retag(s, detail::table_in(s, f.program, "ceg"), tags_of("ceg")); !st) {
     report.passed_over.push_back("ceg");
   }
   for (const char* sample : {"p01sz", "p02sz", "p03sz", "p04sz", "p05sz", "p06sz"}) {
-    if (status st = test_and_retag(s, table_file(s, f.samples, sample), tags_of(sample)); !st) {
+    if (status st = test_and_retag(s, detail::table_in(s, f.samples, sample), tags_of(sample)); !st) {
       report.passed_over.push_back(sample);
     }
     if (std::string(sample) == "p03sz" || std::string(sample) == "p06sz") steps.step();
@@ -151,7 +142,7 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, const 
     for (const auto& member : container_members()) {
       // The old container is gone, so a backlink still in a header (its files were deleted
       // by hand or by a restore) is stale: the table is free.
-      fs::path file = table_file(s, f.client_year, member);
+      fs::path file = detail::table_in(s, f.client_year, member);
       if (status st = xbase::table::write_backlink(file, "", s.environment()); !st) {
         report.st = st;
         return report;

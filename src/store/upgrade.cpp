@@ -8,6 +8,7 @@
 #include "store/layouts.h"
 #include "store/messages.h"
 #include "store/policy_sentences.h"
+#include "store/table_access.h"
 #include "xbase/table.h"
 
 namespace store {
@@ -33,13 +34,9 @@ class upgrader {
       : s_(s), c_(c), message_(message), r_(r) {}
 
   // --- opening ---
-  fs::path file_in(const fs::path& folder, const std::string& name) {
-    return xbase::find_case_insensitive(s_.environment(), folder, name + ".dbf");
-  }
+  fs::path file_in(const fs::path& folder, const std::string& name) { return detail::table_in(s_, folder, name); }
   xbase::result<table_ptr> open(const fs::path& path, xbase::share_mode mode) {
-    xbase::open_options o;
-    o.mode = mode;
-    return xbase::table::open(path, o, s_.settings(), s_.environment());
+    return detail::open_table(s_, path, mode);
   }
   // A table of the data set, for exclusive use. A failure stops this change and the stamp.
   table_ptr data_table(const std::string& name) {

@@ -256,6 +256,11 @@ xbase::result<fs::path> client_year_folder(const fs::path& program, std::string_
   return program / (std::string(code) + y.substr(2, 2));
 }
 
+std::optional<int> parse_year(std::string_view text) {
+  if (text.size() != 4 || !is_digits(text) || text[0] == '0') return std::nullopt;
+  return std::stoi(std::string(text));
+}
+
 bool has_data(const fs::path& client_year) {
   std::error_code ec;
   return fs::exists(xbase::find_case_insensitive(xbase::env::posix(), client_year, "kerd.dbf"), ec);

@@ -60,6 +60,8 @@ xbase::status tolkesz(xbase::table& kesz);
 // last two digits of the year ("001", 2015 → PROGRAM/00115). Kind `invalid` unless the code is
 // exactly three digits and the year has four digits; no other text reaches the path.
 xbase::result<fs::path> client_year_folder(const fs::path& program, std::string_view code, int year);
+// A year typed as text: exactly four digits, not beginning with 0; nullopt otherwise.
+std::optional<int> parse_year(std::string_view text);
 
 // Whether a client-year folder holds data for its year: it contains `kerd.dbf` (any case).
 bool has_data(const fs::path& client_year);

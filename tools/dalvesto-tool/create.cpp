@@ -18,13 +18,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const std::string& code = args[1];
   const std::string& year_text = args[2];
   // Only three digits and four digits reach the folder name.
-  const bool year_ok = year_text.size() == 4 &&
-                       year_text.find_first_not_of("0123456789") == std::string::npos && year_text[0] != '0';
-  if (!year_ok) {
+  const auto year = store::parse_year(year_text);
+  if (!year) {
     err << "Hibás év: " << year_text << " (négy számjegy kell)\n";
     return 2;
   }
-  auto folder = store::client_year_folder(program, code, std::stoi(year_text));
+  auto folder = store::client_year_folder(program, code, *year);
   if (!folder) {
     err << "Hibás ügyfélkód: " << code << " (pontosan három számjegy kell)\n";
     return 2;

@@ -21,10 +21,7 @@ bool parse_target(const std::vector<std::string>& args, target& t, std::ostream&
     err << "Három argumentum kell: PROGRAMMAPPA KÓD ÉV\n";
     return false;
   }
-  int year = args[2].size() == 4 && args[2].find_first_not_of("0123456789") == std::string::npos
-                 ? std::stoi(args[2])
-                 : 0;
-  auto folder = store::client_year_folder(args[0], args[1], year);
+  auto folder = store::client_year_folder(args[0], args[1], store::parse_year(args[2]).value_or(0));
   if (!folder) {
     err << "Hibás ügyfélkód vagy év: a kód három számjegy, az év négy (például 001 2015).\n";
     return false;

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "command.h"
+#include "store/createab.h"
 #include "report/client_year.h"
 #include "report/report.h"
 
@@ -35,11 +36,12 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
   cy.program_folder = positional[0];
   cy.code = positional[1];
   const std::string& year = positional[2];
-  if (year.size() != 4 || year.find_first_not_of("0123456789") != std::string::npos) {
+  const auto parsed_year = store::parse_year(year);
+  if (!parsed_year) {
     err << "Érvénytelen év: " << year << "\n";
     return 2;
   }
-  cy.year = std::stoi(year);
+  cy.year = *parsed_year;
   if (xbase::status st = cy.validate(); !st) {
     err << st.message() << "\n";
     return st.kind() == xbase::error_kind::invalid ? 2 : 1;

@@ -145,8 +145,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "Hibás ügyfélkód: " << code << " (pontosan három számjegy kell)\n";
     return 2;
   }
-  if (year_text.size() != 4 || year_text.find_first_not_of("0123456789") != std::string::npos ||
-      year_text[0] == '0') {
+  const auto year = store::parse_year(year_text);
+  if (!year) {
     err << "Hibás év: " << year_text << " (négy számjegy kell)\n";
     return 2;
   }
@@ -155,7 +155,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "Ismeretlen fejezet: " << prefix << " (11, 12, 13, 21, 31 vagy 41)\n";
     return 2;
   }
-  auto folder = store::client_year_folder(program, code, std::stoi(year_text));
+  auto folder = store::client_year_folder(program, code, *year);
   if (!folder) {
     err << "Hibás ügyfélkód vagy év: " << folder.get_status().to_string() << "\n";
     return 2;

@@ -24,8 +24,7 @@ const std::vector<version_changes>& change_list() {
         "A havi 1,5 millió forintos készpénzfizetési korlát (Pénzkezelési szabályzat  /  1, 11. lap)."}},
       {"2.03.",
        "2012.05.03",
-       {"A házipénztár záróállományának felső határa 2 %-ról 10 %-ra emelkedett (Pénzkezelési szabályzat  /  3, "
-        "5. lap)."}},
+       {"A házipénztár záróállományának felső határa 2 %-ról 10 %-ra nőtt (Pénzkezelési szabályzat  /  3, 5. lap)."}},
   };
   return list;
 }

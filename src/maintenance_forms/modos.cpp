@@ -32,7 +32,7 @@ modos::modos(const services_context& ctx, QWidget* parent)
   Edit1->setTabStopDistance(QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')) * 3);
   Edit1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Edit1->setPlainText(QString(szoveg).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  Edit1->setGeometry(12, 12, 676, 340);
+  Edit1->setGeometry(12, 12, 816, 340);
 
   auto button = [this](const QString& caption, const char* name, const char* picture, int x) {
     auto* b = new ui::bkoszt::nyomo(caption, this);
@@ -42,8 +42,8 @@ modos::modos(const services_context& ctx, QWidget* parent)
     return b;
   };
   Command1 = button(QStringLiteral("Szöveg törlése"), "Command1", "delete", 12);
-  Command3 = button(QStringLiteral("Nyomtatás"), "Command3", "print", 265);
-  Command2 = button(QStringLiteral("Kilépés"), "Command2", "close", 518);
+  Command3 = button(QStringLiteral("Nyomtatás"), "Command3", "print", 335);
+  Command2 = button(QStringLiteral("Kilépés"), "Command2", "close", 658);
   setTabOrder(Edit1, Command1);
   setTabOrder(Command1, Command3);
   setTabOrder(Command3, Command2);
@@ -52,7 +52,7 @@ modos::modos(const services_context& ctx, QWidget* parent)
   connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
   connect(Command3, &QPushButton::clicked, this, [this] { nyomtatas(); });
 
-  setFixedSize(700, 410);
+  setFixedSize(840, 410);
   finish_design(true);
   Command2->setFocus();
 }

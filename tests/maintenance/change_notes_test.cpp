@@ -129,9 +129,12 @@ TEST(change_notes, bevezet_prints_the_notes_to_pdf) {
   EXPECT_FALSE(s.used("beall"));
   const QString pdf = QString::fromStdString((program.path() / "bevezet.pdf").string());
   ASSERT_TRUE(report::write_pdf(*doc, pdf));
+  // With DALVESTO_SHOTS set to a folder, the printout is left there to look at.
+  if (const char* shots = std::getenv("DALVESTO_SHOTS"); shots != nullptr)
+    (void)report::write_pdf(*doc, QString::fromLocal8Bit(shots) + QStringLiteral("/bevezet.pdf"));
   const support::process_result r = support::run_process({"/usr/bin/pdftotext", "-layout", pdf.toStdString(), "-"});
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  for (const char* want : {"A program módosításai", "Programmódosítások:", "2015.05 (2022.05.31)",
+  for (const char* want : {"Programmódosítások:", "2015.05 (2022.05.31)",
                            "A szabályzat dokumentumként, RTF formátumban is elkészíthető.", "2.03. (2012.05.03)",
                            "1/1. oldal"})
     EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;

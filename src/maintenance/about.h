@@ -13,10 +13,8 @@ inline constexpr const char* download_link_text = "Frissítések letöltése";
 // The contact lines, top to bottom. The names are the program's own; the addresses are
 // reserved example ones that reach nobody.
 inline constexpr std::array<const char*, 5> contact_lines = {
-    "Készítette: a Dalvesto fejlesztőcsoportja",
-    "Forgalmazó: Dalvesto Programiroda",
-    "Postacím: 9999 Mintaváros, Példa utca 1.",
-    "Ügyfélszolgálat: 06-1-000-0000",
+    "Készítette: a Dalvesto fejlesztőcsoportja", "Forgalmazó: Dalvesto Programiroda",
+    "Postacím: 9999 Mintaváros, Példa utca 1.",  "Ügyfélszolgálat: 06-1-000-0000",
     "E-mail: ugyfelszolgalat@dalvesto.example",
 };
 

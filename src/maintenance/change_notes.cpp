@@ -15,7 +15,9 @@ const std::vector<version_changes>& change_list() {
        "2016.06.07",
        {"Az ügyfél adatainak átvételekor hosszabb településnév és utcanév is beolvasható.",
         "A Word formátumú dokumentumban a bankkártyák felirata már nem jelenik meg kétszer."}},
-      {"2015.03", "2016.02.23", {"Induláskor a program megkeresi, van-e frissebb verziója (frissítések keresése)."}},
+      {"2015.03",
+       "2016.02.23",
+       {"Induláskor a program megkeresi, van-e frissebb verziója (frissítések keresése)."}},
       {"2015.02", "2015.05.12", {"Megváltozott az adatok mentése."}},
       {"2015.01", "2015.04.13", {"A számviteli törvény 2015. évi módosításainak átvezetése."}},
       {"2.04.",
@@ -24,7 +26,8 @@ const std::vector<version_changes>& change_list() {
         "A havi 1,5 millió forintos készpénzfizetési korlát (Pénzkezelési szabályzat  /  1, 11. lap)."}},
       {"2.03.",
        "2012.05.03",
-       {"A házipénztár záróállományának felső határa 2 %-ról 10 %-ra nőtt (Pénzkezelési szabályzat  /  3, 5. lap)."}},
+       {"A házipénztár záróállományának felső határa 2 %-ról 10 %-ra nőtt (Pénzkezelési szabályzat  /  3, 5. "
+        "lap)."}},
   };
   return list;
 }
@@ -46,7 +49,9 @@ std::string compose(const std::vector<version_changes>& list, const char* indent
 
 std::string modos_text(const std::vector<version_changes>& list) { return compose(list, "\t\t", "\r\n"); }
 
-std::string modos_print_text(const std::vector<version_changes>& list) { return compose(list, "        ", "\n"); }
+std::string modos_print_text(const std::vector<version_changes>& list) {
+  return compose(list, "        ", "\n");
+}
 
 bool settings_available(xbase::session& s, const fs::path& program, ui::messenger& m) {
   if (!open_settings(s, program, m)) return false;
@@ -61,7 +66,8 @@ bool szoveg_torlese(xbase::session& s, const fs::path& program, ui::messenger& m
   if (b.has_field("verzio") && b.has_field("modkell"))
     written = write_settings_locked(b, [&] {
       // Settings of the first versions kept the notes for good.
-      if (text_less(b.str("verzio"), "101")) return xbase::status::error(xbase::error_kind::invalid, "verzio < 101");
+      if (text_less(b.str("verzio"), "101"))
+        return xbase::status::error(xbase::error_kind::invalid, "verzio < 101");
       return b.replace("modkell", false);
     });
   (void)s.close(settings_alias);

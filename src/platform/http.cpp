@@ -8,7 +8,6 @@
 #include <QNetworkRequest>
 #include <QTemporaryFile>
 #include <QTimer>
-#include <sys/stat.h>
 
 #include <memory>
 #include <optional>
@@ -28,6 +27,22 @@ result fail(outcome kind, std::string message, int status = 0) {
   return r;
 }
 
+// The process's file-creation mask, read without changing it (umask() would, for a moment,
+// for every thread).
+unsigned process_umask() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly | QIODevice::Text))
+    while (!status.atEnd()) {
+      const QByteArray line = status.readLine();
+      if (line.startsWith("Umask:")) {
+        bool ok = false;
+        const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
+        if (ok) return mask;
+      }
+    }
+  return 022;
+}
+
 // The permissions a file made here would get from the process's mask, so that the other
 // users of a shared folder can read and replace it as they could the old one.
 QFile::Permissions usual_permissions(const fs::path& target) {
@@ -37,9 +52,7 @@ QFile::Permissions usual_permissions(const fs::path& target) {
   if (!ec && fs::exists(st)) {
     bits = static_cast<unsigned>(st.permissions()) & 0666u;
   } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bits = 0666u & ~static_cast<unsigned>(mask);
+    bits = 0666u & ~process_umask();
   }
   QFile::Permissions p;
   if (bits & 0400u) p |= QFile::ReadOwner | QFile::ReadUser;
@@ -60,7 +73,8 @@ bool usable_address(const QUrl& url) {
 }  // namespace
 
 result download(const QUrl& url, const fs::path& target, const options& o, const acceptor& accept) {
-  if (!usable_address(url)) return fail(outcome::bad_address, "not an http(s) address: " + url.toString().toStdString());
+  if (!usable_address(url))
+    return fail(outcome::bad_address, "not an http(s) address: " + url.toString().toStdString());
   if (QCoreApplication::instance() == nullptr) return fail(outcome::no_transfer, "no application object");
 
   // Beside the target, so that the rename stays within one file system; the extension is
@@ -70,7 +84,8 @@ result download(const QUrl& url, const fs::path& target, const options& o, const
       (folder / ("." + target.stem().string() + "-XXXXXX" + target.extension().string())).string());
   QTemporaryFile temp(pattern);
   temp.setAutoRemove(true);
-  if (!temp.open()) return fail(outcome::file_error, "cannot create a temporary file beside " + target.string());
+  if (!temp.open())
+    return fail(outcome::file_error, "cannot create a temporary file beside " + target.string());
 
   QNetworkAccessManager manager;
   QNetworkRequest request(url);
@@ -114,7 +129,8 @@ result download(const QUrl& url, const fs::path& target, const options& o, const
       stop(fail(outcome::too_large, "more than " + std::to_string(o.max_bytes) + " bytes", status_code()));
       return;
     }
-    if (temp.write(chunk) != chunk.size()) stop(fail(outcome::file_error, "cannot write " + temp.fileName().toStdString()));
+    if (temp.write(chunk) != chunk.size())
+      stop(fail(outcome::file_error, "cannot write " + temp.fileName().toStdString()));
   });
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
@@ -133,12 +149,16 @@ result download(const QUrl& url, const fs::path& target, const options& o, const
   // Whatever the reply had not handed over yet.
   const QByteArray rest = reply->readAll();
   received += rest.size();
-  if (received > o.max_bytes) return fail(outcome::too_large, "more than " + std::to_string(o.max_bytes) + " bytes", code);
-  if (temp.write(rest) != rest.size()) return fail(outcome::file_error, "cannot write " + temp.fileName().toStdString(), code);
+  if (received > o.max_bytes)
+    return fail(outcome::too_large, "more than " + std::to_string(o.max_bytes) + " bytes", code);
+  if (temp.write(rest) != rest.size())
+    return fail(outcome::file_error, "cannot write " + temp.fileName().toStdString(), code);
   const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
   if (length.isValid() && length.toLongLong() != received)
-    return fail(outcome::incomplete,
-                "received " + std::to_string(received) + " of " + std::to_string(length.toLongLong()) + " bytes", code);
+    return fail(
+        outcome::incomplete,
+        "received " + std::to_string(received) + " of " + std::to_string(length.toLongLong()) + " bytes",
+        code);
 
   if (!temp.flush()) return fail(outcome::file_error, "cannot write " + temp.fileName().toStdString(), code);
   temp.close();
@@ -148,7 +168,8 @@ result download(const QUrl& url, const fs::path& target, const options& o, const
   (void)QFile::setPermissions(temp.fileName(), usual_permissions(target));
   std::error_code ec;
   fs::rename(temp_path, target, ec);  // replaces the old file in one step
-  if (ec) return fail(outcome::file_error, "cannot rename into " + target.string() + ": " + ec.message(), code);
+  if (ec)
+    return fail(outcome::file_error, "cannot rename into " + target.string() + ": " + ec.message(), code);
   temp.setAutoRemove(false);
   result ok;
   ok.status = code;

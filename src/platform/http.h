@@ -32,14 +32,14 @@ struct options {
 
 enum class outcome {
   ok,
-  bad_address,   // not an http or https address with a host
-  no_transfer,   // connection refused, host unknown, TLS failure, broken transfer
-  timed_out,     // the timeout ran out
-  not_ok,        // a status other than 200 (404, a redirect, a server error)
-  too_large,     // the body (or its announced length) exceeds the cap
-  incomplete,    // fewer bytes than the announced length
-  refused,       // `accept` turned the body down
-  file_error,    // the temporary file could not be written or renamed into place
+  bad_address,  // not an http or https address with a host
+  no_transfer,  // connection refused, host unknown, TLS failure, broken transfer
+  timed_out,    // the timeout ran out
+  not_ok,       // a status other than 200 (404, a redirect, a server error)
+  too_large,    // the body (or its announced length) exceeds the cap
+  incomplete,   // fewer bytes than the announced length
+  refused,      // `accept` turned the body down
+  file_error,   // the temporary file could not be written or renamed into place
 };
 
 struct result {

@@ -65,8 +65,9 @@ TEST(change_notes, the_text_equals_the_golden_text) {
 TEST(change_notes, the_form_of_the_text_follows_the_list) {
   const std::vector<maintenance::version_changes> list = {{"9.1", "2030.01.02", {"egy", "kettő"}},
                                                           {"9.0", "2029.12.31", {}}};
-  EXPECT_EQ(maintenance::modos_text(list),
-            "Programmódosítások: \r\n9.1 (2030.01.02) \r\n\t\tegy\r\n\t\tkettő\r\n9.0 (2029.12.31) \r\n\r\n\r\n");
+  EXPECT_EQ(
+      maintenance::modos_text(list),
+      "Programmódosítások: \r\n9.1 (2030.01.02) \r\n\t\tegy\r\n\t\tkettő\r\n9.0 (2029.12.31) \r\n\r\n\r\n");
   const auto& shipped = maintenance::change_list();
   ASSERT_FALSE(shipped.empty());
   EXPECT_EQ(shipped.front().version, "2015.05");
@@ -86,7 +87,8 @@ TEST(change_notes, clearing_sets_modkell_false_from_data_version_101_on) {
     quiet_messenger m;
     EXPECT_EQ(maintenance::szoveg_torlese(s, program.path(), m), c.cleared) << c.verzio;
     EXPECT_FALSE(s.used("beall"));
-    EXPECT_EQ(dbfread_field(program.path() / "beall.dbf", "modkell"), c.cleared ? "False" : "True") << c.verzio;
+    EXPECT_EQ(dbfread_field(program.path() / "beall.dbf", "modkell"), c.cleared ? "False" : "True")
+        << c.verzio;
   }
 }
 
@@ -132,11 +134,12 @@ TEST(change_notes, bevezet_prints_the_notes_to_pdf) {
   // With DALVESTO_SHOTS set to a folder, the printout is left there to look at.
   if (const char* shots = std::getenv("DALVESTO_SHOTS"); shots != nullptr)
     (void)report::write_pdf(*doc, QString::fromLocal8Bit(shots) + QStringLiteral("/bevezet.pdf"));
-  const support::process_result r = support::run_process({"/usr/bin/pdftotext", "-layout", pdf.toStdString(), "-"});
+  const support::process_result r =
+      support::run_process({"/usr/bin/pdftotext", "-layout", pdf.toStdString(), "-"});
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  for (const char* want : {"Programmódosítások:", "2015.05 (2022.05.31)",
-                           "A szabályzat dokumentumként, RTF formátumban is elkészíthető.", "2.03. (2012.05.03)",
-                           "1/1. oldal"})
+  for (const char* want :
+       {"Programmódosítások:", "2015.05 (2022.05.31)",
+        "A szabályzat dokumentumként, RTF formátumban is elkészíthető.", "2.03. (2012.05.03)", "1/1. oldal"})
     EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
 }
 

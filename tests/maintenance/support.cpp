@@ -1,8 +1,8 @@
 #include "support.h"
 
+#include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include "store/layouts.h"
 #include "support/files.h"
@@ -32,7 +32,9 @@ maker_server::~maker_server() {
   }
 }
 
-void maker_server::set_mode(const std::string& mode) const { support::write_file(folder_.path() / "mode", mode); }
+void maker_server::set_mode(const std::string& mode) const {
+  support::write_file(folder_.path() / "mode", mode);
+}
 
 std::vector<std::string> maker_server::requests() const {
   std::vector<std::string> out;
@@ -77,9 +79,10 @@ void write_settings(const fs::path& program, bool figyel, bool modkell, const st
 }
 
 std::string dbfread_field(const fs::path& table, const std::string& field) {
-  const std::string code = "import dbfread, sys\n"
-                           "t = dbfread.DBF(sys.argv[1], lowernames=True)\n"
-                           "print(repr(next(iter(t))[sys.argv[2]]))\n";
+  const std::string code =
+      "import dbfread, sys\n"
+      "t = dbfread.DBF(sys.argv[1], lowernames=True)\n"
+      "print(repr(next(iter(t))[sys.argv[2]]))\n";
   support::process_result r = support::run_process({python, "-c", code, table.string(), field});
   EXPECT_EQ(r.exit_code, 0) << r.out;
   std::string out = r.out;
@@ -109,6 +112,7 @@ class qt_environment : public ::testing::Environment {
   std::unique_ptr<QGuiApplication> app_;
 };
 
-[[maybe_unused]] ::testing::Environment* const qt_env = ::testing::AddGlobalTestEnvironment(new qt_environment);
+[[maybe_unused]] ::testing::Environment* const qt_env =
+    ::testing::AddGlobalTestEnvironment(new qt_environment);
 
 }  // namespace

@@ -96,21 +96,6 @@ TEST(update_switch, an_exclusive_hold_shows_the_open_error_and_changes_nothing) 
   other.go_on();
 }
 
-// Run as a child of the test below: fetches the version table again and again.
-TEST(concurrent_fetch, DISABLED_fetcher) {
-  const char* program = std::getenv("DALVESTO_FETCH_PROGRAM");
-  const char* site = std::getenv("DALVESTO_FETCH_SITE");
-  if (program == nullptr || site == nullptr) GTEST_SKIP() << "run by two_users_fetch_at_once";
-  maintenance::check_settings c;
-  c.program = program;
-  c.site = maintenance::maker_site::from(site);
-  c.http = maintenance::version_table_limits();
-  for (int i = 0; i < 25; ++i) {
-    recording_view view;
-    EXPECT_TRUE(maintenance::httpletolt(c, view).download);
-  }
-}
-
 TEST(concurrent_fetch, two_users_fetch_at_once_and_a_reader_never_sees_a_torn_file) {
   maker_server server;
   ASSERT_TRUE(server.running());
@@ -132,16 +117,13 @@ TEST(concurrent_fetch, two_users_fetch_at_once_and_a_reader_never_sees_a_torn_fi
   support::temp_folder program;
   write_version_table(program.path() / "verzio.dbf", "213", "2015.04");
 
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DALVESTO_FETCH_PROGRAM"), QString::fromStdString(program.path().string()));
-  env.insert(QStringLiteral("DALVESTO_FETCH_SITE"), QString::fromStdString(server.address()));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const QString fetcher = QStringLiteral(DALVESTO_BINARY_DIR "/bin/maintenance_fetcher");
   std::vector<std::unique_ptr<QProcess>> users;
   for (int i = 0; i < 2; ++i) {
     auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=concurrent_fetch.DISABLED_fetcher"), QStringLiteral("--gtest_also_run_disabled_tests")});
+    p->start(fetcher, {QString::fromStdString(program.path().string()),
+                       QString::fromStdString(server.address()), QStringLiteral("25")});
     ASSERT_TRUE(p->waitForStarted(5000));
     users.push_back(std::move(p));
   }

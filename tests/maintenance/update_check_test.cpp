@@ -151,9 +151,15 @@ TEST_F(update_check, a_failed_or_refused_download_leaves_the_old_file_and_return
   // A table of another program.
   ASSERT_TRUE(xbase::table::create(server.folder() / "foreign.dbf", {xbase::C("vnev", 20)}));
 
-  const char* const modes[] = {"missing",         "truncated newer.dbf", "html",         "announced_big",
-                               "streamed_big",    "slow",                "redirect newer.dbf",
-                               "file damaged.dbf", "file foreign.dbf"};
+  const char* const modes[] = {"missing",
+                               "truncated newer.dbf",
+                               "html",
+                               "announced_big",
+                               "streamed_big",
+                               "slow",
+                               "redirect newer.dbf",
+                               "file damaged.dbf",
+                               "file foreign.dbf"};
   for (const char* mode : modes) {
     server.set_mode(mode);
     recording_view view;
@@ -221,7 +227,8 @@ TEST_F(update_check, without_a_server_nothing_is_tried_and_a_closed_port_fails_q
 }
 
 TEST_F(update_check, the_version_text_is_shown_as_plain_text) {
-  ASSERT_TRUE(xbase::table::create(server.folder() / "odd.dbf", {xbase::C("vpenzkez", 3), xbase::C("vpenzkez2", 30)}));
+  ASSERT_TRUE(xbase::table::create(server.folder() / "odd.dbf",
+                                   {xbase::C("vpenzkez", 3), xbase::C("vpenzkez2", 30)}));
   {
     xbase::open_options o;
     o.mode = xbase::share_mode::exclusive;

@@ -148,7 +148,8 @@ class forms_test : public QObject {
 
     // A click on the link opens the installer's address and closes the notice.
     QTest::mouseClick(n.Hyperlink1, Qt::LeftButton);
-    QCOMPARE(opened, QStringList{QStringLiteral("https://www.dalvesto.example/static/vax3/dalvesto-frissites.exe")});
+    QCOMPARE(opened,
+             QStringList{QStringLiteral("https://www.dalvesto.example/static/vax3/dalvesto-frissites.exe")});
     QVERIFY(!n.isVisible());
   }
 
@@ -318,7 +319,7 @@ class forms_test : public QObject {
     QVERIFY(s.aliases().empty());
     QVERIFY(s.db() == nullptr);
     QVERIFY(messages.shown.isEmpty());  // no question
-    delete alive.data();  // the end of the loop may have closed it already
+    delete alive.data();                // the end of the loop may have closed it already
   }
 };
 

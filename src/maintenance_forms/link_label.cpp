@@ -1,22 +1,9 @@
 #include "maintenance_forms/link_label.h"
 
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QUrl>
-
-#include "maintenance_forms/context.h"
 
 namespace maintenance_forms {
-
-void services_context::open(const std::string& address) const {
-  if (address.empty()) return;
-  if (open_link) {
-    open_link(address);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
-}
 
 link_label::link_label(const QString& caption, QWidget* parent) : QLabel(parent) {
   setObjectName(QStringLiteral("link_label"));

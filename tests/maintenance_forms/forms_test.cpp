@@ -2,17 +2,21 @@
 // variants, links reaching a recording shell, the switch, the buttons of the notes, and the
 // download link that ends the program with the main set of open tables closed.
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 
 #include "app/globals.h"
 #include "app/program.h"
 #include "app/services_wiring.h"
+#include "app/startup.h"
 #include "maintenance/about.h"
 #include "maintenance/change_notes.h"
 #include "maintenance_forms/letolt.h"
@@ -153,6 +157,23 @@ class forms_test : public QObject {
     QVERIFY(!n.isVisible());
   }
 
+  void status_line_shows_while_the_check_runs() {
+    auto find = []() -> QLabel* {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("status_line") && w->isVisible())
+          return qobject_cast<QLabel*>(w);
+      return nullptr;
+    };
+    maintenance_forms::window_update_view view(context());
+    view.status_line(true);
+    QLabel* line = find();
+    QVERIFY(line != nullptr);
+    QCOMPARE(line->text(), QStringLiteral("A program legfrissebb verziójának keresése ..."));
+    save_shot(line, "status-line.png");
+    view.status_line(false);
+    QVERIFY(find() == nullptr);
+  }
+
   void notice_order_variant_at_its_designed_size() {
     ui::shell().zoom_factor = [] { return 1.5; };
     maintenance_forms::letolt n(context(), {"2016.01  (2023.02.01)", false});
@@ -291,6 +312,41 @@ class forms_test : public QObject {
     QTest::mouseClick(a.Hyperlink2, Qt::LeftButton);
     QVERIFY(opened.isEmpty());
     QCOMPARE(program_ends, 0);
+  }
+
+  // The program's start with its own services against a server that never answers: the
+  // start goes on to the entry screen once the timeout has run out, with verzio.dbf untouched.
+  void start_up_goes_on_when_the_server_does_not_answer() {
+    support::temp_folder server_folder("dalvesto-maker");
+    std::ofstream(server_folder.path() / "mode") << "slow";
+    QProcess server;
+    server.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(DALVESTO_SOURCE_DIR "/tests/maintenance/maker_server.py"),
+                  QString::fromStdString(server_folder.path().string())});
+    QVERIFY(server.waitForStarted(5000) && server.waitForReadyRead(10000));
+    const QByteArray port = server.readLine().trimmed();
+
+    fs::create_directory(tmp->path() / "MINTA15");
+    QVERIFY(write_settings(tmp->path(), true, false));
+    std::ofstream(tmp->path() / "verzio.dbf") << "an earlier download";
+    app::reset_globals();
+    app::reset_main_session(tmp->path());
+    qputenv("DALVESTO_MAKER_SITE", "http://127.0.0.1:" + port);
+    app::startup_view view;
+    QElapsedTimer clock;
+    clock.start();
+    const app::startup_result r =
+        app::foprog_start(app::main_session(), tmp->path(), view, messages, app::program_services());
+    const qint64 took = clock.elapsed();
+    qunsetenv("DALVESTO_MAKER_SITE");
+    server.kill();
+    server.waitForFinished(3000);
+    QCOMPARE(r, app::startup_result::run);
+    QVERIFY2(took < 5000 + 2000, QByteArray::number(took).constData());
+    std::ifstream in(tmp->path() / "verzio.dbf");
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QCOMPARE(kept, std::string("an earlier download"));
+    QVERIFY(messages.shown.isEmpty());
   }
 
   // Through the program's own wiring: the download link opens the download page, closes the

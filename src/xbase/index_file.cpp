@@ -2,14 +2,14 @@
 // (cdx_tree), keys computed by key_expr from the stored records.
 #include "xbase/index_file.h"
 
-#include <chrono>
 #include <cstring>
 #include <optional>
-#include <thread>
 
+#include "xbase/ascii.h"
 #include "xbase/cdx_tree.h"
 #include "xbase/codepage.h"
 #include "xbase/key_expr.h"
+#include "xbase/lock_ranges.h"
 
 namespace xbase {
 
@@ -17,15 +17,9 @@ using detail::cdx_entries;
 using detail::cdx_header;
 using detail::cdx_tree;
 using detail::key_expr;
+using detail::upper_ascii;
 
 namespace {
-
-std::string upper_ascii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return r;
-}
 
 std::string tag_name_of(std::string_view key) {
   std::size_t n = key.size();
@@ -41,14 +35,9 @@ bool valid_tag_name(std::string_view n) {
   return true;
 }
 
+// The index lock is held only for the length of one call: short steps.
 status retry(file& f, std::uint64_t offset, bool exclusive, int retry_ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, retry_ms));
-  while (true) {
-    status s = f.try_lock(offset, 1, exclusive);
-    if (s || s.kind() != error_kind::locked) return s;
-    if (std::chrono::steady_clock::now() >= deadline) return s;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  return detail::retry_lock(f, offset, 1, exclusive, retry_ms, 10);
 }
 
 struct tag_state {

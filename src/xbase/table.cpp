@@ -193,6 +193,14 @@ struct table::impl {
     }
     if (auto st = f->write_at(record_offset(win_first), data->data(), data->size()); !st) return st;
     win_dirty = false;
+    return commit();
+  }
+
+  // The index pages of the records written, then the count that makes them part of the
+  // table: a writer stopped before the count leaves keys past it, which verify() names.
+  status commit() {
+    if (idx)
+      if (auto st = idx->flush(); !st) return st;
     if (count != disk_count || header_dirty) return write_count();
     return status::ok();
   }
@@ -200,8 +208,7 @@ struct table::impl {
   status flush_all() {
     if (auto st = flush_window(); !st) return st;
     if (auto st = flush_memo(); !st) return st;
-    if (count != disk_count || header_dirty) return write_count();
-    return status::ok();
+    return commit();
   }
 
   void drop_window() {
@@ -461,6 +468,16 @@ struct table::impl {
   }
 
   // ------------------------------------------------------------------ locks
+  // An index found inconsistent is not written again until its tags are rebuilt: a change
+  // entered into a wrong tree would hide the damage behind more of it.
+  status index_fault(status st) {
+    if (!st && st.kind() == error_kind::damaged && idx) {
+      idx_broken = true;
+      idx_status = st;
+    }
+    return st;
+  }
+
   status ensure_write() const {
     if (is_read_only) return invalid("opened read only");
     if (idx_broken)
@@ -499,7 +516,7 @@ struct table::impl {
         return r;
       }
       if (idx)
-        if (auto r = idx->record_changed(n, old_rec, rec); !r) return r;
+        if (auto r = idx->record_changed(n, old_rec, rec); !r) return index_fault(r);
       return status::ok();
     }();
     if (!had) unlock_one(n);
@@ -975,7 +992,7 @@ status table::append_blank() {
   p_->recno = p_->count;
   p_->rec = r;
   if (p_->idx)
-    if (auto st = p_->idx->record_added(p_->recno, r); !st) return st;
+    if (auto st = p_->idx->record_added(p_->recno, r); !st) return p_->index_fault(st);
   return status::ok();
 }
 
@@ -1380,8 +1397,15 @@ status table::verify() {
     }
   }
   if (o.idx_broken) return o.idx_status;
-  if (o.idx) return o.idx->verify();
-  return status::ok();
+  if (!o.idx) return status::ok();
+  // Every tag must be usable and hold each record the table has exactly once, with the key
+  // its expression gives, and nothing past the count.
+  for (const auto& t : o.idx->tags())
+    if (!t.usable)
+      return status::error(error_kind::damaged, o.cdx_path.filename().string() + ": tag " + t.name +
+                                                    " cannot be used (" + o.idx->why_unusable(t.name) +
+                                                    "); reindex");
+  return o.index_fault(o.idx->verify(o.walker()));
 }
 
 // ---------------------------------------------------------------------- tags
@@ -1450,10 +1474,23 @@ status table::delete_all_tags() {
 
 status table::reindex() {
   if (!p_->idx) return p_->idx_status.is_ok() ? status::ok() : p_->idx_status;
+  // The way out of an index found inconsistent: every tag written anew from the records.
+  const bool broken = p_->idx_broken;
+  const status was = p_->idx_status;
+  p_->idx_broken = false;
   bool up = false;
-  if (auto st = p_->exclusive_use(up); !st) return st;
+  if (auto st = p_->exclusive_use(up); !st) {
+    p_->idx_broken = broken;
+    return st;
+  }
   status st = p_->flush_all();
   if (st) st = p_->idx->rebuild(p_->walker());
+  if (st) {
+    p_->idx_status = status::ok();
+  } else {
+    p_->idx_broken = broken;
+    p_->idx_status = was;
+  }
   p_->end_exclusive_use(up);
   return st;
 }

@@ -115,7 +115,7 @@ class menu_test : public QObject {
   // the globals and the marks are set and the menu is unlocked.
   void enter() {
     xbase::session& s = app::main_session();
-    s.close_all(false);
+    if (!s.close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     s.set_current_folder(dir);
     QVERIFY(s.use((dir / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));
     QVERIFY(s.area("ceg").set_order("vkod"));
@@ -550,7 +550,7 @@ class menu_test : public QObject {
     QVERIFY(!app::g().menutilt);
     // When the register cannot be positioned the editor does not open.
     on.clear();
-    app::main_session().close_all(true);
+    if (!app::main_session().close_all(true)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     auto held = xbase::table::open(dir / "ceg.dbf", {xbase::share_mode::exclusive});
     QVERIFY(held.is_ok());
     find_bar(1, 2)->trigger();
@@ -635,7 +635,7 @@ class menu_test : public QObject {
     enter();
     app::menu_forms().ment = [&](char) {
       // The backup closes everything and works from the program folder.
-      app::main_session().close_all(false);
+      if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
       app::main_session().set_current_folder(dir);
     };
     app::set_chapter_marks({true, false, false, false, false, false});
@@ -652,7 +652,7 @@ class menu_test : public QObject {
     // When the database cannot be opened again the program ends.
     std::unique_ptr<xbase::database> holder;
     app::menu_forms().ment = [&](char) {
-      app::main_session().close_all(false);
+      if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
       auto db = xbase::database::open(folder() / "penzab.dbc", false);
       QVERIFY(db.is_ok());
       holder = std::move(db).value();

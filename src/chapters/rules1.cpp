@@ -6,24 +6,24 @@
 #include <vector>
 
 #include "chapters/builders.h"
-#include "chapters/builders_internal.h"
+#include "chapters/compose.h"
 #include "chapters/text_util.h"
-#include "chapters/texts.h"
+#include "chapters/texts/texts.h"
 
 namespace chapters {
 
 namespace {
 
-using detail::chapter_text;
-using detail::for_each_row;
-using detail::row;
+using compose::chapter_text;
+using compose::for_each_row;
+using compose::row;
 namespace t = texts::rules1;
 
 void title(chapter_text& out) {
   out.end();
-  out << detail::centred(t::title);
+  out << compose::centred(t::title);
   out.end(2);
-  out << detail::centred(t::subtitle);
+  out << compose::centred(t::subtitle);
   out.end(3);
 }
 
@@ -130,7 +130,7 @@ void entrusted(xbase::session& s, const row& kerd, const row& pszab, chapter_tex
   out.memo(pszab.memo("pszem3"));
   out.memo(pszab.memo("osszeferh"));
 
-  xbase::table& pkez = detail::need(s, "pkez");
+  xbase::table& pkez = compose::need(s, "pkez");
   bool any = false;
   for_each_row(pkez, [&](const row& r) { any = any || !r.blank("nev"); });
   if (!any) return;
@@ -154,7 +154,7 @@ void place(xbase::session& s, const row& pszab, chapter_text& out) {
   out.memo(pszab.memo("helyseg1"));
   out.memo(pszab.memo("helyseg2"));
   if (pszab.option("vved") != 2) return;
-  xbase::table& vagyonv = detail::need(s, "vagyonv");
+  xbase::table& vagyonv = compose::need(s, "vagyonv");
   bool any_device = false;
   bool any_limit = false;
   for_each_row(vagyonv, [&](const row& r) {
@@ -203,16 +203,16 @@ void transport(const row& kerd, const row& pszab, chapter_text& out) {
     out << t::transport_conditions;
     out.end();
     if (one) {
-      out << texts::fill(t::transport_one_person, {detail::amount(pszab.number("efosz"))});
+      out << texts::fill(t::transport_one_person, {compose::amount(pszab.number("efosz"))});
       out.end();
     }
     if (two) {
       out << texts::fill(t::transport_two_persons,
-                         {detail::amount(pszab.number("kfosz1")), detail::amount(pszab.number("kfosz2"))});
+                         {compose::amount(pszab.number("kfosz1")), compose::amount(pszab.number("kfosz2"))});
       out.end();
     }
     // The by-car line takes the closing line end of the block.
-    if (car) out << texts::fill(t::transport_by_car, {detail::amount(pszab.number("tfosz"))});
+    if (car) out << texts::fill(t::transport_by_car, {compose::amount(pszab.number("tfosz"))});
     out.end();
   }
   out.memo(pszab.memo("szall"), 1);
@@ -266,7 +266,7 @@ void opening_hours(const row& kerd, const row& pszab, chapter_text& out) {
 
 }  // namespace
 
-void nyszab1(xbase::session& s, const builder_context& /*ctx*/, bool vnyomt) {
+std::string nyszab1(xbase::session& s, const builder_context& /*ctx*/) {
   row kerd(s, "kerd");
   row pszab(s, "pszab");
   chapter_text out;
@@ -289,7 +289,7 @@ void nyszab1(xbase::session& s, const builder_context& /*ctx*/, bool vnyomt) {
   if (kerd.option("bankkartya") == 2) out.memo(pszab.memo("bankel"));
   out.memo(pszab.memo("korlatm"));
   out.memo(pszab.memo("art17"));
-  detail::deliver(s, "12", vnyomt, out.str());
+  return out.take();
 }
 
 }  // namespace chapters

@@ -5,6 +5,7 @@
 
 #include "chapters/builders.h"
 #include "chapters/compose.h"
+#include "chapters/decisions.h"
 #include "chapters/texts/texts.h"
 
 namespace chapters {
@@ -48,18 +49,6 @@ void card_list(chapter_text& out, xbase::table& bkartya) {
   out.end();
 }
 
-std::string_view card_check_sentence(int elszell) {
-  switch (elszell) {
-    case 1:
-      return t::card_check_director;
-    case 2:
-      return t::card_check_accountant;
-    case 3:
-      return t::card_check_cashier;
-    default:
-      return {};
-  }
-}
 }  // namespace
 
 std::string nyszab4(xbase::session& s, const builder_context& ctx) {
@@ -79,25 +68,15 @@ std::string nyszab4(xbase::session& s, const builder_context& ctx) {
   line(out, compose::centred(t::account_heading, account_heading_width, ctx.lapsz));
   out.end();
   out.memo(bankforg.memo("bank"));
-  compose::tick_list(out, s, t::disposal_title,
-                     {compose::item(bankforg.tick("r1"), t::disposal_in_writing),
-                      compose::item(bankforg.tick("r2"), t::disposal_orally),
-                      compose::item(bankforg.tick("r3"), t::disposal_telecom_electronic),
-                      compose::item(bankforg.tick("r4"), t::disposal_computer),
-                      compose::own_items(bankforg.tick("r5"), "rendk")});
-  // The branch comes before the own ways of withdrawal.
-  compose::tick_list(out, s, t::withdrawal_title,
-                     {compose::item(bankforg.tick("f1"), t::withdrawal_cheque),
-                      compose::item(bankforg.tick("f2"), t::withdrawal_card),
-                      compose::item(bankforg.tick("f4"), t::withdrawal_branch),
-                      compose::own_items(bankforg.tick("f3"), "kpfel")});
+  compose::tick_list(out, s, t::disposal_title, decide::disposal_ways(bankforg));
+  compose::tick_list(out, s, t::withdrawal_title, decide::withdrawal_ways(bankforg));
   xbase::table& bankok2 = compose::need(s, "bankok2");
   entitled_list(out, bankok2, t::signatories_title, "alair");
   entitled_list(out, bankok2, t::operators_title, "elektro");
 
   if (kerd.option("bankkartya") == 2) {
     out.memo(bankforg.memo("bankk"), 1);
-    std::string_view sentence = card_check_sentence(kerd.option("elszell"));
+    std::string_view sentence = decide::card_check_sentence(kerd);
     if (!sentence.empty()) line(out, sentence);
     out.end();
     card_list(out, compose::need(s, "bkartya"));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "chapters/decisions.h"
 #include "chapters/text_helpers.h"
 #include "chapters/text_util.h"
 
@@ -94,20 +95,10 @@ std::string amount(double value) { return text::ltrim(deci(value, 10)); }
 std::string amount_untrimmed(double value) { return deci(value, 10); }
 
 void tick_list(chapter_text& out, xbase::session& s, std::string_view title,
-               std::initializer_list<tick_item> items, std::string_view closing) {
-  bool any = false;
-  for (const tick_item& it : items) any = any || it.set;
-  if (!any) return;
-  line(out, title);
-  for (const tick_item& it : items) {
-    if (!it.set) continue;
-    if (it.own_list.empty()) {
-      line(out, it.line);
-    } else {
-      for_each_row(need(s, it.own_list), [&](const row& r) { line(out, " - " + r.stored("nev")); });
-    }
-  }
-  if (!closing.empty()) line(out, closing);
+               const std::vector<tick_item>& items, std::string_view closing) {
+  std::vector<std::string> lines = decide::tick_list_lines(s, title, items, closing);
+  if (lines.empty()) return;
+  for (const std::string& l : lines) line(out, l);
   out.end();
 }
 

@@ -6,9 +6,9 @@
 // decisions over the same fields. Widths are counted in characters, not in the bytes of the
 // UTF-8 text; wrapping and justification are left to sorkizar.
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xbase/session.h"
 #include "xbase/status.h"
@@ -108,6 +108,6 @@ inline tick_item own_items(bool set, std::string_view list_alias) { return {set,
 // A tick list: nothing when no tick is set; else the title line, one line per set item in
 // the given order (own lists expanded), the closing line when given, and an empty line.
 void tick_list(chapter_text& out, xbase::session& s, std::string_view title,
-               std::initializer_list<tick_item> items, std::string_view closing = {});
+               const std::vector<tick_item>& items, std::string_view closing = {});
 
 }  // namespace chapters::compose

@@ -6,6 +6,7 @@
 
 #include "chapters/builders.h"
 #include "chapters/compose.h"
+#include "chapters/decisions.h"
 #include "chapters/text_util.h"
 #include "chapters/texts/texts.h"
 
@@ -62,15 +63,7 @@ void scope_rest(const row& kerd, chapter_text& out) {
   out << t::scope_rest;
   if (kerd.option("boltip") == 2) out << t::scope_shop_clause;
   out << t::scope_close;
-  bool currency = kerd.option("valutap") == 2;
-  bool cards = kerd.option("bankkartya") == 2;
-  if (currency && cards) {
-    out << t::covers_currency_and_cards;
-  } else if (currency) {
-    out << t::covers_currency;
-  } else if (cards) {
-    out << t::covers_cards;
-  }
+  out << decide::coverage_sentence(kerd);
   out.end(2);
 }
 
@@ -114,37 +107,7 @@ void foreign_accounts(xbase::session& s, chapter_text& out) {
 }
 
 void cash_desk_places(xbase::session& s, const row& kerd, chapter_text& out) {
-  int telhely = kerd.option("telhely");
-  int egytel = kerd.option("egytel");
-  int tobbtel = kerd.option("tobbtel");
-  std::string_view sentence;
-  bool list_sites = false;
-  if (telhely == 1 || (telhely == 2 && egytel == 2) || (telhely == 3 && tobbtel == 2)) {
-    sentence = t::desk_at_seat;
-  } else if (telhely == 2) {
-    switch (egytel) {
-      case 1:
-        sentence = t::desk_at_seat_and_site;
-        break;
-      case 3:
-        sentence = t::desk_at_site;
-        break;
-      case 4:
-        sentence = t::main_seat_sub_site;
-        break;
-      case 5:
-        sentence = t::main_site_sub_seat;
-        break;
-      default:
-        break;
-    }
-  } else if (telhely == 3) {
-    if (tobbtel == 1) sentence = t::main_seat_sub_sites;
-    if (tobbtel == 3) {
-      sentence = t::main_seat_sub_sites_listed;
-      list_sites = true;
-    }
-  }
+  auto [sentence, list_sites] = decide::desk_place_of(kerd);
   if (sentence.empty()) return;  // an answer outside its options names no place
   out << sentence;
   out.end();
@@ -169,23 +132,7 @@ void currency_desks(xbase::session& s, chapter_text& out) {
 }
 
 void shop_tills(const row& kerd, const row& bevezet, chapter_text& out) {
-  std::string_view sentence;
-  switch (kerd.option("boltforg")) {
-    case 1:
-      sentence = t::shop_independent;
-      break;
-    case 2:
-      sentence = t::shop_into_house_desk;
-      break;
-    case 3:
-      sentence = t::shop_into_main_desk;
-      break;
-    case 4:
-      sentence = t::shop_into_sub_desk;
-      break;
-    default:
-      break;
-  }
+  std::string_view sentence = decide::shop_sentence(kerd);
   if (!sentence.empty()) {
     out << sentence;
     out.end();

@@ -7,6 +7,7 @@
 
 #include "chapters/builders.h"
 #include "chapters/compose.h"
+#include "chapters/decisions.h"
 #include "chapters/text_util.h"
 #include "chapters/texts/texts.h"
 
@@ -30,101 +31,44 @@ void title(chapter_text& out) {
 void task_of_the_cash_desk(const row& kerd, const row& pszab, chapter_text& out) {
   out << t::section1_heading;
   out.end(2);
-  if (kerd.option("egyebvane") == 1) {
-    out << t::task_cash_only;
-    out.end();
-  } else {
-    int egyeb = kerd.option("egyeb");
-    if (egyeb == 1) {
-      out << t::task_securities;
-      out.end();
-    } else if (egyeb == 2 || egyeb == 3) {
-      out << (egyeb == 2 ? t::task_securities_and_other : t::task_other) << t::other_values_intro;
-      std::vector<std::string> items;
-      const std::array<std::pair<std::string_view, std::string_view>, 6> ticks{{
-          {"etkut", t::other_vouchers},
-          {"belyeg", t::other_postage_stamps},
-          {"illetek", t::other_duty_stamps},
-          {"csekk", t::other_cheque_book},
-          {"bizonylat", t::other_strict_forms},
-          {"ertekpapir", t::other_securities},
-      }};
-      for (const auto& [field, item] : ticks) {
-        if (pszab.tick(field)) items.emplace_back(item);
-      }
-      if (pszab.tick("egyeb")) {
-        std::string own = pszab.memo("egyebm");
-        if (!own.empty()) items.push_back(own);
-      }
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out << t::other_values_separator;
-        out << items[i];
-      }
-      out << ".";
+  auto [sentence, other_values] = decide::task_of(kerd);
+  out << sentence;
+  if (other_values) {
+    out << t::other_values_intro;
+    std::vector<std::string> items = decide::other_values(pszab);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) out << t::other_values_separator;
+      out << items[i];
     }
+    out << ".";
+  } else if (!sentence.empty()) {
+    out.end();
   }
   out.end(2);
 }
 
 void posting(const row& pszab, chapter_text& out) {
-  bool cashier = pszab.tick("kf1");
-  bool checker = pszab.tick("kf2");
-  bool authoriser = pszab.tick("kf3");
-  bool hours = pszab.tick("kf4");
-  if (cashier || checker || authoriser) {
-    out << t::posting_opening;
-    if (cashier) out << t::posting_cashier;
-    if (checker) {
-      if (cashier) out << (authoriser ? t::posting_comma : t::posting_and);
-      out << t::posting_checker;
-    }
-    if (authoriser) {
-      if (cashier || checker) out << t::posting_and;
-      out << t::posting_authoriser;
-    }
-    out << t::posting_close;
-    if (hours) out << t::posting_hours_too;
-  } else if (hours) {
-    out << t::posting_hours_only;
-  } else {
-    return;
-  }
+  std::string sentences = decide::posting_sentences(pszab);
+  if (sentences.empty()) return;
+  out << sentences;
   out.end(2);
 }
 
 void entrusted(xbase::session& s, const row& kerd, const row& pszab, chapter_text& out) {
   out << t::sub_entrusted;
   out.end(2);
-  int ellenor = kerd.option("ellenor");
-  switch (kerd.option("megbizott")) {
-    case 1:
-      out << t::entrusted_intro;
-      out.end();
-      out << t::entrusted_cashier;
-      out.end();
-      out << t::entrusted_deputy;
-      out.end();
-      out << t::entrusted_checker;
-      out.end();
-      break;
-    case 2:
-      if (kerd.option("helyettes") == 1) {
-        out << t::no_deputy_director_stands_in;
-        if (ellenor == 1) out << " " << t::no_deputy_checker_co_owner;
-        if (ellenor == 2) out << " " << t::no_deputy_checker_accountant;
-      } else {
-        out << t::no_deputy_traffic_pauses;
-      }
-      out.end();
-      break;
-    case 3:
-      out << t::director_handles_cash;
-      if (ellenor == 1) out << " " << t::director_checker_co_owner;
-      if (ellenor == 2) out << " " << t::director_checker_accountant;
-      out.end();
-      break;
-    default:
-      break;
+  if (kerd.option("megbizott") == 1) {
+    out << t::entrusted_intro;
+    out.end();
+    out << t::entrusted_cashier;
+    out.end();
+    out << t::entrusted_deputy;
+    out.end();
+    out << t::entrusted_checker;
+    out.end();
+  } else if (std::string paragraph = decide::entrusted_paragraph(kerd); !paragraph.empty()) {
+    out << paragraph;
+    out.end();
   }
   out.end();
   out.memo(pszab.memo("pszem3"));
@@ -179,21 +123,9 @@ void place(xbase::session& s, const row& pszab, chapter_text& out) {
 void transport(const row& kerd, const row& pszab, chapter_text& out) {
   out << t::sub_transport;
   out.end(2);
-  switch (kerd.option("szallitas")) {
-    case 1:
-      out << t::transport_sparing << " " << t::transport_by_financial_manager;
-      out.end();
-      break;
-    case 2:
-      out << t::transport_sparing << " " << t::transport_by_director;
-      out.end();
-      break;
-    case 3:
-      out << t::transport_sparing << " " << t::transport_by_other << pszab.trimmed("egyszall");
-      out.end();
-      break;
-    default:
-      break;
+  if (std::string sentence = decide::transport_sentence(kerd, pszab); !sentence.empty()) {
+    out << sentence;
+    out.end();
   }
   out.end();
   bool one = pszab.tick("efo");

@@ -5,6 +5,7 @@
 
 #include "chapters/builders.h"
 #include "chapters/compose.h"
+#include "chapters/decisions.h"
 #include "chapters/texts/texts.h"
 
 namespace chapters {
@@ -21,17 +22,9 @@ void heading(chapter_text& out, std::string_view text) {
 }
 
 void checking_device(const row& kerd, const row& pszab, chapter_text& out) {
-  if (pszab.option("jegyell") != 2) return;
-  double ertek = pszab.number("ertek");
-  double ertek2 = pszab.number("ertek2");
-  out << t::device_has;
-  if (ertek > 0) {
-    out << texts::fill(t::device_check_from, {compose::amount(ertek)});
-  } else {
-    out << t::device_check_all;
-  }
-  if (kerd.option("valutap") == 2 && ertek2 > 0)
-    out << texts::fill(t::device_check_currency, {compose::amount(ertek2)});
+  std::string paragraph = decide::checking_device_paragraph(kerd, pszab, t::device_check_currency);
+  if (paragraph.empty()) return;
+  out << paragraph;
   out.end(2);
 }
 

@@ -6,6 +6,7 @@
 
 #include "chapters/builders.h"
 #include "chapters/compose.h"
+#include "chapters/decisions.h"
 #include "chapters/text_util.h"
 #include "chapters/texts/texts.h"
 
@@ -25,51 +26,15 @@ std::string amount_line(std::string_view label, double value) {
   return std::string(label) + compose::amount_untrimmed(value) + std::string(t::forint);
 }
 
-// Where the desks work and their maximum closing balances, by the sites of the introduction;
-// answers that match no case write nothing.
-void location_lines(chapter_text& out, const row& kerd, const row& pszab) {
-  int telhely = kerd.option("telhely");
-  int egytel = kerd.option("egytel");
-  int tobbtel = kerd.option("tobbtel");
-  double max1 = pszab.number("max1");
-  double max2 = pszab.number("max2");
-
-  if (telhely == 1 || (telhely == 2 && egytel == 2) || (telhely == 3 && tobbtel == 2)) {
-    line(out, t::desk_at_seat);
-    line(out, amount_line(t::label_daily_max, max1));
-  } else if (telhely == 2 && egytel == 1) {
-    line(out, t::desk_at_seat_and_site);
-    line(out, amount_line(t::label_seat_desk_max, max1));
-    line(out, amount_line(t::label_site_desk_max, max2));
-  } else if (telhely == 2 && egytel == 3) {
-    line(out, t::desk_at_site);
-    line(out, amount_line(t::label_daily_max, max1));
-  } else if (telhely == 2 && (egytel == 4 || egytel == 5)) {
-    line(out, egytel == 4 ? t::main_seat_sub_site : t::main_site_sub_seat);
-    line(out, t::label_main_desk);
-    line(out, amount_line(t::label_after_closing_max, max1));
-    line(out, t::label_sub_desk);
-    line(out, amount_line(t::label_after_closing_max, max2));
-  } else if (telhely == 3 && (tobbtel == 1 || tobbtel == 3)) {
-    line(out, tobbtel == 1 ? t::main_seat_sub_sites : t::main_seat_sub_sites_listed);
-    line(out, t::label_main_desk_stock);
-    line(out, amount_line(t::label_max, max1));
-  }
-}
-
-// The limits of the sites' sub-desks. Only sites with a sub-desk count: the chapter form
-// opens the table filtered so, and the builder tests the mark itself as well, so an
-// unfiltered table gives the same text. A limit of 0 leaves its site out.
+// The limits of the sites' sub-desks; a limit of 0 leaves its site out.
 void sites_list(chapter_text& out, const row& kerd, xbase::table& telhely) {
-  int tobbtel = kerd.option("tobbtel");
-  if (kerd.option("telhely") != 3 || (tobbtel != 1 && tobbtel != 3)) return;
-  auto listed = [](const row& site) { return site.tick("alpenzt") && site.number("zaro") != 0; };
+  if (!decide::sites_listed(kerd)) return;
   bool any = false;
-  compose::for_each_row(telhely, [&](const row& site) { any = any || listed(site); });
+  compose::for_each_row(telhely, [&](const row& site) { any = any || decide::site_listed(site); });
   if (!any) return;
   line(out, t::sites_title);
   compose::for_each_row(telhely, [&](const row& site) {
-    if (!listed(site)) return;
+    if (!decide::site_listed(site)) return;
     line(out, text::pad_left(site.trimmed("cim"), 60) + amount_line("", site.number("zaro")));
   });
 }
@@ -118,7 +83,7 @@ std::string nyfb(xbase::session& s, const builder_context& ctx) {
   out.end(2);
   out.memo(pszab.memo("zaro1"), 1);
   out.end();
-  location_lines(out, kerd, pszab);
+  for (const std::string& l : decide::location_lines(kerd, pszab, false)) line(out, l);
   sites_list(out, kerd, compose::need(s, "telhely"));
   out.end();
   for (const char* memo : {"zaro2", "zaro3", "zaro4"}) out.memo(pszab.memo(memo));

@@ -237,4 +237,71 @@ extern const std::string_view cards_header;            // column headers of the 
 extern const std::string_view responsibility_heading;  // centred with width 70
 }  // namespace bank
 
+// What only the documents (RTF and Word) write: the cover, the page header and footer, the
+// numbered headings, the column headers of their tables, and the few sentences whose wording
+// differs from the plain text around an amount.
+namespace document {
+extern const std::string_view title;               // "Pénzkezelési szabályzat"
+extern const std::string_view cover_title;         // the title in capitals
+extern const std::string_view tax_number_label;    // "Adószám: "
+extern const std::string_view registration_label;  // "Cégjegyzékszám: "
+extern const std::string_view statistical_label;   // "KSH-szám: "
+extern const std::string_view signature_line;      // 26 underscores
+extern const std::string_view made_by;             // "Készítette: "
+// Column headers.
+extern const std::string_view col_bank_name;
+extern const std::string_view col_account_number;
+extern const std::string_view col_currency;
+extern const std::string_view col_currency_desk_address;
+extern const std::string_view col_role;
+extern const std::string_view col_name;
+extern const std::string_view col_address;
+extern const std::string_view col_device;
+extern const std::string_view col_limit;
+extern const std::string_view col_site_address;
+extern const std::string_view col_site_limit;  // spelled "Zárár", as the documents print it
+extern const std::string_view col_till;
+extern const std::string_view col_change_money;
+extern const std::string_view col_bank_account;
+extern const std::string_view col_entitled_name;
+extern const std::string_view col_rights;
+extern const std::string_view col_card_number;
+// General rules /1 and /2.
+extern const std::string_view house_cash_heading;  // "Házipénztári pénzkezelés"
+extern const std::string_view general_rules_heading;
+extern const std::string_view task_heading;
+extern const std::string_view conditions_heading;
+extern const std::string_view cashier_heading;
+extern const std::string_view entrusted_heading;
+extern const std::string_view place_heading;
+extern const std::string_view transport_heading;
+extern const std::string_view opening_hours_heading;
+extern const std::string_view transport_one_person;   // %1 amount
+extern const std::string_view transport_two_persons;  // %1, %2 amounts
+extern const std::string_view transport_by_car;       // %1 amount
+extern const std::string_view duties_heading;
+extern const std::string_view cashier_duties_heading;
+extern const std::string_view deputy_duties_heading;
+extern const std::string_view checker_duties_heading;
+extern const std::string_view records_heading;
+extern const std::string_view device_check_currency;  // %1 amount, ends in " Ft-ot. "
+// General rules /3 and /4.
+extern const std::string_view carriers_heading;
+extern const std::string_view closing_heading;
+extern const std::string_view shop_heading;
+extern const std::string_view main_desk_max;  // the two-line labels of the plain text on one line
+extern const std::string_view sub_desk_max;
+extern const std::string_view advances_heading;
+extern const std::string_view movements_heading;
+extern const std::string_view control_heading;
+// Bank-account cash traffic.
+extern const std::string_view cash_bank_heading;
+extern const std::string_view account_heading;
+extern const std::string_view entitled_title;
+extern const std::string_view right_both;
+extern const std::string_view right_signature;
+extern const std::string_view right_electronic;
+extern const std::string_view responsibility_heading;
+}  // namespace document
+
 }  // namespace chapters::texts

@@ -1,6 +1,8 @@
 // Fixed sentences of the introduction. Plurals stand in brackets after the singular, as the
 // policy writes them, so one sentence serves a company with one or several cash desks.
-#include "chapters/texts.h"
+#include "chapters/texts/texts.h"
+
+#include "xbase/value.h"
 
 namespace chapters::texts::intro {
 
@@ -44,5 +46,15 @@ const std::string_view shop_into_main_desk =
     "A bolti pénztár (pénztárak) bevételét a főpénztárba kell befizetni.";
 const std::string_view shop_into_sub_desk =
     "A bolti pénztár (pénztárak) bevételét valamelyik alpénztárba kell befizetni.";
+
+const std::string_view effective_date = "Jelen pénzkezelési szabályzat %1. napján lép hatályba. ";
+const std::string_view amendment =
+    "A jogszabályok és egyéb körülmények változása miatt a szabályzat módosítása vált szükségessé; "
+    "a módosított szabályzat %1. napján lép hatályba.";
+
+std::string effective_date_sentence(const xbase::date& hatdat) {
+  return fill(effective_date, {hatdat.hungarian()});
+}
+std::string amendment_sentence(const xbase::date& moddat) { return fill(amendment, {moddat.hungarian()}); }
 
 }  // namespace chapters::texts::intro

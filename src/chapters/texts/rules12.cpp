@@ -1,6 +1,6 @@
 // Fixed sentences and headings of the general rules /1 and /2. Headings are letter-spaced
 // (one blank between letters, three between words) as the printed policy shows them.
-#include "chapters/texts.h"
+#include "chapters/texts/texts.h"
 
 namespace chapters::texts::rules1 {
 

@@ -21,9 +21,11 @@
 #include "chapters/rebuild.h"
 #include "chapters/text_helpers.h"
 #include "chapters/text_util.h"
-#include "chapters/texts.h"
+#include "chapters/texts/texts.h"
+#include "golden.h"
 #include "store/createab.h"
 #include "store/sample_text.h"
+#include "support/temp_folder.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -36,24 +38,7 @@ value txt(std::string s) { return value(std::move(s)); }
 
 void ok(const xbase::status& st) { ASSERT_TRUE(st.is_ok()) << st.to_string(); }
 
-class temp_folder {
- public:
-  temp_folder() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("dalvesto-ch2-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~temp_folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using support::temp_folder;
 
 // Sample texts that name their table, key and variant, long enough to be justified, with a
 // second paragraph and trailing line ends that memtor has to take off.
@@ -87,7 +72,7 @@ const char* const chapter_tables[] = {
     "kerd",   "csopfej", "nyom",  "szfb", "szszab2", "fuvbolt",  "pszab",   "valtop",  "kartyao", "telhely",
     "pszab2", "elojog",  "elism", "pnov", "pcsok",   "bankforg", "bankok2", "bkartya", "rendk",   "kpfel"};
 
-class later_builders : public ::testing::Test {
+class LaterBuilders : public ::testing::Test {
  public:
   // The data sets are created once per run and copied for every test, so each starts new:
   // "00115" over small sample texts that name their key and variant, and "00215" over the
@@ -141,16 +126,16 @@ class later_builders : public ::testing::Test {
     for (const auto& [f, v] : fields) ok(t.replace(f, v));
   }
 
-  // The builder's screen text, the preview memo emptied first as the chapter form does.
+  // The chapter's text as its builder returns it.
   std::string build(const std::string& prefix) {
     const chapters::chapter_info* info = chapters::find_chapter(prefix);
     EXPECT_NE(info, nullptr);
     if (info == nullptr) return {};
-    set(info->preview_table, info->preview_memo, txt(""));
-    info->builder(*s_, chapters::builder_context{}, false);
-    xbase::table& preview = tab(info->preview_table);
-    EXPECT_TRUE(preview.go_top().is_ok());
-    return preview.str(info->preview_memo);
+    return info->builder(*s_, chapters::builder_context{});
+  }
+  // The chapter built and delivered to its screen memo or (vnyomt) to csopfej.
+  void build_and_deliver(const std::string& prefix, bool vnyomt) {
+    chapters::deliver(*s_, prefix, vnyomt, build(prefix));
   }
 
   temp_folder folder_;
@@ -159,35 +144,11 @@ class later_builders : public ::testing::Test {
   static std::string shipped_error_;  // why the shipped sample texts could not be built
 };
 
-std::unique_ptr<temp_folder> later_builders::base_;
-std::string later_builders::shipped_error_;
-
-std::string marked(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "\r\n") == 0) {
-      out += "|\n";
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+std::unique_ptr<temp_folder> LaterBuilders::base_;
+std::string LaterBuilders::shipped_error_;
 
 void expect_golden(const std::string& name, const std::string& text) {
-  fs::path path = fs::path(DALVESTO_SOURCE_DIR) / "tests" / "chapters2" / "golden" / (name + ".txt");
-  std::string actual = marked(text);
-  const char* update = std::getenv("DALVESTO_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing golden file " << path;
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(expected.str(), actual) << "golden " << path;
+  chapters_test::expect_golden(name + ".txt", text);
 }
 
 std::vector<std::string> split_lines(const std::string& screen) {
@@ -238,14 +199,14 @@ void expect_layout(const std::string& prefix, const std::string& text) {
 struct golden_case {
   std::string name;
   std::string prefix;
-  std::function<void(later_builders&)> answers;
+  std::function<void(LaterBuilders&)> answers;
 };
 void PrintTo(const golden_case& c, std::ostream* os) { *os << c.name; }
 
 const std::string addr_long = "Szombathely, Kőszegi utca 112. II. emelet 4. ajtó, hátsó udvar";  // 60+
 
 std::vector<golden_case> golden_cases() {
-  using F = later_builders;
+  using F = LaterBuilders;
   return {
       // General rules /3.
       {"rules3_new_data_set", "21", [](F&) {}},
@@ -490,9 +451,9 @@ std::vector<golden_case> golden_cases() {
   };
 }
 
-class golden_texts : public later_builders, public ::testing::WithParamInterface<golden_case> {};
+class LaterChapterGolden : public LaterBuilders, public ::testing::WithParamInterface<golden_case> {};
 
-TEST_P(golden_texts, match_and_fit_the_page) {
+TEST_P(LaterChapterGolden, MatchesAndFitsThePage) {
   const golden_case& c = GetParam();
   c.answers(*this);
   if (HasFatalFailure()) return;
@@ -500,10 +461,10 @@ TEST_P(golden_texts, match_and_fit_the_page) {
   expect_golden(c.name, text);
   expect_layout(c.prefix, text);
 
-  // Print mode writes the same text as one csopfej row with the chapter code.
+  // Print delivery writes the same text as one csopfej row with the chapter code.
   const chapters::chapter_info* info = chapters::find_chapter(c.prefix);
   ASSERT_NE(info, nullptr);
-  info->builder(*s_, chapters::builder_context{}, true);
+  chapters::deliver(*s_, c.prefix, true, text);
   xbase::table& csopfej = tab("csopfej");
   ok(csopfej.set_order(""));
   ok(csopfej.go_top());
@@ -514,15 +475,15 @@ TEST_P(golden_texts, match_and_fit_the_page) {
   EXPECT_TRUE(csopfej.eof()) << "more than one csopfej row";
 }
 
-INSTANTIATE_TEST_SUITE_P(later_chapters, golden_texts, ::testing::ValuesIn(golden_cases()),
+INSTANTIATE_TEST_SUITE_P(LaterChapters, LaterChapterGolden, ::testing::ValuesIn(golden_cases()),
                          [](const ::testing::TestParamInfo<golden_case>& i) { return i.param.name; });
 
 // The contract around the texts: where each mode writes, and what it leaves alone.
-TEST_F(later_builders, screen_mode_appends_to_its_own_memo_only) {
+TEST_F(LaterBuilders, ScreenDeliveryAppendsToItsOwnMemoOnly) {
   set("szszab2", "ny1", txt("régi /4\r\n"));
   set("szszab2", "ny2", txt("régi bank\r\n"));
   set("szfb", "ny1", txt("régi /3\r\n"));
-  for (const std::string prefix : {"21", "31", "41"}) chapters::find_chapter(prefix)->builder(*s_, {}, false);
+  for (const std::string prefix : {"21", "31", "41"}) build_and_deliver(prefix, false);
   ok(tab("szszab2").go_top());
   ok(tab("szfb").go_top());
   std::string ny1 = tab("szszab2").str("ny1"), ny2 = tab("szszab2").str("ny2"), fb = tab("szfb").str("ny1");
@@ -535,17 +496,19 @@ TEST_F(later_builders, screen_mode_appends_to_its_own_memo_only) {
   EXPECT_EQ(ny2.find(chapters::texts::rules4::control_heading), std::string::npos);
   EXPECT_NE(fb.find(chapters::texts::rules3::closing_heading), std::string::npos);
 
-  // A second run without emptying the memo adds the text again.
-  std::string once = build("41");
-  chapters::nyszab4(*s_, {}, false);
+  // A second delivery without emptying the memo adds the text again.
+  set("szszab2", "ny2", txt(""));
+  std::string once = chapters::nyszab4(*s_, {});
+  chapters::deliver(*s_, "41", false, once);
+  chapters::deliver(*s_, "41", false, chapters::nyszab4(*s_, {}));
   ok(tab("szszab2").go_top());
   EXPECT_EQ(tab("szszab2").str("ny2"), once + once);
   EXPECT_EQ(tab("csopfej").reccount(), 0u);
 }
 
-TEST_F(later_builders, print_mode_adds_one_row_and_touches_nothing_else) {
+TEST_F(LaterBuilders, PrintDeliveryAddsOneRowAndTouchesNothingElse) {
   add("csopfej", {{"cskod", txt("1101")}, {"nylist", txt("bevezető")}});
-  for (const std::string prefix : {"21", "31", "41"}) chapters::find_chapter(prefix)->builder(*s_, {}, true);
+  for (const std::string prefix : {"21", "31", "41"}) build_and_deliver(prefix, true);
   xbase::table& csopfej = tab("csopfej");
   ok(csopfej.set_order(""));
   std::vector<std::string> codes;
@@ -561,7 +524,7 @@ TEST_F(later_builders, print_mode_adds_one_row_and_touches_nothing_else) {
   EXPECT_EQ(tab("szszab2").str("ny2"), "");
 }
 
-TEST_F(later_builders, list_tables_read_whatever_their_position) {
+TEST_F(LaterBuilders, ListTablesReadWhateverTheirPosition) {
   // The frame leaves the lists wherever the pages left them; the builders read them whole.
   set("bankforg", "r5", value(true));
   add("rendk", {{"nev", txt("első")}});
@@ -578,7 +541,7 @@ TEST_F(later_builders, list_tables_read_whatever_their_position) {
   EXPECT_NE(text.find("  2       -        -            B"), std::string::npos);
 }
 
-TEST_F(later_builders, deleted_list_rows_are_not_written) {
+TEST_F(LaterBuilders, DeletedListRowsAreNotWritten) {
   set("pszab2", "np4", value(true));
   add("pnov", {{"nev", txt("törölt tétel")}});
   ok(tab("pnov").delete_record());
@@ -588,17 +551,17 @@ TEST_F(later_builders, deleted_list_rows_are_not_written) {
   EXPECT_NE(text.find(" - élő tétel"), std::string::npos);
 }
 
-TEST_F(later_builders, a_table_that_is_not_open_is_reported_not_crashed_on) {
+TEST_F(LaterBuilders, TableThatIsNotOpenIsReportedNotCrashedOn) {
   for (const auto& [prefix, alias] : std::vector<std::pair<std::string, std::string>>{
            {"21", "fuvbolt"}, {"21", "telhely"}, {"31", "pszab2"}, {"41", "bankok2"}, {"41", "csopfej"}}) {
     SCOPED_TRACE(prefix + " without " + alias);
     ok(s_->close(alias));
-    EXPECT_THROW(chapters::find_chapter(prefix)->builder(*s_, {}, alias == "csopfej"), xbase::error);
+    EXPECT_THROW(build_and_deliver(prefix, alias == "csopfej"), xbase::error);
     ok(s_->use(alias, xbase::share_mode::exclusive));
   }
 }
 
-TEST_F(later_builders, one_row_tables_without_their_row_read_as_blanks) {
+TEST_F(LaterBuilders, OneRowTablesWithoutTheirRowReadAsBlanks) {
   // A damaged answer table that lost its row gives the text of blank answers, not a crash.
   ok(s_->close("pszab2"));
   ok(s_->use("pszab2", xbase::share_mode::exclusive));
@@ -613,7 +576,7 @@ TEST_F(later_builders, one_row_tables_without_their_row_read_as_blanks) {
 namespace {
 
 // Every part of the three chapters switched on, with lists in every table.
-void everything_on(later_builders& f) {
+void everything_on(LaterBuilders& f) {
   f.set("fuvbolt", "fuvvan", value(2.0));
   f.set("kerd", "telhely", value(3.0));
   f.set("kerd", "tobbtel", value(3.0));
@@ -647,14 +610,14 @@ void everything_on(later_builders& f) {
 
 // The shipped sample texts with everything on: the print lines that sorkizar cuts from each
 // chapter's csopfej row are the screen lines, each within 80 columns, headings in place.
-TEST_F(later_builders, shipped_texts_print_within_the_page) {
+TEST_F(LaterBuilders, ShippedTextsPrintWithinThePage) {
   ASSERT_EQ(shipped_error_, "") << "the shipped sample texts could not be built";
   open_data_set("00215");
   everything_on(*this);
   for (const std::string prefix : {"21", "31", "41"}) {
     SCOPED_TRACE(prefix);
     const chapters::chapter_info* info = chapters::find_chapter(prefix);
-    info->builder(*s_, {}, true);
+    build_and_deliver(prefix, true);
     xbase::table& csopfej = tab("csopfej");
     ok(csopfej.go_bottom());
     ASSERT_EQ(csopfej.str("cskod"), info->code);
@@ -676,7 +639,7 @@ TEST_F(later_builders, shipped_texts_print_within_the_page) {
 // The chapter forms' two rebuilds over these builders: run twice, the print text stays one
 // csopfej row per chapter whose nyom lines are the screen text's lines, each within 80
 // columns; the other chapters' print rows stay as they were.
-TEST_F(later_builders, frame_rebuilds_keep_one_print_text_per_chapter) {
+TEST_F(LaterBuilders, FrameRebuildsKeepOnePrintTextPerChapter) {
   everything_on(*this);
   add("csopfej", {{"cskod", txt("1301")}, {"nylist", txt("/2")}});
   add("nyom", {{"cskod", txt("1301")}, {"sor", value(1.0)}, {"szov1", txt("/2")}});

@@ -1,5 +1,5 @@
-// Wording of the later chapters' fixed texts (see texts_later.h).
-#include "chapters/texts.h"
+// Wording of the later chapters' fixed texts (general rules /3, /4 and the bank-account chapter).
+#include "chapters/texts/texts.h"
 
 namespace chapters::texts {
 

@@ -1,4 +1,4 @@
-#include "chapters/texts.h"
+#include "chapters/texts/texts.h"
 
 namespace chapters::texts {
 

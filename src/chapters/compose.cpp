@@ -1,12 +1,12 @@
-#include "chapters/builders_internal.h"
+#include "chapters/compose.h"
 
 #include <cmath>
 
-#include "chapters/builders.h"
+#include "chapters/decisions.h"
 #include "chapters/text_helpers.h"
 #include "chapters/text_util.h"
 
-namespace chapters::detail {
+namespace chapters::compose {
 
 void check(const xbase::status& st) {
   if (!st.is_ok()) throw xbase::error(st);
@@ -74,33 +74,32 @@ void chapter_text::memo(std::string_view text, int ends) {
   end(ends);
 }
 
-std::string centred(std::string_view heading) {
-  std::size_t n = text::char_count(heading);
-  return text::blanks(n < 80 ? (80 - n) / 2 : 0) + std::string(heading);
+bool has_rows(xbase::table& t) {
+  check(t.go_top());
+  return !t.eof();
+}
+
+std::string centred(std::string_view heading, int w, int lapsz) {
+  if (w < 0) w = static_cast<int>(text::char_count(heading));
+  int lead = (lapsz - w) / 2;
+  return text::blanks(lead > 0 ? static_cast<std::size_t>(lead) : 0) + std::string(heading);
+}
+
+std::string account_number(std::string_view szszam) {
+  std::string full = text::pad_right(szszam, 24);
+  return text::char_substr(full, 0, 8) + "-" + text::char_substr(full, 8, 8) + "-" +
+         text::char_substr(full, 16, 8);
 }
 
 std::string amount(double value) { return text::ltrim(deci(value, 10)); }
+std::string amount_untrimmed(double value) { return deci(value, 10); }
 
-void deliver(xbase::session& s, std::string_view prefix, bool vnyomt, const std::string& text) {
-  const chapter_info* info = find_chapter(prefix);
-  if (info == nullptr) {
-    throw xbase::error(
-        xbase::status::error(xbase::error_kind::invalid, "unknown chapter prefix " + std::string(prefix)));
-  }
-  if (vnyomt) {
-    xbase::table& csopfej = need(s, "csopfej");
-    check(csopfej.append_blank());
-    check(csopfej.replace("cskod", std::string_view(info->code)));
-    check(csopfej.replace("nylist", std::string_view(text)));
-    check(s.select("csopfej"));
-    return;
-  }
-  xbase::table& preview = need(s, info->preview_table);
-  if (preview.eof() || preview.bof()) check(preview.go_top());
-  if (preview.eof()) check(preview.append_blank());
-  std::string old = preview.str(info->preview_memo);
-  check(preview.replace(info->preview_memo, std::string_view(old + text)));
-  check(s.select(info->preview_table));
+void tick_list(chapter_text& out, xbase::session& s, std::string_view title,
+               const std::vector<tick_item>& items, std::string_view closing) {
+  std::vector<std::string> lines = decide::tick_list_lines(s, title, items, closing);
+  if (lines.empty()) return;
+  for (const std::string& l : lines) line(out, l);
+  out.end();
 }
 
-}  // namespace chapters::detail
+}  // namespace chapters::compose

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cegvalt.h"
+#include "app/chapter_hooks.h"
 #include "app/find_replace.h"
 #include "app/globals.h"
 #include "app/indexel.h"
@@ -204,6 +205,7 @@ menu_form_hooks program_forms() {
   h.meret = [] { open_meret(); };
   h.indexel = [] { open_indexel(); };
   h.end_program = [] { quit_program(); };
+  add_chapter_forms(h);
   return h;
 }
 

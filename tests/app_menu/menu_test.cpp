@@ -392,13 +392,14 @@ class menu_test : public QObject {
 
   void bars_without_their_form_are_disabled() {
     enter();
-    // Those that exist in the program: the client switch and editor, window size, rebuild.
+    // Those that exist in the program: the client switch and editor, the take-over, window
+    // size, rebuild.
     QStringList enabled;
     for (int p : {1, 2, 3, 4, 5, 7, 8})
       for (QAction* a : pad(p)->actions())
         if (!a->isSeparator() && a->isEnabled()) enabled << plain(a);
-    QCOMPARE(enabled, (QStringList{"Átlépés másik ügyfélre", "Ügyfél adatainak módosítása", "Ablakok mérete",
-                                   "Adatok rendezése"}));
+    QCOMPARE(enabled, (QStringList{"Átlépés másik ügyfélre", "Ügyfél adatainak módosítása", "Nyitás",
+                                   "Ablakok mérete", "Adatok rendezése"}));
     // A form that arrives later enables its bar.
     app::menu_forms().nevj = [] {};
     app::refresh_menu_lock();

@@ -23,6 +23,7 @@
 #include "app/main_window.h"
 #include "app/meret.h"
 #include "app/program.h"
+#include "app/takeover_menu.h"
 #include "store/entry.h"
 #include "store/messages.h"
 #include "store_forms/register_forms.h"
@@ -204,6 +205,7 @@ menu_form_hooks program_forms() {
   h.cegkarb = default_cegkarb;
   h.meret = [] { open_meret(); };
   h.indexel = [] { open_indexel(); };
+  h.nyito = [] { open_nyito(); };
   h.end_program = [] { quit_program(); };
   add_chapter_forms(h);
   return h;

@@ -392,13 +392,13 @@ class menu_test : public QObject {
 
   void bars_without_their_form_are_disabled() {
     enter();
-    // Those that exist in the program: the client switch and editor, the chapter forms built
-    // so far, window size, rebuild.
+    // Those that exist in the program: the client switch and editor, the take-over, the
+    // chapter forms built so far, window size, rebuild.
     QStringList enabled;
     for (int p : {1, 2, 3, 4, 5, 7, 8})
       for (QAction* a : pad(p)->actions())
         if (!a->isSeparator() && a->isEnabled()) enabled << plain(a);
-    QCOMPARE(enabled, (QStringList{"Átlépés másik ügyfélre", "Ügyfél adatainak módosítása",
+    QCOMPARE(enabled, (QStringList{"Átlépés másik ügyfélre", "Ügyfél adatainak módosítása", "Nyitás",
                                    "Pénzkezelési szabályzat  /  2", "Ablakok mérete", "Adatok rendezése"}));
     // A form that arrives later enables its bar.
     app::menu_forms().nevj = [] {};

@@ -19,6 +19,7 @@
 #include "app/find_replace.h"
 #include "app/globals.h"
 #include "app/indexel.h"
+#include "app/maintenance_forms.h"
 #include "app/main_window.h"
 #include "app/meret.h"
 #include "app/program.h"
@@ -198,6 +199,7 @@ menu_form_hooks program_forms() {
   h.cegkarb = default_cegkarb;
   h.meret = [] { open_meret(); };
   h.indexel = [] { open_indexel(); };
+  h.ment = [](char mode) { open_ment(mode); };
   h.end_program = [] { quit_program(); };
   return h;
 }

@@ -398,7 +398,8 @@ class menu_test : public QObject {
       for (QAction* a : pad(p)->actions())
         if (!a->isSeparator() && a->isEnabled()) enabled << plain(a);
     QCOMPARE(enabled, (QStringList{"Átlépés másik ügyfélre", "Ügyfél adatainak módosítása", "Ablakok mérete",
-                                   "Adatok rendezése"}));
+                                   "Adatok rendezése", "Aktuális cég adatainak mentése",
+                                   "Teljes állomány mentése"}));
     // A form that arrives later enables its bar.
     app::menu_forms().nevj = [] {};
     app::refresh_menu_lock();

@@ -20,6 +20,7 @@
 #include "app/find_replace.h"
 #include "app/globals.h"
 #include "app/indexel.h"
+#include "app/maintenance_forms.h"
 #include "app/main_window.h"
 #include "app/meret.h"
 #include "app/program.h"
@@ -206,6 +207,7 @@ menu_form_hooks program_forms() {
   h.meret = [] { open_meret(); };
   h.indexel = [] { open_indexel(); };
   h.nyito = [] { open_nyito(); };
+  h.ment = [](char mode) { open_ment(mode); };
   h.end_program = [] { quit_program(); };
   add_chapter_forms(h);
   return h;

@@ -25,6 +25,7 @@
 #include "app/meret.h"
 #include "app/program.h"
 #include "app/takeover_menu.h"
+#include "app/services_wiring.h"
 #include "store/entry.h"
 #include "store/messages.h"
 #include "store_forms/register_forms.h"
@@ -208,6 +209,8 @@ menu_form_hooks program_forms() {
   h.indexel = [] { open_indexel(); };
   h.nyito = [] { open_nyito(); };
   h.ment = [](char mode) { open_ment(mode); };
+  h.modos = [] { open_change_notes(); };
+  h.nevj = [] { open_about_box(); };
   h.end_program = [] { quit_program(); };
   add_chapter_forms(h);
   return h;

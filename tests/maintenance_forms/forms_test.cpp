@@ -23,6 +23,7 @@
 #include "maintenance_forms/link_label.h"
 #include "maintenance_forms/modos.h"
 #include "maintenance_forms/nevj.h"
+#include "platform/recording_shell.h"
 #include "store/layouts.h"
 #include "support/temp_folder.h"
 #include "ui/dialogs.h"
@@ -88,7 +89,14 @@ class forms_test : public QObject {
   std::unique_ptr<support::temp_folder> tmp;
   std::unique_ptr<xbase::session> tables;
   recorder messages;
-  QStringList opened;  // addresses the shell was asked to open
+  platform::recording_shell shell;
+  // The addresses the shell was asked to open.
+  QStringList opened() const {
+    QStringList out;
+    for (const auto& c : shell.calls())
+      if (c.what == platform::recording_shell::call::verb::open) out << c.target;
+    return out;
+  }
   int program_ends = 0;
   QList<int> menu_locks;
   std::vector<const report::document*> printed;
@@ -104,7 +112,7 @@ class forms_test : public QObject {
     c.pev = 2015;
     c.site = maintenance::maker_site::from("https://www.dalvesto.example");
     c.messages = &messages;
-    c.open_link = [this](const std::string& a) { opened << QString::fromStdString(a); };
+    c.shell = &shell;
     c.set_menu_lock = [this](bool locked) { menu_locks << (locked ? 1 : 0); };
     c.end_program = [this] { ++program_ends; };
     c.print = [this](const report::document& d) { printed_docs.push_back(d); };
@@ -125,7 +133,7 @@ class forms_test : public QObject {
     tables->settings().lock_retry_ms = 500;
     QVERIFY(write_settings(tmp->path(), true, true));
     messages.shown.clear();
-    opened.clear();
+    shell.clear();
     program_ends = 0;
     menu_locks.clear();
     printed_docs.clear();
@@ -152,7 +160,7 @@ class forms_test : public QObject {
 
     // A click on the link opens the installer's address and closes the notice.
     QTest::mouseClick(n.Hyperlink1, Qt::LeftButton);
-    QCOMPARE(opened,
+    QCOMPARE(opened(),
              QStringList{QStringLiteral("https://www.dalvesto.example/static/vax3/dalvesto-frissites.exe")});
     QVERIFY(!n.isVisible());
   }
@@ -184,7 +192,7 @@ class forms_test : public QObject {
     QVERIFY(!n.Label7->isVisible());
     save_shot(&n, "letolt-megrendeles.png");
     QTest::keyClick(n.Hyperlink1, Qt::Key_Space);
-    QCOMPARE(opened, QStringList{QStringLiteral("https://www.dalvesto.example/megrendel.php")});
+    QCOMPARE(opened(), QStringList{QStringLiteral("https://www.dalvesto.example/megrendel.php")});
     QVERIFY(!n.isVisible());
   }
 
@@ -201,7 +209,7 @@ class forms_test : public QObject {
       QTest::keyClick(b, Qt::Key_Escape);
       QVERIFY2(!e.isVisible(), name);
     }
-    QVERIFY(opened.isEmpty());
+    QVERIFY(opened().isEmpty());
   }
 
   void notice_switch_turns_the_check_off_and_hides_itself() {
@@ -294,7 +302,7 @@ class forms_test : public QObject {
     save_shot(a, "nevj.png");
 
     QTest::mouseClick(a->Hyperlink1, Qt::LeftButton);
-    QCOMPARE(opened, QStringList{QStringLiteral("https://www.dalvesto.example/")});
+    QCOMPARE(opened(), QStringList{QStringLiteral("https://www.dalvesto.example/")});
     QCOMPARE(program_ends, 0);
     QPointer<maintenance_forms::nevj> alive(a);
     QTest::mouseClick(a->Command1, Qt::LeftButton);
@@ -310,7 +318,7 @@ class forms_test : public QObject {
     QVERIFY(!a.Hyperlink1->isEnabled());
     QVERIFY(!a.Hyperlink2->isEnabled());
     QTest::mouseClick(a.Hyperlink2, Qt::LeftButton);
-    QVERIFY(opened.isEmpty());
+    QVERIFY(opened().isEmpty());
     QCOMPARE(program_ends, 0);
   }
 
@@ -360,7 +368,7 @@ class forms_test : public QObject {
     qputenv("DALVESTO_MAKER_SITE", "https://www.dalvesto.example");
     maintenance_forms::services_context c = app::program_services_context();
     qunsetenv("DALVESTO_MAKER_SITE");
-    c.open_link = [this](const std::string& a) { opened << QString::fromStdString(a); };
+    c.shell = &shell;
     c.messages = &messages;
     auto* a = new maintenance_forms::nevj(c);
     a->setAttribute(Qt::WA_DeleteOnClose);
@@ -371,7 +379,7 @@ class forms_test : public QObject {
     // A program that did not end would be stopped here with another code.
     QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
     QCOMPARE(QCoreApplication::exec(), 0);
-    QCOMPARE(opened, QStringList{QStringLiteral("https://www.dalvesto.example/vax3letoltesek")});
+    QCOMPARE(opened(), QStringList{QStringLiteral("https://www.dalvesto.example/vax3letoltesek")});
     QVERIFY(s.aliases().empty());
     QVERIFY(s.db() == nullptr);
     QVERIFY(messages.shown.isEmpty());  // no question

@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <array>
 #include <cmath>
 
@@ -49,10 +52,23 @@ constexpr std::array<day, 6> days = {{{"Hétfő:", {"h1", "h2", "h3", "h4"}},
                                       {"Péntek:", {"p1", "p2", "p3", "p4"}},
                                       {"Szombat:", {"s1", "s2", "s3", "s4"}}}};
 
+// The program's style with less room beside each tab caption.
+class narrow_tabs final : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int m = QProxyStyle::pixelMetric(metric, option, widget);
+    return metric == PM_TabBarTabHSpace ? m / 2 : m;
+  }
+};
+
 // The controls of the eleven question pages and the rules between them. Owned by the form.
 class pages final : public QObject {
  public:
   explicit pages(chapter_form& f) : QObject(&f), f_(f) {
+    // Twelve tabs: a narrower margin around the captions keeps them all on the tab bar.
+    auto* narrow = new narrow_tabs;
+    narrow->setParent(f_.lp()->tabBar());
+    f_.lp()->tabBar()->setStyle(narrow);
     page1();
     page2();
     page3();
@@ -111,29 +127,28 @@ class pages final : public QObject {
   // --- page 1: what the cash desk handles ---
   void page1() {
     label<ui::bkoszt::cim>(1, "cim1", x0, 8, wide, 22, "A házipénztár feladata");
-    label<ui::bkoszt::slabel>(1, "Label1", x0, 38, 250, 36,
-                              "Kezel-e a házipénztár a készpénzen kívül egyéb értéket is?")
-        ->setWordWrap(true);
+    label<ui::bkoszt::slabel>(1, "Label1", x0, 38, wide, 18,
+                              "Kezel-e a házipénztár a készpénzen kívül egyéb értéket is?");
     egyebvane_ = pair(1, 4, kerd("egyebvane"), {QStringLiteral("1. nem."), QStringLiteral("2. igen.")});
-    egyebvane_->place(x0, 88, x0 + 34, 80, 200);
-    auto* lead = label<ui::bkoszt::slabel>(1, "Label2", 290, 38, 450, 18, "A házipénztár kezel:");
+    egyebvane_->place(x0, 70, x0 + 34, 62, 180);
+    auto* lead = label<ui::bkoszt::slabel>(1, "Label2", 250, 64, 250, 18, "A házipénztár kezel:");
     egyeb_ = pair(1, 1, kerd("egyeb"),
                   {QStringLiteral("1. értékpapírt."), QStringLiteral("2. értékpapírt és egyéb értéket."),
                    QStringLiteral("3. egyéb értéket.")});
-    egyeb_->place(290, 68, 324, 60, 400);
+    egyeb_->place(250, 94, 284, 86, 400);
     which_.add({lead, egyeb_->box(), egyeb_->options_group()});
-    others_.add(label<ui::bkoszt::slabel>(1, "Label3", x0, 150, 200, 18, "Egyéb értékek:"));
+    others_.add(label<ui::bkoszt::slabel>(1, "Label3", x0, 166, 200, 18, "Egyéb értékek:"));
     others_.add(label<ui::bkoszt::sszov>(
-        1, "Label4", x0, 170, wide, 18,
+        1, "Label4", x0, 186, wide, 18,
         "(Tegyen pipát azok mellé a sorok mellé, amelyikeket kezeli a házipénztár!)"));
-    others_.add(check(1, "etkut", x0, 192, 380, " utalványok (étkezési utalvány, Erzsébet utalvány stb.)"));
-    others_.add(check(1, "belyeg", x0, 214, 380, "postai bélyeg"));
-    others_.add(check(1, "illetek", x0, 236, 380, " illetékbélyeg"));
-    others_.add(check(1, "csekk", 400, 192, 340, "csekkfüzet készpénz felvételhez"));
-    others_.add(check(1, "bizonylat", 400, 214, 340, " szigorú számadású bizonylatok"));
-    egyeb_box_ = check(1, "egyeb", 400, 236, 340, "egyéb:");
+    others_.add(check(1, "etkut", x0, 208, 380, " utalványok (étkezési utalvány, Erzsébet utalvány stb.)"));
+    others_.add(check(1, "belyeg", x0, 230, 380, "postai bélyeg"));
+    others_.add(check(1, "illetek", x0, 252, 380, " illetékbélyeg"));
+    others_.add(check(1, "csekk", 400, 208, 340, "csekkfüzet készpénz felvételhez"));
+    others_.add(check(1, "bizonylat", 400, 230, 340, " szigorú számadású bizonylatok"));
+    egyeb_box_ = check(1, "egyeb", 400, 252, 340, "egyéb:");
     others_.add(egyeb_box_);
-    egyebm_ = block(1, 1, "egyebm", std::nullopt, 266, 224,
+    egyebm_ = block(1, 1, "egyebm", std::nullopt, 280, 210,
                     QStringLiteral("Sorolja fel a házipénztárban kezelt egyéb értékeket!"));
     for (QWidget* w : egyebm_->widgets()) listed_.add(w);
     egyebvane_->on_apply = [this](int) { show_page1(); };
@@ -382,17 +397,17 @@ class pages final : public QObject {
     label<ui::bkoszt::slabel>(8, "Label2", x0, 132, wide, 18,
                               "Kerüljön-e a szövegbe a pénz szállításának módjáról szóló mondat?");
     label<ui::bkoszt::sszov>(8, "Label3", x0, 152, wide, 18, "Vegye le a pipát, ha nem kívánja a szövegbe írni!");
-    check(8, "efo", x0, 176, 214, " egy fő szállítja");
-    check(8, "kfo", x0, 202, 214, "két fő szállítja");
-    check(8, "tfo", x0, 228, 214, "Gépkocsival (2 fő) szállítják");
-    box(8, pszab("efosz"), ui::box_kind::amount, 230, 176, 92);
-    box(8, pszab("kfosz1"), ui::box_kind::amount, 230, 202, 92);
-    label<ui::bkoszt::sszov>(8, "Label4", 326, 202, 14, 20, "–")->setAlignment(Qt::AlignCenter);
-    box(8, pszab("kfosz2"), ui::box_kind::amount, 344, 202, 92);
-    tfosz_ = box(8, pszab("tfosz"), ui::box_kind::amount, 230, 228, 92);
-    label<ui::bkoszt::sszov>(8, "Label5", 442, 176, 300, 20, "Ft-ig   (javasolt 1.000.000 Ft)");
-    label<ui::bkoszt::sszov>(8, "Label6", 442, 202, 300, 20, "Ft között  (javasolt 1.000.001 Ft - 3.000.000 Ft-ig)");
-    label<ui::bkoszt::sszov>(8, "Label7", 442, 228, 300, 20, "Ft felett.  (javasolt 3.000.000 Ft)");
+    check(8, "efo", x0, 176, 200, " egy fő szállítja");
+    check(8, "kfo", x0, 202, 200, "két fő szállítja");
+    check(8, "tfo", x0, 228, 200, "Gépkocsival (2 fő) szállítják");
+    box(8, pszab("efosz"), ui::box_kind::amount, 216, 176, 92);
+    box(8, pszab("kfosz1"), ui::box_kind::amount, 216, 202, 92);
+    label<ui::bkoszt::sszov>(8, "Label4", 310, 202, 16, 21, "–")->setAlignment(Qt::AlignCenter);
+    box(8, pszab("kfosz2"), ui::box_kind::amount, 328, 202, 92);
+    tfosz_ = box(8, pszab("tfosz"), ui::box_kind::amount, 216, 228, 92);
+    label<ui::bkoszt::sszov>(8, "Label5", 428, 176, 318, 20, "Ft-ig   (javasolt 1.000.000 Ft)");
+    label<ui::bkoszt::sszov>(8, "Label6", 428, 202, 318, 20, "Ft között  (javasolt 1.000.001 Ft - 3.000.000 Ft-ig)");
+    label<ui::bkoszt::sszov>(8, "Label7", 428, 228, 318, 20, "Ft felett.  (javasolt 3.000.000 Ft)");
     label<ui::bkoszt::sszov>(8, "Label8", x0, 258, wide, 18,
                              "Ovassa el a szöveget és végezze el a szükséges javításokat!");
     szall_ = block(8, 1, "szall", text_source::sample("06"), 278, 212);

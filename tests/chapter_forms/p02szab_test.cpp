@@ -2,6 +2,8 @@
 // rows and the device rows, the composed room text, the option-tied texts, the amount boxes,
 // and the text the tool builds from what the form stored.
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -534,6 +536,66 @@ class p02szab_test : public QObject {
                                        "pkez|Utalványozó||\n"
                                        "vagyonv|Páncélszekrény|\n"
                                        "pszab|2|True|4500000|a gazdasági igazgató feladata.|8:00\n"));
+  }
+
+  // The device list is this chapter's own: while another process holds it, the form does not
+  // open, says why, and writes nothing; the shared role list stays usable for others.
+  void a_second_process_holding_the_device_list_keeps_the_form_closed() {
+    int ready[2];
+    int done[2];
+    QVERIFY(::pipe(ready) == 0 && ::pipe(done) == 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      xbase::open_options o;
+      o.mode = xbase::share_mode::exclusive;
+      auto t = xbase::table::open(ds_->folder() / "vagyonv.dbf", o);
+      char c = t ? 'y' : 'n';
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(done[0], &c, 1);
+      ::_exit(0);
+    }
+    char c = 0;
+    QVERIFY(::read(ready[0], &c, 1) == 1);
+    QCOMPARE(c, 'y');
+    QPointer<chapter_form> f = open();
+    (void)!::write(done[1], "x", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(!f);
+    QCOMPARE(ds_->messages.lines,
+             std::vector<std::string>{"Jelenleg másik felhasználó is használja az ügyfél adatait!|"});
+    QVERIFY(!ds_->locked);
+    QCOMPARE(ds_->csopfej_rows("12"), 0);
+    QVERIFY(rows("pkez", {"beo"}).empty());
+    QCOMPARE(ds_->text("pszab", "korlatm"), std::string());  // nothing composed either
+  }
+
+  // Two users on the shared answers: the role rows another process appended while the form
+  // was open count when the page is shown again.
+  void role_rows_added_by_another_process_are_seen() {
+    QPointer<chapter_form> f = open();
+    QVERIFY(f);
+    f->show_page(4);
+    f->show_page(5);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      xbase::open_options o;
+      o.mode = xbase::share_mode::shared;
+      auto t = xbase::table::open(ds_->folder() / "pkez.dbf", o);
+      bool ok = t && t.value()->append_blank() && t.value()->replace("beo", std::string("Utalványozó")) &&
+                t.value()->replace("nev", std::string("Másik Márta")) && t.value()->close();
+      ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The form's own Utalványozó row is found first; the other user's row stays with its name.
+    check_of(f, "ptu")->click();
+    QCOMPARE(rows("pkez", {"beo", "nev"}), (std::vector<std::vector<std::string>>{{"Pénztáros", ""},
+                                                                                 {"Pénztár-helyettes", ""},
+                                                                                 {"Pénztárellenőr", ""},
+                                                                                 {"Utalványozó", "Másik Márta"}}));
+    close_form(f);
   }
 
   void the_chain_opens_the_next_chapter() {

@@ -41,12 +41,18 @@ class recorder : public ui::messenger {
   std::deque<bool> answers;
 
   void uzen1(const std::string& a) override { shown.push_back("uzen1: " + a); }
-  void uzen12(const std::string& a, const std::string& b) override { shown.push_back("uzen12: " + a + " | " + b); }
+  void uzen12(const std::string& a, const std::string& b) override {
+    shown.push_back("uzen12: " + a + " | " + b);
+  }
   void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
     shown.push_back("uzen13: " + a + " | " + b + " | " + c);
   }
-  bool uzen22i(const std::string& a, const std::string& b) override { return ask("uzen22i: " + a + " | " + b); }
-  bool uzen22h(const std::string& a, const std::string& b) override { return ask("uzen22h: " + a + " | " + b); }
+  bool uzen22i(const std::string& a, const std::string& b) override {
+    return ask("uzen22i: " + a + " | " + b);
+  }
+  bool uzen22h(const std::string& a, const std::string& b) override {
+    return ask("uzen22h: " + a + " | " + b);
+  }
   bool uzen23h(const std::string& a, const std::string& b, const std::string& c) override {
     return ask("uzen23h: " + a + " | " + b + " | " + c);
   }
@@ -63,10 +69,12 @@ class recorder : public ui::messenger {
   }
 };
 
-const std::string q1 = std::string("uzen22h: ") + maintenance::question1_line1 + " | " + maintenance::question1_line2;
+const std::string q1 =
+    std::string("uzen22h: ") + maintenance::question1_line1 + " | " + maintenance::question1_line2;
 const std::string open_error = std::string("uzen12: ") + ui::open_error_text + " | ";
 
-std::unique_ptr<xbase::table> open_table(const fs::path& p, xbase::share_mode mode = xbase::share_mode::exclusive) {
+std::unique_ptr<xbase::table> open_table(const fs::path& p,
+                                         xbase::share_mode mode = xbase::share_mode::exclusive) {
   auto t = xbase::table::open(p, {mode, false});
   EXPECT_TRUE(t) << p << ": " << t.get_status().to_string();
   if (!t) return nullptr;
@@ -84,7 +92,8 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
 // The live rows of a table as python3-dbfread reads them, without record numbers.
 std::string dbfread_rows(const fs::path& dbf) {
   const std::string script = std::string(DALVESTO_SOURCE_DIR) + "/tests/xbase/dump_dbfread.py";
-  auto r = support::run_process({"/usr/bin/python3", script, dbf.string(), "cp1250"}, support::gather::standard_output);
+  auto r = support::run_process({"/usr/bin/python3", script, dbf.string(), "cp1250"},
+                                support::gather::standard_output);
   EXPECT_EQ(r.exit_code, 0) << dbf << ": " << r.out;
   std::string out;
   std::size_t at = 0;
@@ -278,7 +287,8 @@ class takeover_test : public ::testing::Test {
     OK(bankkulf->replace("nev", "Forrás Bank"));
   }
 
-  maintenance::takeover_request request(const std::string& code = "002", const std::string& year = "2015") const {
+  maintenance::takeover_request request(const std::string& code = "002",
+                                        const std::string& year = "2015") const {
     maintenance::takeover_request r;
     r.program = program;
     r.samples = program / "MINTA15";
@@ -318,10 +328,10 @@ TEST_F(takeover_test, copies_the_26_tables_and_keeps_the_four) {
   ASSERT_EQ(res.outcome, takeover_outcome::done) << res.st.to_string();
   EXPECT_EQ(res.source, source);
   // Another client of the same year gets the second question, naming the year twice.
-  EXPECT_EQ(m.shown, (std::vector<std::string>{
-                         q1,
-                         "uzen22h: Biztos benne, hogy 2015  év adataival felül szeretné írni 2015 év adatait? | ",
-                         std::string("uzen1: ") + maintenance::done_message}));
+  EXPECT_EQ(m.shown,
+            (std::vector<std::string>{
+                q1, "uzen22h: Biztos benne, hogy 2015  év adataival felül szeretné írni 2015 év adatait? | ",
+                std::string("uzen1: ") + maintenance::done_message}));
 
   for (const auto& name : maintenance::takeover_tables()) {
     if (name == "szbevez") continue;
@@ -367,7 +377,8 @@ TEST_F(takeover_test, questions_follow_the_source_year) {
     m.answers = {true};
     const auto res = maintenance::atvesz(*s, request("001", "2014"), m);
     EXPECT_EQ(res.outcome, takeover_outcome::refused);
-    EXPECT_EQ(m.shown, (std::vector<std::string>{q1, "uzen12: A 001 kódú ügyfélnek nincs adata a 2014 évben! | "}));
+    EXPECT_EQ(m.shown,
+              (std::vector<std::string>{q1, "uzen12: A 001 kódú ügyfélnek nincs adata a 2014 évben! | "}));
   }
   // A later year: the second question; "Nem" to either stops with nothing changed.
   const auto before = snapshot(current);
@@ -379,7 +390,8 @@ TEST_F(takeover_test, questions_follow_the_source_year) {
     EXPECT_EQ(res.outcome, takeover_outcome::refused);
     std::vector<std::string> expected{q1};
     if (no_at == 1)
-      expected.push_back("uzen22h: Biztos benne, hogy 2016  év adataival felül szeretné írni 2015 év adatait? | ");
+      expected.push_back(
+          "uzen22h: Biztos benne, hogy 2016  év adataival felül szeretné írni 2015 év adatait? | ");
     EXPECT_EQ(m.shown, expected);
   }
   EXPECT_EQ(snapshot(current), before);
@@ -422,10 +434,14 @@ TEST_F(takeover_test, a_table_held_by_another_process_refuses_with_nothing_chang
     std::vector<std::string> messages;
   } cases[] = {
       {"source held exclusively", source / "pkez.dbf", xbase::share_mode::exclusive, {q1, "", open_error}},
-      {"current held shared", current / "kpfel.dbf", xbase::share_mode::shared,
+      {"current held shared",
+       current / "kpfel.dbf",
+       xbase::share_mode::shared,
        {q1, "", open_error,
         std::string("uzen12: ") + maintenance::exclusive_line1 + " | " + maintenance::exclusive_line2}},
-      {"first current table held", current / "kerd.dbf", xbase::share_mode::shared,
+      {"first current table held",
+       current / "kerd.dbf",
+       xbase::share_mode::shared,
        {q1, "", open_error,
         std::string("uzen12: ") + maintenance::exclusive_line1 + " | " + maintenance::exclusive_line2}},
   };
@@ -534,12 +550,14 @@ TEST_P(takeover_fault_test, leaves_every_table_whole_and_all_old_or_all_new) {
     // The new rows: a take-over without faults in a copy.
     const fs::path copy = program / "99915";
     fs::copy(current, copy, fs::copy_options::recursive);
-    for (const auto& name : maintenance::takeover_tables()) old_rows[name] = engine_rows(current / (name + ".dbf"));
+    for (const auto& name : maintenance::takeover_tables())
+      old_rows[name] = engine_rows(current / (name + ".dbf"));
     auto s = std::make_unique<xbase::session>(current);
     m.answers = {true, true};
     ASSERT_EQ(maintenance::atvesz(*s, request(), m).outcome, takeover_outcome::done);
     s.reset();
-    for (const auto& name : maintenance::takeover_tables()) new_rows[name] = engine_rows(current / (name + ".dbf"));
+    for (const auto& name : maintenance::takeover_tables())
+      new_rows[name] = engine_rows(current / (name + ".dbf"));
     fs::remove_all(current);
     fs::rename(copy, current);
   }
@@ -575,9 +593,11 @@ TEST_P(takeover_fault_test, leaves_every_table_whole_and_all_old_or_all_new) {
         ASSERT_TRUE(rows == old_rows[name] || rows == new_rows[name]) << where << " " << name;
       }
       const int all = static_cast<int>(maintenance::takeover_tables().size());
-      ASSERT_TRUE(old_count == all || new_count == all) << where << ": " << old_count << " old, " << new_count << " new";
+      ASSERT_TRUE(old_count == all || new_count == all)
+          << where << ": " << old_count << " old, " << new_count << " new";
       ASSERT_EQ(kept_files(current), kept_before) << where;
-      for (const auto& [file, bytes] : snapshot(current)) ASSERT_EQ(file.find('~'), std::string::npos) << where << " " << file;
+      for (const auto& [file, bytes] : snapshot(current))
+        ASSERT_EQ(file.find('~'), std::string::npos) << where << " " << file;
       if (!e.fired()) {
         ASSERT_EQ(outcome, takeover_outcome::done) << where;
         break;

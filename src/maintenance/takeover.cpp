@@ -422,7 +422,9 @@ takeover_result atvesz(xbase::session& main, const takeover_request& r, ui::mess
       if (it->replaced)
         if (status b = put_back(e, *it); !b && back) back = b;
     close_all(tables);
-    for (const auto& t : tables) remove_leftovers(e, t);
+    // When a table could not be put back, the copies of the old files stay for its repair.
+    if (back)
+      for (const auto& t : tables) remove_leftovers(e, t);
     res.outcome = takeover_outcome::failed;
     res.st = back ? st : back;
     m.uzen12(back ? failed_line1 : broken_line1, res.st.message());

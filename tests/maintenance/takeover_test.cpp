@@ -310,6 +310,24 @@ class takeover_test : public ::testing::Test {
     return s;
   }
 
+  // The rows of the 26 tables now, and after a take-over without faults (run in a copy).
+  void rows_before_and_after(std::map<std::string, std::string>& old_rows,
+                             std::map<std::string, std::string>& new_rows) {
+    const fs::path copy = program / "99915";
+    fs::copy(current, copy, fs::copy_options::recursive);
+    for (const auto& name : maintenance::takeover_tables())
+      old_rows[name] = engine_rows(current / (name + ".dbf"));
+    auto s = std::make_unique<xbase::session>(current);
+    recorder r;
+    r.answers = {true, true};
+    ASSERT_EQ(maintenance::atvesz(*s, request(), r).outcome, takeover_outcome::done);
+    s.reset();
+    for (const auto& name : maintenance::takeover_tables())
+      new_rows[name] = engine_rows(current / (name + ".dbf"));
+    fs::remove_all(current);
+    fs::rename(copy, current);
+  }
+
   std::map<std::string, std::string> kept_files(const fs::path& cy) {
     std::map<std::string, std::string> out;
     for (const auto& name : maintenance::kept_tables())
@@ -546,21 +564,7 @@ class takeover_fault_test : public takeover_test, public ::testing::WithParamInt
 
 TEST_P(takeover_fault_test, leaves_every_table_whole_and_all_old_or_all_new) {
   std::map<std::string, std::string> old_rows, new_rows;
-  {
-    // The new rows: a take-over without faults in a copy.
-    const fs::path copy = program / "99915";
-    fs::copy(current, copy, fs::copy_options::recursive);
-    for (const auto& name : maintenance::takeover_tables())
-      old_rows[name] = engine_rows(current / (name + ".dbf"));
-    auto s = std::make_unique<xbase::session>(current);
-    m.answers = {true, true};
-    ASSERT_EQ(maintenance::atvesz(*s, request(), m).outcome, takeover_outcome::done);
-    s.reset();
-    for (const auto& name : maintenance::takeover_tables())
-      new_rows[name] = engine_rows(current / (name + ".dbf"));
-    fs::remove_all(current);
-    fs::rename(copy, current);
-  }
+  rows_before_and_after(old_rows, new_rows);
   const fs::path pristine = program / "pristine";
   fs::copy(current, pristine, fs::copy_options::recursive);
   const auto kept_before = kept_files(current);
@@ -619,5 +623,64 @@ TEST_P(takeover_fault_test, leaves_every_table_whole_and_all_old_or_all_new) {
 INSTANTIATE_TEST_SUITE_P(kinds, takeover_fault_test,
                          ::testing::Values(fault_env::write, fault_env::sync, fault_env::rename_),
                          fault_name);
+
+// A crash env: the process ends at once, as if the machine stopped, at the N-th rename.
+class crash_env : public support::forwarding_env {
+ public:
+  explicit crash_env(int nth) : nth_(nth) {}
+  xbase::status rename(const fs::path& from, const fs::path& to) override {
+    if (++count_ == nth_) ::_exit(42);
+    return real().rename(from, to);
+  }
+
+ private:
+  int nth_;
+  int count_ = 0;
+};
+
+// Kills the take-over before the N-th rename for N = 1, 2, … until it completes. Whatever
+// the moment, each table opens afterwards (the engine settling an interrupted step), verifies,
+// and holds either its old rows or the new ones; the kept tables are untouched.
+TEST_F(takeover_test, a_crash_at_any_rename_leaves_every_table_whole) {
+  std::map<std::string, std::string> old_rows, new_rows;
+  rows_before_and_after(old_rows, new_rows);
+  const fs::path pristine = program / "pristine";
+  fs::copy(current, pristine, fs::copy_options::recursive);
+  const auto kept_before = kept_files(current);
+  int crashes = 0;
+  for (int n = 1;; ++n) {
+    fs::remove_all(current);
+    fs::copy(pristine, current, fs::copy_options::recursive);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      crash_env e(n);
+      xbase::session s(current, e);
+      recorder r;
+      r.answers = {true, true};
+      const auto res = maintenance::atvesz(s, request(), r);
+      ::_exit(res.outcome == takeover_outcome::done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    ASSERT_TRUE(code == 0 || code == 42) << "run " << n << " ended with " << code;
+    const std::string where = "crash at rename " + std::to_string(n);
+    for (const auto& name : maintenance::takeover_tables()) {
+      auto t = xbase::table::open(current / (name + ".dbf"), {xbase::share_mode::exclusive, false});
+      ASSERT_TRUE(t) << where << " " << name << ": " << t.get_status().to_string();
+      ASSERT_TRUE(t.value()->verify().is_ok()) << where << " " << name;
+      t.value().reset();
+      const std::string rows = engine_rows(current / (name + ".dbf"));
+      ASSERT_TRUE(rows == old_rows[name] || rows == new_rows[name]) << where << " " << name;
+    }
+    ASSERT_EQ(kept_files(current), kept_before) << where;
+    if (code == 0) break;
+    ++crashes;
+    ASSERT_LT(n, 5000) << "the loop does not end";
+  }
+  EXPECT_GT(crashes, 26);
+}
 
 }  // namespace

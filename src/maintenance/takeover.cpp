@@ -437,8 +437,10 @@ takeover_result atvesz(xbase::session& main, const takeover_request& r, ui::mess
   main.close_all(false);
   main.set_current_folder(r.client_year);
   const fs::path dbc = xbase::find_case_insensitive(e, r.client_year, "penzab.dbc");
-  if (!ui::nyithiba([&] { return main.open_database(dbc.string(), xbase::share_mode::shared); }, m)) {
+  if (status opened = main.open_database(dbc.string(), xbase::share_mode::shared); !opened) {
+    m.uzen12(ui::open_error_text, "");
     res.outcome = takeover_outcome::database_lost;
+    res.st = opened;
     return res;
   }
   m.uzen1(done_message);

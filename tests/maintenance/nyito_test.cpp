@@ -387,6 +387,23 @@ class nyito_test : public QObject {
     app::reset_main_session(fs::temp_directory_path());
   }
 
+  void a_database_that_does_not_open_again_ends_the_program() {
+    auto w = form();
+    QVERIFY(w);
+    // The container is gone by the end, so the database cannot be opened again.
+    fs::rename(current / "penzab.dbc", current / "penzab.old");
+    w->kodbe->setText(QStringLiteral("005"));
+    w->evbe->setText(QStringLiteral("2015"));
+    m.answers = {true, true};
+    w->atvesz_gomb->click();
+    QCOMPARE(w->last_result().outcome, maintenance::takeover_outcome::database_lost);
+    QCOMPARE(m.shown.last(),
+             QStringLiteral("uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait! | "));
+    QCOMPARE(program_ends, 1);
+    QVERIFY(!w->isVisible());
+    QVERIFY(main->db() == nullptr);
+  }
+
   void esc_closes_the_form() {
     auto w = form();
     QVERIFY(w);

@@ -124,7 +124,7 @@ nyito::nyito(nyito_context ctx, std::unique_ptr<xbase::session> tables, QWidget*
 }
 
 nyito::~nyito() {
-  tables_->close_all(false);
+  (void)tables_->close_all(false);
   if (ctx_.set_menu_lock) ctx_.set_menu_lock(false);
 }
 

@@ -434,7 +434,7 @@ takeover_result atvesz(xbase::session& main, const takeover_request& r, ui::mess
   for (const auto& t : tables) remove_leftovers(e, t);
 
   // The database as the menu keeps it: the client-year current, the container open shared.
-  main.close_all(false);
+  (void)main.close_all(false);
   main.set_current_folder(r.client_year);
   const fs::path dbc = xbase::find_case_insensitive(e, r.client_year, "penzab.dbc");
   if (status opened = main.open_database(dbc.string(), xbase::share_mode::shared); !opened) {

@@ -14,6 +14,7 @@
 
 #include "../store_flows/old_data_sets.h"
 #include "maintenance/takeover.h"
+#include "other_process.h"
 #include "store/layouts.h"
 #include "support/files.h"
 #include "support/forwarding_env.h"
@@ -129,34 +130,18 @@ std::string engine_rows(const fs::path& dbf) {
 // A forked process holding one table open until the test lets it go.
 class holder {
  public:
-  holder(const fs::path& dbf, xbase::share_mode mode) {
-    if (::pipe(to_child_) != 0 || ::pipe(to_parent_) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      auto t = xbase::table::open(dbf, {mode, false});
-      const char c = t ? 'h' : 'x';
-      if (::write(to_parent_[1], &c, 1) != 1) ::_exit(3);
-      char go;
-      (void)::read(to_child_[0], &go, 1);
-      ::_exit(0);
-    }
-    char c = 0;
-    if (::read(to_parent_[0], &c, 1) != 1) c = 0;
-    holding_ = c == 'h';
+  holder(const fs::path& dbf, xbase::share_mode mode)
+      : other_([dbf, mode](const maintenance_test::other_process::stepper& step) {
+          auto t = xbase::table::open(dbf, {mode, false});
+          step(t ? 'h' : 'x');
+        }) {
+    holding_ = other_.wait() == 'h';
   }
-  ~holder() {
-    const char c = 'g';
-    (void)::write(to_child_[1], &c, 1);
-    int st = 0;
-    ::waitpid(pid_, &st, 0);
-    for (int fd : {to_child_[0], to_child_[1], to_parent_[0], to_parent_[1]}) ::close(fd);
-  }
+  ~holder() { other_.go_on(); }
   bool holding() const { return holding_; }
 
  private:
-  int to_child_[2]{};
-  int to_parent_[2]{};
-  pid_t pid_ = -1;
+  maintenance_test::other_process other_;
   bool holding_ = false;
 };
 

@@ -131,6 +131,7 @@ struct table::impl {
   bool at_eof = true;
   std::string rec;
   std::string old_rec;  // the current record before a change
+  std::string scratch;  // a record read while searching for the next current one
 
   detail::record_locks locks;  // shared use
 
@@ -371,15 +372,22 @@ struct table::impl {
     return status::ok();
   }
 
+  // The record a search just read (left in `scratch`) becomes current without a second read.
+  status take(std::uint32_t n) {
+    rec.swap(scratch);
+    recno = n;
+    return status::ok();
+  }
+
   void set_eof() {
     recno = count + 1;
     at_eof = true;
     rec = codec.blank();
   }
 
-  // The first visible record at or after n in record order; 0 for none.
+  // The first visible record at or after n in record order, its bytes in `scratch`; 0 for none.
   result<std::uint32_t> visible_from(std::uint32_t n, int dir) {
-    std::string r;
+    std::string& r = scratch;
     while (n >= 1 && n <= count) {
       if (auto st = read_record(n, r); !st) return st;
       if (!hidden(r)) return n;
@@ -393,7 +401,8 @@ struct table::impl {
   result<std::uint32_t> order_step(std::uint32_t from, int dir) {
     // from == 0: the first (dir > 0) or last (dir < 0) in order.
     std::uint32_t n = from;
-    std::string r = rec;
+    std::string& r = scratch;
+    r = rec;
     // A sound index visits each record once; more steps than records mean a loop.
     for (std::uint64_t steps = 0;; ++steps) {
       if (steps > static_cast<std::uint64_t>(count) + 1)
@@ -427,7 +436,7 @@ struct table::impl {
       at_bof = true;
       return status::ok();
     }
-    return load(n.value());
+    return take(n.value());
   }
 
   status do_skip(long k) {
@@ -462,7 +471,7 @@ struct table::impl {
         return status::ok();
       }
       at_eof = false;
-      if (auto st = load(n.value()); !st) return st;
+      if (auto st = take(n.value()); !st) return st;
     }
     return status::ok();
   }
@@ -1534,7 +1543,7 @@ result<bool> table::seek(const value& key) {
       if (!nx) return nx.get_status();
       n = nx.value();
       if (n != 0) {
-        if (auto st = p_->load(n); !st) return st;
+        if (auto st = p_->take(n); !st) return st;
         if (found) {
           auto here = p_->idx->key_of(p_->order, p_->rec);
           // A character key shorter than the tag's matches as a prefix unless exact.

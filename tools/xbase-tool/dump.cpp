@@ -31,8 +31,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (!t) return 1;
   try {
     xbase::status st = t->go_top();
-    // Bounded by the record count: a damaged index cannot make the listing endless.
-    for (std::uint32_t shown = 0; st && !t->eof() && shown <= t->reccount(); ++shown, st = t->skip()) {
+    // Bounded by the record count: a damaged index cannot make the listing endless. The count
+    // is looked at again only when the listing reaches it (another user may append meanwhile).
+    std::uint32_t bound = t->reccount();
+    for (std::uint32_t shown = 0; st && !t->eof() && (shown <= bound || shown <= (bound = t->reccount()));
+         ++shown, st = t->skip()) {
       out << t->recno() << (t->deleted() ? "*" : "");
       xbase_tool::write_fields(*t, out);
       out << "\n";

@@ -317,6 +317,18 @@ TEST(WordDocument, HostileTextIsReadBackAsText) {
   EXPECT_EQ(read.value("title").toString(), QStringLiteral("<&>"));
 }
 
+// A package whose parts would unpack to more than the reader allows is refused, not read.
+TEST(Package, ReadingStopsAtItsLimit) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("nagy.zip");
+  ASSERT_TRUE(platform::write_package(path, {{"a.xml", QByteArray(600000, 'a')}, {"b.xml", QByteArray(600000, 'b')}}).isEmpty());
+  EXPECT_TRUE(platform::read_package(path, 2000000).ok);
+  const auto refused = platform::read_package(path, 1000000);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.parts.empty());
+  EXPECT_FALSE(refused.error.isEmpty());
+}
+
 TEST(WordDocument, EveryPartIsWellFormedXml) {
   QTemporaryDir dir;
   const QString path = save_to(dir, hostile_document(), "parts.docx");

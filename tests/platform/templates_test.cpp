@@ -204,6 +204,19 @@ TEST(TemplateBuild, AnIncompleteOrFaultySetWritesNothing) {
   EXPECT_EQ(r.written.size(), 33);
 }
 
+// The build's command: wrong usage, a faulty source folder, and a good one.
+TEST(TemplateBuild, TheToolCommandReportsItsOutcome) {
+  const QString tool = QStringLiteral(DALVESTO_BINARY_DIR "/bin/dalvesto-tool");
+  QTemporaryDir dir;
+  QByteArray out, err;
+  EXPECT_EQ(platform_test::run_program(tool, {"build-templates"}, &out, &err), 2);
+  EXPECT_EQ(platform_test::run_program(tool, {"build-templates", dir.filePath("nincs"), dir.filePath("ki")}, &out, &err), 1);
+  EXPECT_TRUE(QString::fromUtf8(err).contains(QStringLiteral("nincs ilyen mappa"))) << err.toStdString();
+  EXPECT_EQ(platform_test::run_program(tool, {"build-templates", sources_dir, dir.filePath("ki")}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(out).startsWith(QStringLiteral("35 sablon"))) << out.toStdString();
+  EXPECT_EQ(QDir(dir.filePath("ki")).entryList({"*.dotx"}, QDir::Files).size(), 35);
+}
+
 // Every source of the repository parses, and the annexes carry the titles the annex form shows.
 TEST(ShippedTemplates, SourcesCarryTheAnnexTitles) {
   std::map<int, QString> titles;

@@ -74,8 +74,8 @@ QString write_package(const QString& path, const std::vector<package_part>& part
   if (archive == nullptr) return QStringLiteral("%1: %2").arg(path, zip_error_text(code));
   for (const auto& part : parts) {
     // The buffers stay alive until zip_close below, so libzip may refer to them without copying.
-    zip_source_t* source = zip_source_buffer(archive, part.data.constData(),
-                                             static_cast<zip_uint64_t>(part.data.size()), 0);
+    zip_source_t* source =
+        zip_source_buffer(archive, part.data.constData(), static_cast<zip_uint64_t>(part.data.size()), 0);
     if (source == nullptr) {
       QString error = archive_error_text(archive);
       zip_discard(archive);

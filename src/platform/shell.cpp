@@ -32,7 +32,7 @@ bool is_ooxml_template(const QString& suffix) {
 // What the new document is made of: the template's bytes as they are, or for an OOXML
 // template its package with the document's content type.
 struct document_content {
-  QByteArray bytes;                // a plain copy, when `parts` is empty
+  QByteArray bytes;                 // a plain copy, when `parts` is empty
   std::vector<package_part> parts;  // a package to write
   QString error;
 };
@@ -43,7 +43,8 @@ document_content content_from_template(const QString& template_path) {
   if (!is_ooxml_template(suffix)) {
     QFile in(template_path);
     if (in.open(QIODevice::ReadOnly)) out.bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) out.error = QStringLiteral("%1: %2").arg(template_path, in.errorString());
+    if (in.error() != QFileDevice::NoError)
+      out.error = QStringLiteral("%1: %2").arg(template_path, in.errorString());
     return out;
   }
   package_read read = read_package(template_path);

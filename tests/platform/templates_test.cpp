@@ -53,7 +53,9 @@ const QStringList annex_titles = {
 QStringList shipped_names() {
   QStringList names;
   for (int n = 1; n <= 16; ++n) names << QStringLiteral("smell%1").arg(n) << QStringLiteral("mell%1").arg(n);
-  names << "mellm" << "kerdes" << "pszab";
+  names << "mellm"
+        << "kerdes"
+        << "pszab";
   return names;
 }
 
@@ -119,7 +121,8 @@ TEST(TemplateSource, MistakesAreReportedWithFileAndLine) {
 }
 
 TEST(TemplateSource, PlacesToFillAndEmphasis) {
-  const source s = parsed(QStringLiteral("% template x\nNév: {ceg.vnev|a társaság neve}, **kiemelt** {{kapcsos}} {dátum}."));
+  const source s = parsed(
+      QStringLiteral("% template x\nNév: {ceg.vnev|a társaság neve}, **kiemelt** {{kapcsos}} {dátum}."));
   ASSERT_EQ(s.body.size(), 1u);
   const line_text& t = s.body[0].text;
   ASSERT_EQ(t.size(), 7u);
@@ -128,7 +131,8 @@ TEST(TemplateSource, PlacesToFillAndEmphasis) {
   EXPECT_EQ(t[1].text, QStringLiteral("a társaság neve"));
   EXPECT_EQ(t[3].what, piece::kind::bold);
   EXPECT_EQ(t[5].field, QString());
-  EXPECT_EQ(plain_text(t, part::sample), QStringLiteral("Név: [a társaság neve], kiemelt {kapcsos} [dátum]."));
+  EXPECT_EQ(plain_text(t, part::sample),
+            QStringLiteral("Név: [a társaság neve], kiemelt {kapcsos} [dátum]."));
   const QString blank = plain_text(t, part::blank);
   EXPECT_TRUE(blank.startsWith(QStringLiteral("Név: ……")));
   EXPECT_FALSE(blank.contains(QLatin1Char('[')));
@@ -137,12 +141,12 @@ TEST(TemplateSource, PlacesToFillAndEmphasis) {
 
 // The sample and the blank form of one source: parts of their own, places to fill, padded tables.
 TEST(TemplateRender, SampleAndBlankFormsDiffer) {
-  const source s = parsed(QStringLiteral(
-      "% annex 6\n% title Utalványozásra jogosultak nyilvántartása\n"
-      "Név: {a pénztáros neve}\n"
-      ".sample\nCsak a mintában.\n.blank\nCsak az üres űrlapon.\n.both\n"
-      ".table 20,60 shade rows=3\n| Ssz. | Név\n.sample\n| 1. | {név}\n.both\n.end\n"
-      ".sig ügyvezető\n"));
+  const source s =
+      parsed(QStringLiteral("% annex 6\n% title Utalványozásra jogosultak nyilvántartása\n"
+                            "Név: {a pénztáros neve}\n"
+                            ".sample\nCsak a mintában.\n.blank\nCsak az üres űrlapon.\n.both\n"
+                            ".table 20,60 shade rows=3\n| Ssz. | Név\n.sample\n| 1. | {név}\n.both\n.end\n"
+                            ".sig ügyvezető\n"));
   const auto sample = render(s, part::sample);
   const auto blank = render(s, part::blank);
   const QStringList st = paragraph_texts(sample);
@@ -180,7 +184,8 @@ TEST(TemplateBuild, AnIncompleteOrFaultySetWritesNothing) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text.toUtf8());
   };
-  for (int n = 1; n <= 15; ++n) write(QStringLiteral("m%1.txt").arg(n), QStringLiteral("% annex %1\n% title Cím %1\nSzöveg.\n").arg(n));
+  for (int n = 1; n <= 15; ++n)
+    write(QStringLiteral("m%1.txt").arg(n), QStringLiteral("% annex %1\n% title Cím %1\nSzöveg.\n").arg(n));
   build_result r = build_templates(src, out);
   EXPECT_TRUE(r.error.contains(QStringLiteral("16. melléklet"))) << r.error.toStdString();
 
@@ -210,9 +215,13 @@ TEST(TemplateBuild, TheToolCommandReportsItsOutcome) {
   QTemporaryDir dir;
   QByteArray out, err;
   EXPECT_EQ(platform_test::run_program(tool, {"build-templates"}, &out, &err), 2);
-  EXPECT_EQ(platform_test::run_program(tool, {"build-templates", dir.filePath("nincs"), dir.filePath("ki")}, &out, &err), 1);
+  EXPECT_EQ(platform_test::run_program(tool, {"build-templates", dir.filePath("nincs"), dir.filePath("ki")},
+                                       &out, &err),
+            1);
   EXPECT_TRUE(QString::fromUtf8(err).contains(QStringLiteral("nincs ilyen mappa"))) << err.toStdString();
-  EXPECT_EQ(platform_test::run_program(tool, {"build-templates", sources_dir, dir.filePath("ki")}, &out, &err), 0) << err.toStdString();
+  EXPECT_EQ(
+      platform_test::run_program(tool, {"build-templates", sources_dir, dir.filePath("ki")}, &out, &err), 0)
+      << err.toStdString();
   EXPECT_TRUE(QString::fromUtf8(out).startsWith(QStringLiteral("35 sablon"))) << out.toStdString();
   EXPECT_EQ(QDir(dir.filePath("ki")).entryList({"*.dotx"}, QDir::Files).size(), 35);
 }
@@ -255,7 +264,8 @@ TEST(ShippedTemplates, PythonDocxReadsEachTemplate) {
     if (n > 0) {
       EXPECT_EQ(body[0].toObject().value("paragraph").toObject().value("text").toString(),
                 QStringLiteral("%1. számú melléklet").arg(n));
-      EXPECT_EQ(body[1].toObject().value("paragraph").toObject().value("text").toString(), annex_titles[n - 1]);
+      EXPECT_EQ(body[1].toObject().value("paragraph").toObject().value("text").toString(),
+                annex_titles[n - 1]);
       EXPECT_EQ(read.value("title").toString(), annex_titles[n - 1]);
     }
   }
@@ -264,7 +274,8 @@ TEST(ShippedTemplates, PythonDocxReadsEachTemplate) {
 TEST(ShippedTemplates, AllAnnexesStandInOneDocumentInTheirOrder) {
   const QJsonObject read = platform_test::read_docx(QDir(built_dir).filePath("mellm.dotx"));
   QStringList texts;
-  for (const auto& b : read.value("body").toArray()) texts << b.toObject().value("paragraph").toObject().value("text").toString();
+  for (const auto& b : read.value("body").toArray())
+    texts << b.toObject().value("paragraph").toObject().value("text").toString();
   int at = -1;
   for (int n = 1; n <= 16; ++n) {
     const int found = static_cast<int>(texts.indexOf(annex_titles[n - 1], at + 1));
@@ -275,7 +286,8 @@ TEST(ShippedTemplates, AllAnnexesStandInOneDocumentInTheirOrder) {
 
 // LibreOffice converts each template; the PDF shows the annex's title and its wording.
 TEST(ShippedTemplates, LibreOfficeShowsTitleAndWording) {
-  if (!platform_test::office_available()) GTEST_SKIP() << "LibreOffice or pdftotext is missing (scripts/setup installs them)";
+  if (!platform_test::office_available())
+    GTEST_SKIP() << "LibreOffice or pdftotext is missing (scripts/setup installs them)";
   QTemporaryDir out;
   QStringList files;
   for (const QString& name : shipped_names()) files << QDir(built_dir).filePath(name + ".dotx");
@@ -305,12 +317,14 @@ TEST(ShippedTemplates, LibreOfficeShowsTitleAndWording) {
                            e.what == element::kind::subheading || e.what == element::kind::list_item ||
                            e.what == element::kind::indented;
       if (!wording) continue;
-      const bool has_fill = std::any_of(e.text.begin(), e.text.end(), [](const piece& p) { return p.what == piece::kind::fill; });
+      const bool has_fill = std::any_of(e.text.begin(), e.text.end(),
+                                        [](const piece& p) { return p.what == piece::kind::fill; });
       if (form == part::blank && has_fill) continue;
       const QString wanted = loose(plain_text(e.text, form));
       if (wanted.isEmpty()) continue;
       ++checked;
-      EXPECT_TRUE(text.contains(wanted)) << pdf.toStdString() << " line " << e.line << ": " << wanted.toStdString();
+      EXPECT_TRUE(text.contains(wanted))
+          << pdf.toStdString() << " line " << e.line << ": " << wanted.toStdString();
     }
     if (form == part::sample) {
       EXPECT_GT(checked, 0) << pdf.toStdString();

@@ -13,7 +13,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "Használat: dalvesto-tool build-templates FORRÁSMAPPA CÉLMAPPA\n";
     return 2;
   }
-  const auto built = platform::templates::build_templates(QString::fromStdString(args[0]), QString::fromStdString(args[1]));
+  const auto built =
+      platform::templates::build_templates(QString::fromStdString(args[0]), QString::fromStdString(args[1]));
   if (!built.error.isEmpty()) {
     err << "A sablonok építése nem sikerült: " << built.error.toStdString() << "\n";
     return 1;
@@ -22,8 +23,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return 0;
 }
 
-tool::command_registrar reg({"build-templates", "build-templates FORRÁSMAPPA CÉLMAPPA",
-                             "a MINTA15 szövegszerkesztő-sablonjait (.dotx) építi a forrásokból (data/templates/*.txt)",
-                             run});
+tool::command_registrar reg(
+    {"build-templates", "build-templates FORRÁSMAPPA CÉLMAPPA",
+     "a MINTA15 szövegszerkesztő-sablonjait (.dotx) építi a forrásokból (data/templates/*.txt)", run});
 
 }  // namespace

@@ -20,10 +20,14 @@ int twips_of_mm(double mm) { return static_cast<int>(std::lround(mm * 1440.0 / 2
 
 alignment to_word(align a) {
   switch (a) {
-    case align::left: return alignment::left;
-    case align::center: return alignment::center;
-    case align::right: return alignment::right;
-    case align::justify: break;
+    case align::left:
+      return alignment::left;
+    case align::center:
+      return alignment::center;
+    case align::right:
+      return alignment::right;
+    case align::justify:
+      break;
   }
   return alignment::justify;
 }
@@ -44,7 +48,8 @@ double estimated_width(const line_text& t, part form, double font_size) {
   double ems = 0;
   for (const piece& p : t) {
     const QString shown = plain_text({p}, form);
-    ems += (p.what == piece::kind::fill && form == part::blank ? 1.0 : 0.5) * static_cast<double>(shown.size());
+    ems +=
+        (p.what == piece::kind::fill && form == part::blank ? 1.0 : 0.5) * static_cast<double>(shown.size());
   }
   return ems * font_size;
 }
@@ -251,7 +256,8 @@ word::document render_all_annexes(const std::vector<source>& annexes, part form)
   for (const auto& s : annexes) {
     if (s.annex != 0) ordered.push_back(&s);
   }
-  std::sort(ordered.begin(), ordered.end(), [](const source* a, const source* b) { return a->annex < b->annex; });
+  std::sort(ordered.begin(), ordered.end(),
+            [](const source* a, const source* b) { return a->annex < b->annex; });
   word::document doc = ordered.empty() ? word::document{} : blank_document(*ordered.front());
   doc.title = QStringLiteral("A pénzkezelési szabályzat mellékletei");
   word::builder b(doc);
@@ -295,11 +301,15 @@ build_result build_templates(const QString& source_dir, const QString& out_dir) 
     source& s = sources.emplace_back(std::move(*parsed.parsed));
     if (s.annex != 0) {
       if (annex_files.count(s.annex)) {
-        result.error = QStringLiteral("%1: a(z) %2. mellékletet már %3 is leírja").arg(file).arg(s.annex).arg(annex_files[s.annex]);
+        result.error = QStringLiteral("%1: a(z) %2. mellékletet már %3 is leírja")
+                           .arg(file)
+                           .arg(s.annex)
+                           .arg(annex_files[s.annex]);
         return result;
       }
       annex_files[s.annex] = file;
-      if (!claim(QStringLiteral("smell%1").arg(s.annex), file) || !claim(QStringLiteral("mell%1").arg(s.annex), file)) {
+      if (!claim(QStringLiteral("smell%1").arg(s.annex), file) ||
+          !claim(QStringLiteral("mell%1").arg(s.annex), file)) {
         return result;
       }
     }

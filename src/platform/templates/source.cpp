@@ -117,24 +117,33 @@ class parser {
         return std::nullopt;
       }
       if (part_switch(trimmed)) return std::nullopt;
-      return failure{number, QStringLiteral("a táblázatban csak | sor, .sample, .blank, .both vagy .end állhat")};
+      return failure{number,
+                     QStringLiteral("a táblázatban csak | sor, .sample, .blank, .both vagy .end állhat")};
     }
     if (part_switch(trimmed)) return std::nullopt;
-    if (trimmed.startsWith(QLatin1Char('|'))) return failure{number, QStringLiteral("táblázatsor .table nélkül")};
+    if (trimmed.startsWith(QLatin1Char('|')))
+      return failure{number, QStringLiteral("táblázatsor .table nélkül")};
     if (trimmed == QLatin1String(".end")) return failure{number, QStringLiteral(".end .table nélkül")};
-    if (trimmed.startsWith(QLatin1String("- "))) return text_element(element::kind::list_item, align::justify, trimmed.mid(2), number);
-    if (trimmed.startsWith(QLatin1Char('\\'))) return text_element(element::kind::paragraph, align::justify, trimmed.mid(1), number);
-    if (!trimmed.startsWith(QLatin1Char('.'))) return text_element(element::kind::paragraph, align::justify, trimmed, number);
+    if (trimmed.startsWith(QLatin1String("- ")))
+      return text_element(element::kind::list_item, align::justify, trimmed.mid(2), number);
+    if (trimmed.startsWith(QLatin1Char('\\')))
+      return text_element(element::kind::paragraph, align::justify, trimmed.mid(1), number);
+    if (!trimmed.startsWith(QLatin1Char('.')))
+      return text_element(element::kind::paragraph, align::justify, trimmed, number);
 
     const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
     const QString word = blank < 0 ? trimmed : trimmed.left(blank);
     const QString rest = blank < 0 ? QString() : trimmed.mid(blank + 1).trimmed();
     if (word == QLatin1String(".h")) return text_element(element::kind::heading, align::center, rest, number);
-    if (word == QLatin1String(".s")) return text_element(element::kind::subheading, align::left, rest, number);
-    if (word == QLatin1String(".c")) return text_element(element::kind::paragraph, align::center, rest, number);
-    if (word == QLatin1String(".r")) return text_element(element::kind::paragraph, align::right, rest, number);
+    if (word == QLatin1String(".s"))
+      return text_element(element::kind::subheading, align::left, rest, number);
+    if (word == QLatin1String(".c"))
+      return text_element(element::kind::paragraph, align::center, rest, number);
+    if (word == QLatin1String(".r"))
+      return text_element(element::kind::paragraph, align::right, rest, number);
     if (word == QLatin1String(".l")) return text_element(element::kind::paragraph, align::left, rest, number);
-    if (word == QLatin1String(".j")) return text_element(element::kind::paragraph, align::justify, rest, number);
+    if (word == QLatin1String(".j"))
+      return text_element(element::kind::paragraph, align::justify, rest, number);
     if (word == QLatin1String(".i")) return text_element(element::kind::indented, align::left, rest, number);
     if (word == QLatin1String(".gap") || word == QLatin1String(".lines")) {
       const auto n = parse_count(rest);
@@ -155,7 +164,8 @@ class parser {
         if (auto f = parse_inline(label.trimmed(), number, t)) return f;
         e.labels.push_back(std::move(t));
       }
-      if (e.labels.size() > 3) return failure{number, QStringLiteral("legfeljebb három aláírás állhat egymás mellett")};
+      if (e.labels.size() > 3)
+        return failure{number, QStringLiteral("legfeljebb három aláírás állhat egymás mellett")};
       result_.body.push_back(std::move(e));
       return std::nullopt;
     }
@@ -166,7 +176,8 @@ class parser {
 
   std::optional<failure> finish(int last_line) {
     if (table_) return failure{table_->line, QStringLiteral("a táblázatot nem zárja .end")};
-    if (result_.annex != 0 && result_.title.isEmpty()) return failure{last_line, QStringLiteral("a mellékletnek nincs címe (% title)")};
+    if (result_.annex != 0 && result_.title.isEmpty())
+      return failure{last_line, QStringLiteral("a mellékletnek nincs címe (% title)")};
     if (result_.annex == 0 && result_.templates.isEmpty()) {
       return failure{last_line, QStringLiteral("sem % annex, sem % template nincs megadva")};
     }
@@ -185,10 +196,14 @@ class parser {
   }
 
   bool part_switch(const QString& trimmed) {
-    if (trimmed == QLatin1String(".sample")) part_ = part::sample;
-    else if (trimmed == QLatin1String(".blank")) part_ = part::blank;
-    else if (trimmed == QLatin1String(".both")) part_ = part::both;
-    else return false;
+    if (trimmed == QLatin1String(".sample"))
+      part_ = part::sample;
+    else if (trimmed == QLatin1String(".blank"))
+      part_ = part::blank;
+    else if (trimmed == QLatin1String(".both"))
+      part_ = part::both;
+    else
+      return false;
     return true;
   }
 
@@ -196,7 +211,8 @@ class parser {
     element e = make(k, number);
     e.alignment = a;
     if (auto f = parse_inline(text, number, e.text)) return f;
-    if (e.text.empty() && k != element::kind::paragraph) return failure{number, QStringLiteral("üres sor az utasítás után")};
+    if (e.text.empty() && k != element::kind::paragraph)
+      return failure{number, QStringLiteral("üres sor az utasítás után")};
     result_.body.push_back(std::move(e));
     return std::nullopt;
   }
@@ -208,7 +224,8 @@ class parser {
     if (key == QLatin1String("annex")) {
       bool ok = false;
       const int n = value.toInt(&ok);
-      if (!ok || n < 1 || n > 16) return failure{number, QStringLiteral("a melléklet száma 1 és 16 közötti: %1").arg(value)};
+      if (!ok || n < 1 || n > 16)
+        return failure{number, QStringLiteral("a melléklet száma 1 és 16 közötti: %1").arg(value)};
       result_.annex = n;
     } else if (key == QLatin1String("title")) {
       result_.title = value;
@@ -216,7 +233,8 @@ class parser {
       result_.report = value;
     } else if (key == QLatin1String("template")) {
       static const QRegularExpression name(QStringLiteral("^[a-z0-9_]+$"));
-      if (!name.match(value).hasMatch()) return failure{number, QStringLiteral("hibás sablonnév: %1").arg(value)};
+      if (!name.match(value).hasMatch())
+        return failure{number, QStringLiteral("hibás sablonnév: %1").arg(value)};
       result_.templates << value;
     } else if (key == QLatin1String("font")) {
       if (value.isEmpty()) return failure{number, QStringLiteral("hiányzik a betűtípus neve")};
@@ -224,7 +242,8 @@ class parser {
     } else if (key == QLatin1String("size")) {
       bool ok = false;
       const double size = value.toDouble(&ok);
-      if (!ok || size < 6 || size > 30) return failure{number, QStringLiteral("hibás betűméret: %1").arg(value)};
+      if (!ok || size < 6 || size > 30)
+        return failure{number, QStringLiteral("hibás betűméret: %1").arg(value)};
       result_.size = size;
     } else {
       return failure{number, QStringLiteral("ismeretlen fejléc: %1").arg(key)};
@@ -245,7 +264,9 @@ class parser {
       total += mm;
     }
     if (total > text_width_mm + 0.5) {
-      return failure{number, QStringLiteral("a táblázat szélesebb a szövegnél (%1 mm > %2 mm)").arg(total).arg(text_width_mm)};
+      return failure{
+          number,
+          QStringLiteral("a táblázat szélesebb a szövegnél (%1 mm > %2 mm)").arg(total).arg(text_width_mm)};
     }
     for (qsizetype i = 1; i < words.size(); ++i) {
       const QString& w = words[i];
@@ -258,11 +279,13 @@ class parser {
       } else if (w.startsWith(QLatin1String("size="))) {
         bool ok = false;
         e.table_size = w.mid(5).toDouble(&ok);
-        if (!ok || e.table_size < 6 || e.table_size > 30) return failure{number, QStringLiteral("hibás betűméret: %1").arg(w)};
+        if (!ok || e.table_size < 6 || e.table_size > 30)
+          return failure{number, QStringLiteral("hibás betűméret: %1").arg(w)};
       } else if (w.startsWith(QLatin1String("rows="))) {
         bool ok = false;
         e.min_rows = w.mid(5).toInt(&ok);
-        if (!ok || e.min_rows < 0 || e.min_rows > 200) return failure{number, QStringLiteral("hibás sorszám: %1").arg(w)};
+        if (!ok || e.min_rows < 0 || e.min_rows > 200)
+          return failure{number, QStringLiteral("hibás sorszám: %1").arg(w)};
       } else {
         return failure{number, QStringLiteral("ismeretlen táblázat-beállítás: %1").arg(w)};
       }
@@ -292,7 +315,9 @@ class parser {
       row.cell_align.push_back(a);
     }
     if (row.cells.size() > table_->widths.size()) {
-      return failure{number, QStringLiteral("%1 cella, de csak %2 oszlop").arg(row.cells.size()).arg(table_->widths.size())};
+      return failure{
+          number,
+          QStringLiteral("%1 cella, de csak %2 oszlop").arg(row.cells.size()).arg(table_->widths.size())};
     }
     table_->rows.push_back(std::move(row));
     return std::nullopt;
@@ -304,9 +329,11 @@ class parser {
   std::optional<failure> sections(const QString& name, int number) {
     static const QRegularExpression safe(QStringLiteral("^(\\.\\./)?[A-Za-z0-9_]+(/[A-Za-z0-9_]+)*\\.txt$"));
     if (!safe.match(name).hasMatch()) return failure{number, QStringLiteral("hibás forrásnév: %1").arg(name)};
-    if (base_dir_.isEmpty()) return failure{number, QStringLiteral(".sections csak fájlból olvasott forrásban állhat")};
+    if (base_dir_.isEmpty())
+      return failure{number, QStringLiteral(".sections csak fájlból olvasott forrásban állhat")};
     QFile f(QDir(base_dir_).filePath(name));
-    if (!f.open(QIODevice::ReadOnly)) return failure{number, QStringLiteral("%1: %2").arg(name, f.errorString())};
+    if (!f.open(QIODevice::ReadOnly))
+      return failure{number, QStringLiteral("%1: %2").arg(name, f.errorString())};
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     QString field;
     QString kod;
@@ -327,7 +354,8 @@ class parser {
       if (l.trimmed().isEmpty()) continue;
       const QString number_text = QString::number(kod.toInt()) + QStringLiteral(". ");
       if (field == QLatin1String("cim")) {
-        if (auto fl = text_element(element::kind::subheading, align::left, number_text + l.trimmed(), number)) return fl;
+        if (auto fl = text_element(element::kind::subheading, align::left, number_text + l.trimmed(), number))
+          return fl;
       } else if (field == QLatin1String("szov")) {
         const QString t = l.trimmed();
         if (t.startsWith(QLatin1String("- "))) {
@@ -353,7 +381,8 @@ parse_result parse(const QString& text, const QString& file, const QString& base
   parser p(file, base_dir);
   const QStringList lines = text.split(QLatin1Char('\n'));
   for (int i = 0; i < lines.size(); ++i) {
-    if (auto f = p.line(lines[i], i + 1)) return {std::nullopt, QStringLiteral("%1:%2: %3").arg(file).arg(f->line).arg(f->message)};
+    if (auto f = p.line(lines[i], i + 1))
+      return {std::nullopt, QStringLiteral("%1:%2: %3").arg(file).arg(f->line).arg(f->message)};
   }
   if (auto f = p.finish(static_cast<int>(lines.size()))) {
     return {std::nullopt, QStringLiteral("%1:%2: %3").arg(file).arg(f->line).arg(f->message)};
@@ -364,7 +393,8 @@ parse_result parse(const QString& text, const QString& file, const QString& base
 parse_result parse_file(const QString& path) {
   QFile f(path);
   const QString name = QFileInfo(path).fileName();
-  if (!f.open(QIODevice::ReadOnly)) return {std::nullopt, QStringLiteral("%1: %2").arg(path, f.errorString())};
+  if (!f.open(QIODevice::ReadOnly))
+    return {std::nullopt, QStringLiteral("%1: %2").arg(path, f.errorString())};
   const QByteArray bytes = f.readAll();
   const QString text = QString::fromUtf8(bytes);
   if (text.toUtf8() != bytes) return {std::nullopt, QStringLiteral("%1: nem UTF-8 szöveg").arg(name)};

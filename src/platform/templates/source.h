@@ -59,17 +59,17 @@ struct element {
   std::vector<double> widths;
   bool ruled = true;
   bool shade_heading = false;
-  int min_rows = 0;  // body rows (after the heading row) padded with empty ones up to this
+  int min_rows = 0;       // body rows (after the heading row) padded with empty ones up to this
   double table_size = 0;  // points of the table's text; 0: the document's size
   std::vector<table_row> rows;
   int line = 0;  // where it stands in the source, for messages
 };
 
 struct source {
-  QString file;   // the file name, for messages
-  int annex = 0;  // 1..16 for an annex; 0 for the other templates
-  QString title;  // the annex's title exactly as the program shows it; the document's title
-  QString report; // the report layout that prints the same form ("mell1"), if any
+  QString file;           // the file name, for messages
+  int annex = 0;          // 1..16 for an annex; 0 for the other templates
+  QString title;          // the annex's title exactly as the program shows it; the document's title
+  QString report;         // the report layout that prints the same form ("mell1"), if any
   QStringList templates;  // for the other templates: "kerdes" (made from the sample form) ...
   QString font = QStringLiteral("Times New Roman");
   double size = 12;

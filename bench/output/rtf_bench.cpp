@@ -46,7 +46,8 @@ struct data_set {
     program = root / "program";
     folder = program / "00115";
     fs::create_directories(program);
-    auto samples = store::build_samples(fs::path(DALVESTO_SOURCE_DIR) / "data" / "MINTA15", program / "MINTA15");
+    auto samples =
+        store::build_samples(fs::path(DALVESTO_SOURCE_DIR) / "data" / "MINTA15", program / "MINTA15");
     if (!samples) need(samples.get_status());
     store::create_context c;
     c.client_year = folder;
@@ -83,8 +84,14 @@ struct data_set {
       need(t.append_blank());
       for (auto& [f, v] : fields) need(t.replace(f, v));
     };
-    for (auto [f, v] : {std::pair{"telhely", 3.0}, {"tobbtel", 3.0}, {"valutap", 2.0}, {"bankkartya", 2.0},
-                        {"boltip", 2.0}, {"megbizott", 1.0}, {"nyitva", 1.0}, {"elszell", 1.0}})
+    for (auto [f, v] : {std::pair{"telhely", 3.0},
+                        {"tobbtel", 3.0},
+                        {"valutap", 2.0},
+                        {"bankkartya", 2.0},
+                        {"boltip", 2.0},
+                        {"megbizott", 1.0},
+                        {"nyitva", 1.0},
+                        {"elszell", 1.0}})
       set("kerd", f, xbase::value(v));
     set("fuvbolt", "fuvvan", xbase::value(2.0));
     set("fuvbolt", "psz", xbase::value(2.0));
@@ -93,18 +100,23 @@ struct data_set {
     set("pszab2", "evan", xbase::value(1.0));
     for (int i = 0; i < 10; ++i) {
       std::string n = std::to_string(i);
-      add("telhely", {{"cim", xbase::value("Kert utca " + n + ".")}, {"alpenzt", xbase::value(true)},
+      add("telhely", {{"cim", xbase::value("Kert utca " + n + ".")},
+                      {"alpenzt", xbase::value(true)},
                       {"zaro", xbase::value(100000.0)}});
-      add("bankok", {{"nev", xbase::value(std::string("OTP Bank"))}, {"szszam", xbase::value(std::string(24, '1'))}});
-      add("valutap", {{"vnem", xbase::value(std::string("EUR"))}, {"cim", xbase::value(std::string("Fő utca"))}});
+      add("bankok",
+          {{"nev", xbase::value(std::string("OTP Bank"))}, {"szszam", xbase::value(std::string(24, '1'))}});
+      add("valutap",
+          {{"vnem", xbase::value(std::string("EUR"))}, {"cim", xbase::value(std::string("Fő utca"))}});
       add("pkez", {{"beo", xbase::value(std::string("pénztáros"))}, {"nev", xbase::value("Kiss Éva " + n)}});
       add("vagyonv", {{"eszkoz", xbase::value(std::string("páncélszekrény"))},
                       {"erthat", xbase::value(std::string("1 millió Ft"))}});
       add("valtop", {{"penztar", xbase::value(n + ". kassza")}, {"ossz", xbase::value(20000.0)}});
       add("kartyao", {{"penztar", xbase::value(n + ". kassza")}});
-      add("bankok2", {{"szszam", xbase::value(std::string(24, '2'))}, {"nev", xbase::value("Nagy Ádám " + n)},
+      add("bankok2", {{"szszam", xbase::value(std::string(24, '2'))},
+                      {"nev", xbase::value("Nagy Ádám " + n)},
                       {"alair", xbase::value(true)}});
-      add("bkartya", {{"szszam", xbase::value(std::string(24, '3'))}, {"kartyasz", xbase::value(std::string("4111"))},
+      add("bkartya", {{"szszam", xbase::value(std::string(24, '3'))},
+                      {"kartyasz", xbase::value(std::string("4111"))},
                       {"nev", xbase::value("Kiss Éva " + n)}});
     }
   }
@@ -137,7 +149,7 @@ std::vector<std::vector<doc::block>> built_chapters() {
   xbase::session s(d.folder);
   need(rtf::open_document_tables(s, d.program, "001"));
   doc::content_context c;
-  return {doc::introduction(s, c), doc::general_rules1(s, c), doc::general_rules2(s, c),
+  return {doc::introduction(s, c),   doc::general_rules1(s, c), doc::general_rules2(s, c),
           doc::general_rules3(s, c), doc::general_rules4(s, c), doc::bank_accounts(s, c)};
 }
 

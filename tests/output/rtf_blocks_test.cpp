@@ -140,4 +140,13 @@ TEST(RtfFileName, ProposedNameAndCleaning) {
   for (const auto& c : cases) EXPECT_EQ(rtf::proposed_name(c.folder, c.name, 2015), c.out) << c.name;
 }
 
+TEST(RtfFolder, WarningsWarnOnceEachInOrder) {
+  EXPECT_TRUE(rtf::folder_warnings("").empty());
+  EXPECT_TRUE(rtf::folder_warnings(" /x/RTF_DOK/ ").empty());
+  EXPECT_EQ(rtf::folder_warnings("\\\\szerver\\a b\\\"c\" d"),
+            (std::vector<std::string>{"Az elérési út ne tartalmazzon szőközt!",
+                                      "Az elérési út ne tartalmazzon idézőjelet!",
+                                      "Az elérési út ne tartalmazzon \\\\-t!"}));
+}
+
 }  // namespace

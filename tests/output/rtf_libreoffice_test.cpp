@@ -146,6 +146,12 @@ TEST_F(RtfInLibreOffice, TextAndPdfShowEveryChapterAndThePageFrame) {
 
   const fs::path pdf = out_dir / "policy.pdf";
   ASSERT_TRUE(fs::exists(pdf));
+  // DALVESTO_KEEP_OUTPUT=FOLDER keeps the document and its PDF there, to be looked at.
+  if (const char* keep = std::getenv("DALVESTO_KEEP_OUTPUT"); keep != nullptr && *keep != '\0') {
+    fs::create_directories(keep);
+    fs::copy_file(r.target, fs::path(keep) / "policy.rtf", fs::copy_options::overwrite_existing);
+    fs::copy_file(pdf, fs::path(keep) / "policy.pdf", fs::copy_options::overwrite_existing);
+  }
   ASSERT_EQ(run({"pdftotext", "-f", "1", "-l", "1", pdf.string(), (out_dir / "p1.txt").string()}, home), 0);
   ASSERT_EQ(run({"pdftotext", "-f", "2", "-l", "2", pdf.string(), (out_dir / "p2.txt").string()}, home), 0);
   const std::string page1 = squeeze(read_file(out_dir / "p1.txt"));

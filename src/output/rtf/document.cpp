@@ -214,4 +214,14 @@ std::string proposed_name(std::string_view folder, std::string_view vnev, int ye
   return cleaned_folder + clean_file_name_part(name) + " " + y;
 }
 
+std::vector<std::string> folder_warnings(std::string_view folder) {
+  std::string f = text::trim(folder);
+  std::vector<std::string> out;
+  if (f.empty()) return out;
+  if (f.find(' ') != std::string::npos) out.emplace_back("Az elérési út ne tartalmazzon szőközt!");
+  if (f.find('"') != std::string::npos) out.emplace_back("Az elérési út ne tartalmazzon idézőjelet!");
+  if (f.find("\\\\") != std::string::npos) out.emplace_back("Az elérési út ne tartalmazzon \\\\-t!");
+  return out;
+}
+
 }  // namespace output::rtf

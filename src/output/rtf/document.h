@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xbase/status.h"
 
@@ -71,5 +72,9 @@ std::string clean_file_name_part(std::string_view name);
 // The name the save dialog proposes: the folder text trimmed, the client's name trimmed
 // without one final point and cleaned, a blank and the year in four digits.
 std::string proposed_name(std::string_view folder, std::string_view vnev, int year);
+
+// The warnings of the folder choice for a chosen folder (trimmed): a blank, a double quote,
+// two backslashes in a row, each once, in this order. They warn; the folder is still used.
+std::vector<std::string> folder_warnings(std::string_view folder);
 
 }  // namespace output::rtf

@@ -28,6 +28,19 @@ xbase::status error(xbase::error_kind kind, std::string message) {
   return xbase::status::error(kind, std::move(message));
 }
 
+// Positions the register on the client: by its tag, or in record order without one.
+bool position_on_client(xbase::table& ceg, std::string_view code) {
+  if (ceg.set_order("vkod")) {
+    auto hit = ceg.seek(xbase::value(std::string(code)));
+    if (hit.is_ok() && hit.value()) return true;
+  }
+  (void)ceg.set_order("");
+  for (auto st = ceg.go_top(); st && !ceg.eof(); st = ceg.skip(1)) {
+    if (xbase::rtrim(ceg.str("vkod")) == code) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 xbase::result<std::string> document_bytes(xbase::session& s, const document_options& o) {
@@ -80,26 +93,23 @@ xbase::status open_document_tables(xbase::session& s, const fs::path& program, s
   if (xbase::status st = s.use(register_file.string(), xbase::share_mode::shared, "ceg", true); !st)
     return st;
   xbase::table& ceg = s.area("ceg");
-  bool found = false;
-  if (ceg.set_order("vkod")) {
-    auto hit = ceg.seek(xbase::value(std::string(code)));
-    found = hit.is_ok() && hit.value();
-  }
-  if (!found) {
-    (void)ceg.set_order("");
-    for (auto st = ceg.go_top(); st && !ceg.eof(); st = ceg.skip(1)) {
-      if (xbase::rtrim(ceg.str("vkod")) == code) {
-        found = true;
-        break;
-      }
-    }
-  }
+  bool found = position_on_client(ceg, code);
   if (!found) return error(xbase::error_kind::missing, "ceg: no client " + std::string(code));
   if (xbase::status st = s.use("kerd", xbase::share_mode::shared, "kerd", true); !st) return st;
   for (const char* name : doc::chapter_tables()) {
     if (xbase::status st = s.use(name, xbase::share_mode::shared, name, true); !st) return st;
   }
   return xbase::status::ok();
+}
+
+xbase::result<std::string> client_name(const fs::path& program, std::string_view code) {
+  xbase::session s(program);
+  fs::path register_file = xbase::find_case_insensitive(s.environment(), program, "ceg.dbf");
+  if (xbase::status st = s.use(register_file.string(), xbase::share_mode::shared, "ceg", true); !st)
+    return st;
+  xbase::table& ceg = s.area("ceg");
+  if (position_on_client(ceg, code)) return text::trim(ceg.str("vnev"));
+  return error(xbase::error_kind::missing, "ceg: no client " + std::string(code));
 }
 
 xbase::status write_replacing(const fs::path& target, std::string_view bytes) {

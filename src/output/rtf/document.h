@@ -37,6 +37,10 @@ xbase::result<std::string> document_bytes(xbase::session& s, const document_opti
 // register comes back as the failed status; tables opened before stay open in `s`.
 xbase::status open_document_tables(xbase::session& s, const fs::path& program, std::string_view code);
 
+// The name of client `code` in the register of the program folder, trimmed; the failed
+// status when the register cannot be opened for shared use or holds no such client.
+xbase::result<std::string> client_name(const fs::path& program, std::string_view code);
+
 // Writes `bytes` into a temporary file beside `target` and renames it into place.
 xbase::status write_replacing(const fs::path& target, std::string_view bytes);
 

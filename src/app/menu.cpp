@@ -23,6 +23,7 @@
 #include "app/maintenance_forms.h"
 #include "app/main_window.h"
 #include "app/meret.h"
+#include "app/output_wiring.h"
 #include "app/program.h"
 #include "app/takeover_menu.h"
 #include "app/services_wiring.h"
@@ -211,6 +212,7 @@ menu_form_hooks program_forms() {
   h.ment = [](char mode) { open_ment(mode); };
   h.modos = [] { open_change_notes(); };
   h.nevj = [] { open_about_box(); };
+  h.rtfnyom = [] { open_rtf_form(); };
   h.end_program = [] { quit_program(); };
   add_chapter_forms(h);
   return h;

@@ -2,6 +2,8 @@
 // chapter mark, and the chain to a chapter form that is not there yet.
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 
 #include "app/chapter_hooks.h"
 #include "app/globals.h"
+#include "app/main_window.h"
 #include "app/menu.h"
 #include "app/program.h"
 #include "chapter_forms/frame.h"
@@ -56,6 +59,7 @@ class program_test : public QObject {
   }
 
   void cleanup() {
+    ui::reset_shell();
     ui::set_dialog_hook({});
     app::reset_menu_forms();
     app::reset_main_session(ds_->program());
@@ -78,6 +82,34 @@ class program_test : public QObject {
     QVERIFY(!app::g().menutilt);
     QVERIFY(app::chapter_marks_shown()[2]);
     QVERIFY(shown_.isEmpty());
+  }
+
+  void the_close_box_of_its_sub_window_runs_the_closing_steps() {
+    auto w = std::make_unique<app::main_window>();
+    app::install_shell_hooks();
+    w->show();
+    app::menu_forms().chapters[2]();
+    QCOMPARE(w->screen_area()->subWindowList().size(), 1);
+    QMdiSubWindow* sub = w->screen_area()->subWindowList().front();
+    QPointer<chapter_form> f = qobject_cast<chapter_form*>(sub->widget());
+    QVERIFY(f);
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));  // a form of fixed size
+    f->done_button()->click();
+    sub->close();
+    QTRY_VERIFY(f.isNull());
+    QTRY_COMPARE(w->screen_area()->subWindowList().size(), 0);
+    QVERIFY(!app::g().menutilt);
+    QCOMPARE(ds_->kesz("1301"), std::optional<bool>(true));
+    // The program's end with a chapter form open: its closing steps run as well.
+    app::menu_forms().chapters[2]();
+    f = open_form();
+    QVERIFY(f);
+    f->undone_button()->click();
+    QVERIFY(app::g().menutilt);
+    w.reset();
+    QVERIFY(f.isNull());
+    QVERIFY(!app::g().menutilt);
+    QCOMPARE(ds_->kesz("1301"), std::optional<bool>(false));
   }
 
   void the_chain_to_a_missing_form_says_so() {

@@ -28,7 +28,7 @@ struct rebuild_fixture : ::testing::Test {
   }
 
   std::vector<std::string> members() {
-    s.close_all(false);
+    EXPECT_TRUE(s.close_all(false));
     auto db = xbase::database::open(f.client_year / "penzab.dbc", true);
     EXPECT_TRUE(db.is_ok()) << db.get_status().to_string();
     if (!db) return {};
@@ -56,7 +56,7 @@ TEST_F(rebuild_fixture, complete_rebuild_gathers_the_29_members_in_order_and_rep
 
 TEST_F(rebuild_fixture, missing_index_and_container_files_come_back) {
   ASSERT_EQ(store::rebuild_data_set(s, f).outcome, store::rebuild_outcome::done);
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   for (const char* name : {"kesz.cdx", "penzab.dbc", "penzab.dct", "penzab.dcx"}) {
     std::filesystem::remove(f.client_year / name);
   }
@@ -64,7 +64,7 @@ TEST_F(rebuild_fixture, missing_index_and_container_files_come_back) {
   EXPECT_FALSE(store::missing_rebuild_files(f).empty());
   auto r = store::rebuild_data_set(s, f);
   ASSERT_EQ(r.outcome, store::rebuild_outcome::done) << r.st.to_string();
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   EXPECT_TRUE(store::missing_rebuild_files(f).empty());
   auto kesz = hold(f.client_year / "kesz.dbf");
   ASSERT_TRUE(kesz->set_order("lap"));
@@ -75,14 +75,14 @@ TEST_F(rebuild_fixture, missing_index_and_container_files_come_back) {
 
 TEST_F(rebuild_fixture, a_damaged_index_file_is_made_anew) {
   ASSERT_EQ(store::rebuild_data_set(s, f).outcome, store::rebuild_outcome::done);
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   {
     std::ofstream damaged(f.client_year / "kesz.cdx", std::ios::binary | std::ios::trunc);
     damaged << std::string(1500, '\x7f');
   }
   auto r = store::rebuild_data_set(s, f);
   ASSERT_EQ(r.outcome, store::rebuild_outcome::done) << r.st.to_string();
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   auto kesz = hold(f.client_year / "kesz.dbf");
   ASSERT_TRUE(kesz->set_order("lap"));
   auto found = kesz->seek(xbase::value(std::string("4105")));
@@ -92,7 +92,7 @@ TEST_F(rebuild_fixture, a_damaged_index_file_is_made_anew) {
 
 TEST_F(rebuild_fixture, a_held_table_keeps_the_old_container_and_names_the_table) {
   ASSERT_EQ(store::rebuild_data_set(s, f).outcome, store::rebuild_outcome::done);
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   auto held = hold(f.client_year / "pszab.dbf");
   auto r = store::rebuild_data_set(s, f);
   EXPECT_EQ(r.outcome, store::rebuild_outcome::table_busy);
@@ -111,7 +111,7 @@ TEST_F(rebuild_fixture, a_held_register_only_keeps_its_own_tags) {
 
 TEST_F(rebuild_fixture, a_held_container_is_reported_busy_and_kept) {
   ASSERT_EQ(store::rebuild_data_set(s, f).outcome, store::rebuild_outcome::done);
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   auto other = xbase::database::open(f.client_year / "penzab.dbc", true);
   ASSERT_TRUE(other.is_ok());
   auto r = store::rebuild_data_set(s, f);

@@ -30,7 +30,7 @@ TEST(session, opens_tables_into_work_areas_by_alias) {
   XB_OK(s.close("kerd"));
   EXPECT_FALSE(s.used("kerd"));
   EXPECT_EQ(s.selected(), nullptr);
-  s.close_all();
+  EXPECT_TRUE(s.close_all());
   EXPECT_TRUE(s.aliases().empty());
   EXPECT_EQ(s.use("nincs").kind(), error_kind::missing);
 }
@@ -92,9 +92,9 @@ TEST(session, opens_the_database_and_its_members) {
   ASSERT_NE(s.db(), nullptr);
   XB_OK(s.use("kerd"));
   EXPECT_EQ(s.area("kerd").header().backlink, "penzab.dbc");
-  s.close_all();  // the database stays open
+  EXPECT_TRUE(s.close_all());  // the database stays open
   EXPECT_NE(s.db(), nullptr);
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   EXPECT_EQ(s.db(), nullptr);
 }
 

@@ -131,7 +131,7 @@ class p03szab_test : public QObject {
     ds_->set("pszab", "pz", 2.0);
     ds_->set("pszab", "pm1", 2.0);
     ds_->set("pszab", "pker2", 4.0);
-    const char* memos[] = {"pe1", "pe2", "pe3", "pe4", "pe5", "ph",  "pe",  "pn1", "pn2", "pn3", "pker1",
+    const char* memos[] = {"pe1",   "pe2", "pe3", "pe4", "pe5", "ph",  "pe",  "pn1", "pn2", "pn3", "pker1",
                            "pker3", "pn4", "pk1", "pk2", "pk3", "pz1", "pz2", "pj",  "po",  "pm"};
     std::vector<std::string> before;
     for (const char* m : memos) before.push_back(ds_->text("pszab", m));
@@ -139,7 +139,8 @@ class p03szab_test : public QObject {
     QVERIFY(f);
     for (int p = 1; p <= 11; ++p) f->show_page(p);
     close_form(f);
-    for (std::size_t i = 0; i < std::size(memos); ++i) QCOMPARE(q(ds_->text("pszab", memos[i])), q(before[i]));
+    for (std::size_t i = 0; i < std::size(memos); ++i)
+      QCOMPARE(q(ds_->text("pszab", memos[i])), q(before[i]));
   }
 
   void every_page_done_sets_the_chapter_and_its_mark() {

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "chapter_forms/catalog.h"
 #include "chapter_forms/frame.h"
 #include "chapter_forms/p02szab.h"
 #include "fixture.h"
@@ -599,6 +600,11 @@ class p02szab_test : public QObject {
   }
 
   void the_chain_opens_the_next_chapter() {
+    // Bar 2 of "Fejezetek" opens this form, and the form before it chains here.
+    const chapter_forms::chapter_entry* bar = chapter_forms::find_chapter_bar(2);
+    QVERIFY(bar != nullptr);
+    QCOMPARE(std::string(bar->form), std::string("p02szab"));
+    QVERIFY(chapter_forms::find_chapter_form("p02szab") == bar);
     QPointer<chapter_form> f = open();
     QVERIFY(f);
     f->show_page(12);

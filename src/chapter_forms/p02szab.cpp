@@ -36,9 +36,8 @@ struct role {
   const char* field;  // the box of pszab that says the role exists
   const char* text;
 };
-constexpr std::array<role, 3> roles = {{{"pth", "Pénztár-helyettes"},
-                                        {"pte", "Pénztárellenőr"},
-                                        {"ptu", "Utalványozó"}}};
+constexpr std::array<role, 3> roles = {
+    {{"pth", "Pénztár-helyettes"}, {"pte", "Pénztárellenőr"}, {"ptu", "Utalványozó"}}};
 
 // The days of the opening hours: label and the four time fields (two intervals).
 struct day {
@@ -163,14 +162,14 @@ class pages final : public QObject {
     label<ui::bkoszt::cim>(2, "cim1", x0, 8, wide, 22, "A pénzkezelés személyi és tárgyi feltételei ");
     label<ui::bkoszt::alcim>(2, "alcim1", x0, 36, wide, 20, "A pénztáros személye");
     // The certificate of good conduct only chooses the cashier's text; it is not stored.
-    erkbiz_ = ui::place<QCheckBox>(
-        f_.page(2), QStringLiteral("erkbiz"), x0, 62, wide, 20,
-        QStringLiteral("A társaság vezetője erkölcsi bizonyítványt kért a pénztárostól. "
-                       "Ha igen, tegyen pipát a négyzetbe!"));
+    erkbiz_ =
+        ui::place<QCheckBox>(f_.page(2), QStringLiteral("erkbiz"), x0, 62, wide, 20,
+                             QStringLiteral("A társaság vezetője erkölcsi bizonyítványt kért a pénztárostól. "
+                                            "Ha igen, tegyen pipát a négyzetbe!"));
     erkbiz_->setFocusPolicy(Qt::ClickFocus);
-    pszem1_ = block(2, 1, "pszem1",
-                    text_source::by_answer("01", [this] { return erkbiz_->isChecked() ? "sz2" : "sz1"; }), 88,
-                    250);
+    pszem1_ =
+        block(2, 1, "pszem1",
+              text_source::by_answer("01", [this] { return erkbiz_->isChecked() ? "sz2" : "sz1"; }), 88, 250);
     connect(erkbiz_, &QCheckBox::clicked, this, [this](bool) {
       pszem1_->load_sample();
       pszem1_->edit()->setFocus(Qt::OtherFocusReason);
@@ -189,12 +188,13 @@ class pages final : public QObject {
   void page3() {
     label<ui::bkoszt::alcim>(3, "alcim1", x0, 8, wide, 20, "Pénzkezeléssel megbízott személyek");
     label<ui::bkoszt::slabel>(3, "Label1", x0, 34, wide, 18, "A társaságnál a pénz kezelésével megbízott:");
-    megbizott_ = pair(3, 1, kerd("megbizott"),
-                      {QStringLiteral("1. pénztáros, pénztár-helyettes, pénztárellenőr"),
-                       QStringLiteral("2. pénztáros (pénztár-helyettes nincs)"), QStringLiteral("3. ügyvezető ")});
+    megbizott_ =
+        pair(3, 1, kerd("megbizott"),
+             {QStringLiteral("1. pénztáros, pénztár-helyettes, pénztárellenőr"),
+              QStringLiteral("2. pénztáros (pénztár-helyettes nincs)"), QStringLiteral("3. ügyvezető ")});
     megbizott_->place(x0, 62, x0 + 34, 54, 440);
-    auto* leave = label<ui::bkoszt::slabel>(3, "Label2", x0, 136, wide, 18,
-                                            "A pénztáros szabadsága, távolléte idején");
+    auto* leave =
+        label<ui::bkoszt::slabel>(3, "Label2", x0, 136, wide, 18, "A pénztáros szabadsága, távolléte idején");
     helyettes_ = pair(3, 2, kerd("helyettes"),
                       {QStringLiteral("1. a pénztárosi feladatokat az ügyvezető látja el."),
                        QStringLiteral("2. a pénzforgalom szünetel.")});
@@ -330,7 +330,8 @@ class pages final : public QObject {
       if (on) untick(racsvan_, "racsvan");
       helyseg2_->load_sample();
     };
-    for (ui::check_box* c : {hatfok1_, riaszto_, feszit_}) c->on_change = [this](bool) { helyseg2_->load_sample(); };
+    for (ui::check_box* c : {hatfok1_, riaszto_, feszit_})
+      c->on_change = [this](bool) { helyseg2_->load_sample(); };
     hatfok2_->on_leave = [this] { helyseg2_->load_sample(); };
     helyseg1_->set_keys(nullptr, helyseg_->box());
     f_.set_steps(5, {[this] { return helyseg1_->editor(); }, {}, {}});
@@ -357,7 +358,8 @@ class pages final : public QObject {
     if (!text) return pszab("helyseg2").text();
     if (room == 3) return *text;
     const std::string grade = xbase::alltrim(pszab("hatfok2").text());
-    if (pszab("hatfok1").flag() && !grade.empty()) *text += std::string(texts::safe_grade) + " " + grade + "\r\n";
+    if (pszab("hatfok1").flag() && !grade.empty())
+      *text += std::string(texts::safe_grade) + " " + grade + "\r\n";
     if (pszab("racsvan").flag()) *text += std::string(texts::barred) + " ";
     if (pszab("racsnincs").flag()) *text += std::string(texts::not_barred) + " ";
     if (pszab("riaszto").flag()) *text += std::string(texts::alarm) + " ";
@@ -371,11 +373,15 @@ class pages final : public QObject {
                               "Rendelkezik-e a házipénztár vagyonvédelmi eszközökkel?");
     vved_ = pair(7, 4, pszab("vved"), {QStringLiteral("1. nem"), QStringLiteral("2. igen")});
     vved_->place(x0, 42, x0 + 34, 34, 180);
-    vagyonv_ = new ui::list_grid(
-        f_.bindings(), f_.page(7), &f_.tables(), "vagyonv",
-        {{"eszkoz", QStringLiteral("Vagyonvédelmi eszköz"), 340, ui::column_kind::text, {}},
-         {"erthat", QStringLiteral("Értékhatár      (Nem kötelező kitölteni)"), 340, ui::column_kind::text, {}}},
-        f_.row_filter("vagyonv"));
+    vagyonv_ =
+        new ui::list_grid(f_.bindings(), f_.page(7), &f_.tables(), "vagyonv",
+                          {{"eszkoz", QStringLiteral("Vagyonvédelmi eszköz"), 340, ui::column_kind::text, {}},
+                           {"erthat",
+                            QStringLiteral("Értékhatár      (Nem kötelező kitölteni)"),
+                            340,
+                            ui::column_kind::text,
+                            {}}},
+                          f_.row_filter("vagyonv"));
     vagyonv_->setObjectName(QStringLiteral("Grid1"));
     ui::put(vagyonv_, x0, 98, wide, 390);
     vved_->on_apply = [this](int n) { vagyonv_->setVisible(n == 2); };
@@ -389,14 +395,15 @@ class pages final : public QObject {
     label<ui::bkoszt::alcim>(8, "alcim1", x0, 6, wide, 20, "A pénz szállítása");
     label<ui::bkoszt::slabel>(8, "Label1", x0, 30, wide, 18, " A készpénz szállításának megszervezése ");
     szallitas_ = pair(8, 1, kerd("szallitas"),
-                      {QStringLiteral("1. a pénzügyi vezető feladata."), QStringLiteral("2. az ügyvezető feladata."),
-                       QStringLiteral("3. más feladata. ")});
+                      {QStringLiteral("1. a pénzügyi vezető feladata."),
+                       QStringLiteral("2. az ügyvezető feladata."), QStringLiteral("3. más feladata. ")});
     szallitas_->place(x0, 58, x0 + 34, 50, 300);
     egyszall_ = box(8, pszab("egyszall"), ui::box_kind::text, 356, 94, 384);
     szallitas_->on_apply = [this](int n) { egyszall_->setVisible(n == 3); };
     label<ui::bkoszt::slabel>(8, "Label2", x0, 132, wide, 18,
                               "Kerüljön-e a szövegbe a pénz szállításának módjáról szóló mondat?");
-    label<ui::bkoszt::sszov>(8, "Label3", x0, 152, wide, 18, "Vegye le a pipát, ha nem kívánja a szövegbe írni!");
+    label<ui::bkoszt::sszov>(8, "Label3", x0, 152, wide, 18,
+                             "Vegye le a pipát, ha nem kívánja a szövegbe írni!");
     check(8, "efo", x0, 176, 200, " egy fő szállítja");
     check(8, "kfo", x0, 202, 200, "két fő szállítja");
     check(8, "tfo", x0, 228, 200, "Gépkocsival (2 fő) szállítják");
@@ -406,7 +413,8 @@ class pages final : public QObject {
     box(8, pszab("kfosz2"), ui::box_kind::amount, 328, 202, 92);
     tfosz_ = box(8, pszab("tfosz"), ui::box_kind::amount, 216, 228, 92);
     label<ui::bkoszt::sszov>(8, "Label5", 428, 176, 318, 20, "Ft-ig   (javasolt 1.000.000 Ft)");
-    label<ui::bkoszt::sszov>(8, "Label6", 428, 202, 318, 20, "Ft között  (javasolt 1.000.001 Ft - 3.000.000 Ft-ig)");
+    label<ui::bkoszt::sszov>(8, "Label6", 428, 202, 318, 20,
+                             "Ft között  (javasolt 1.000.001 Ft - 3.000.000 Ft-ig)");
     label<ui::bkoszt::sszov>(8, "Label7", 428, 228, 318, 20, "Ft felett.  (javasolt 3.000.000 Ft)");
     label<ui::bkoszt::sszov>(8, "Label8", x0, 258, wide, 18,
                              "Ovassa el a szöveget és végezze el a szükséges javításokat!");
@@ -418,10 +426,11 @@ class pages final : public QObject {
   // --- page 9: opening hours ---
   void page9() {
     label<ui::bkoszt::alcim>(9, "alcim1", x0, 6, wide, 20, "Pénztár nyitvatartása");
-    nyitva_ = pair(9, 2, kerd("nyitva"),
-                   {QStringLiteral("1. naponta"), QStringLiteral("2. hetente néhány napot"),
-                    QStringLiteral("3. havi egy napon"), QStringLiteral("4. szükség szerint az ügyvezető utasítására"),
-                    QStringLiteral("5. más időszakonként")});
+    nyitva_ = pair(
+        9, 2, kerd("nyitva"),
+        {QStringLiteral("1. naponta"), QStringLiteral("2. hetente néhány napot"),
+         QStringLiteral("3. havi egy napon"), QStringLiteral("4. szükség szerint az ügyvezető utasítására"),
+         QStringLiteral("5. más időszakonként")});
     nyitva_->place(x0, 38, x0 + 34, 30, 400);
     monthly_.add(label<ui::bkoszt::slabel>(9, "Label1", x0, 154, 180, 20, "A nyitvatartás napja:"));
     monthly_.add(box(9, pszab("dat"), ui::box_kind::text, 196, 154, 420));
@@ -460,8 +469,9 @@ class pages final : public QObject {
                  {QStringLiteral("1. nem rendelkezik."), QStringLiteral("2. rendelkezik."),
                   QStringLiteral("3. jóváhagyott pénzmosási szabályzattal rendelkezik ")});
     pmos_->place(206, 144, 240, 136, 440);
-    pmosm_ = block(10, 2, "pmosm",
-                   text_source::by_answer("11", [this] { return variant(answer(pszab("pmos")), 3); }), 214, 132);
+    pmosm_ =
+        block(10, 2, "pmosm",
+              text_source::by_answer("11", [this] { return variant(answer(pszab("pmos")), 3); }), 214, 132);
     pmos_->on_apply = [this](int) { pmosm_->load_sample(); };
     auto* frame = ui::place<QFrame>(f_.page(10), QStringLiteral("Frame1"), 6, 350, wide + 12, 142);
     frame->setFrameShape(QFrame::StyledPanel);
@@ -484,7 +494,8 @@ class pages final : public QObject {
         ->setWordWrap(true);
     korlat_ = pair(11, 1, pszab("korlat"), {QStringLiteral("1. nem"), QStringLiteral("2. igen")});
     korlat_->place(x0, 56, x0 + 34, 48, 180);
-    korlatm_ = block(11, 1, "korlatm", text_source::compose([this] { return limit_text(); }), 104, 186, QString());
+    korlatm_ =
+        block(11, 1, "korlatm", text_source::compose([this] { return limit_text(); }), 104, 186, QString());
     korlat_->on_apply = [this](int) {
       korlatm_->load_sample();
       korlatm_->edit()->setFocus(Qt::OtherFocusReason);
@@ -549,11 +560,12 @@ class pages final : public QObject {
   chapter_form& f_;
   option_pair *egyebvane_ = nullptr, *egyeb_ = nullptr, *megbizott_ = nullptr, *helyettes_ = nullptr,
               *ellenor_ = nullptr, *helyseg_ = nullptr;
-  option_pair *vved_ = nullptr, *szallitas_ = nullptr, *nyitva_ = nullptr, *pmos_ = nullptr, *korlat_ = nullptr;
+  option_pair *vved_ = nullptr, *szallitas_ = nullptr, *nyitva_ = nullptr, *pmos_ = nullptr,
+              *korlat_ = nullptr;
   text_block *egyebm_ = nullptr, *pszem1_ = nullptr, *pszem3_ = nullptr, *osszeferh_ = nullptr,
              *helyseg1_ = nullptr, *helyseg2_ = nullptr;
-  text_block *szall_ = nullptr, *egyebny_ = nullptr, *rendkny_ = nullptr, *pmosm_ = nullptr, *bankel_ = nullptr,
-             *korlatm_ = nullptr, *art17_ = nullptr;
+  text_block *szall_ = nullptr, *egyebny_ = nullptr, *rendkny_ = nullptr, *pmosm_ = nullptr,
+             *bankel_ = nullptr, *korlatm_ = nullptr, *art17_ = nullptr;
   ui::check_box *egyeb_box_ = nullptr, *hatfok1_ = nullptr, *racsvan_ = nullptr, *racsnincs_ = nullptr,
                 *riaszto_ = nullptr, *feszit_ = nullptr;
   ui::field_box *hatfok2_ = nullptr, *egyszall_ = nullptr, *tfosz_ = nullptr;

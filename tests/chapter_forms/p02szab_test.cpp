@@ -66,7 +66,8 @@ int page_of(QWidget* w) {
 // Whether a control would be seen on its page.
 bool shown(QWidget* w) {
   QWidget* page = w;
-  while (page != nullptr && !page->objectName().startsWith(QLatin1String("Page"))) page = page->parentWidget();
+  while (page != nullptr && !page->objectName().startsWith(QLatin1String("Page")))
+    page = page->parentWidget();
   return w != nullptr && page != nullptr && w->isVisibleTo(page);
 }
 
@@ -178,10 +179,9 @@ class p02szab_test : public QObject {
     f->show_page(4);
     ui::list_grid* g = grid_on(f, 4);
     using rows_t = std::vector<std::vector<std::string>>;
-    QCOMPARE(rows("pkez", {"beo", "nev"}), (rows_t{{"Pénztáros", ""},
-                                                   {"Pénztár-helyettes", ""},
-                                                   {"Pénztárellenőr", ""},
-                                                   {"Utalványozó", ""}}));
+    QCOMPARE(
+        rows("pkez", {"beo", "nev"}),
+        (rows_t{{"Pénztáros", ""}, {"Pénztár-helyettes", ""}, {"Pénztárellenőr", ""}, {"Utalványozó", ""}}));
     QCOMPARE(g->rows(), 4);
     set_cell(g, 2, 1, QStringLiteral("Ellenőr Éva"));
     set_cell(g, 2, 2, QStringLiteral("Győr, Fő utca 1."));
@@ -194,10 +194,9 @@ class p02szab_test : public QObject {
     QCOMPARE(g->rows(), 3);
     // Ticked again: an empty checker row at the end, "03" sz1 again.
     check_of(f, "pte")->click();
-    QCOMPARE(rows("pkez", {"beo", "nev"}), (rows_t{{"Pénztáros", ""},
-                                                  {"Pénztár-helyettes", ""},
-                                                  {"Utalványozó", ""},
-                                                  {"Pénztárellenőr", ""}}));
+    QCOMPARE(
+        rows("pkez", {"beo", "nev"}),
+        (rows_t{{"Pénztáros", ""}, {"Pénztár-helyettes", ""}, {"Utalványozó", ""}, {"Pénztárellenőr", ""}}));
     QCOMPARE(ds_->text("pszab", "osszeferh"), sample("03", "sz1"));
     // A role the user retyped no longer counts as that role.
     set_cell(g, 2, 0, QStringLiteral("utalványozó"));
@@ -208,11 +207,9 @@ class p02szab_test : public QObject {
     QCOMPARE(rows("pkez", {"beo", "nev"}),
              (rows_t{{"Pénztáros", ""}, {"utalványozó", ""}, {"Pénztárellenőr", ""}}));
     f->show_page(4);
-    QCOMPARE(rows("pkez", {"beo"}), (rows_t{{"Pénztáros"},
-                                            {"utalványozó"},
-                                            {"Pénztárellenőr"},
-                                            {"Pénztár-helyettes"},
-                                            {"Utalványozó"}}));
+    QCOMPARE(
+        rows("pkez", {"beo"}),
+        (rows_t{{"Pénztáros"}, {"utalványozó"}, {"Pénztárellenőr"}, {"Pénztár-helyettes"}, {"Utalványozó"}}));
     // The incompatibility text follows every combination of the boxes.
     const struct {
       bool h, e, u;
@@ -242,7 +239,8 @@ class p02szab_test : public QObject {
     check_of(f, "racsvan")->click();
     check_of(f, "riaszto")->click();
     QCOMPARE(ds_->text("pszab", "helyseg2"), sample("05", "sz1") + texts::safe_grade + " III. fokozat\r\n" +
-                                                 texts::barred + " " + texts::alarm);  // the test reads it without right blanks
+                                                 texts::barred + " " +
+                                                 texts::alarm);  // the test reads it without right blanks
     // The bar boxes exclude each other.
     check_of(f, "racsnincs")->click();
     QVERIFY(!ds_->open("pszab")->logical("racsvan"));
@@ -250,7 +248,8 @@ class p02szab_test : public QObject {
     check_of(f, "feszit")->click();
     answer(f, "helyseg", QStringLiteral("2"));
     QCOMPARE(ds_->text("pszab", "helyseg2"), sample("05", "sz2") + texts::safe_grade + " III. fokozat\r\n" +
-                                                 texts::not_barred + " " + texts::alarm + " " + texts::forced);
+                                                 texts::not_barred + " " + texts::alarm + " " +
+                                                 texts::forced);
     // No room of its own: the variant alone, the boxes hidden but kept.
     answer(f, "helyseg", QStringLiteral("3"));
     QCOMPARE(ds_->text("pszab", "helyseg2"), sample("05", "sz3"));
@@ -266,9 +265,18 @@ class p02szab_test : public QObject {
     f = open();
     QVERIFY(f);
     QCOMPARE(editor_of(f, "helyseg2")->toPlainText(), QStringLiteral("Saját szöveg a helyiségről."));
-    // ... until leaving the number box of the room recomposes it.
+    // ... until leaving the number box of the room recomposes it ...
     answer(f, "helyseg", QStringLiteral("1"));
     QVERIFY(ds_->text("pszab", "helyseg2").rfind(sample("05", "sz1"), 0) == 0);
+    // ... or tabbing through the grade box, changed or not.
+    f->show_page(6);
+    editor_of(f, "helyseg2")->setFocus();
+    editor_of(f, "helyseg2")->setPlainText(QStringLiteral("Második javítás."));
+    f->show_page(5);
+    QCOMPARE(ds_->text("pszab", "helyseg2"), s("Második javítás."));
+    box_of(f, "hatfok2")->setFocus();
+    QTest::keyClick(box_of(f, "hatfok2"), Qt::Key_Tab);
+    QVERIFY(ds_->text("pszab", "helyseg2").rfind(sample("05", "sz1") + texts::safe_grade, 0) == 0);
     // Emptied with "Töröl", it is composed again at the next opening.
     f->show_page(6);
     button_of(f, "helyseg2", "torol")->click();
@@ -299,7 +307,8 @@ class p02szab_test : public QObject {
       const double before = ds_->number(c.table, c.field);
       answer(f, c.field, QString::fromLatin1(c.typed));
       QCOMPARE(ds_->messages.warnings.size(), std::size_t(1));
-      QCOMPARE(q(ds_->messages.warnings[0]), QStringLiteral("Válasszon a megadott pontok közül %1 !").arg(c.options));
+      QCOMPARE(q(ds_->messages.warnings[0]),
+               QStringLiteral("Válasszon a megadott pontok közül %1 !").arg(c.options));
       QCOMPARE(f->focusWidget(), box_of(f, c.field));
       QCOMPARE(ds_->number(c.table, c.field), before);
       box_of(f, c.field)->setText(QString::number(before));
@@ -407,7 +416,8 @@ class p02szab_test : public QObject {
     answer(f, "vved", QStringLiteral("1"));
     QVERIFY(!shown(g));
     close_form(f);
-    QCOMPARE(rows("vagyonv", {"eszkoz", "erthat"}), (std::vector<std::vector<std::string>>{{"Páncélszekrény", ""}}));
+    QCOMPARE(rows("vagyonv", {"eszkoz", "erthat"}),
+             (std::vector<std::vector<std::string>>{{"Páncélszekrény", ""}}));
   }
 
   void the_option_tied_texts_of_pages_10_and_11() {
@@ -527,9 +537,10 @@ class p02szab_test : public QObject {
         "for r in dbfread.DBF(d + '/vagyonv.dbf'):\n"
         "    print('vagyonv', r['ESZKOZ'].rstrip(), r['ERTHAT'].rstrip(), sep='|')\n"
         "for r in dbfread.DBF(d + '/pszab.dbf'):\n"
-        "    print('pszab', r['VVED'], r['TFO'], r['TFOSZ'], r['EGYSZALL'].rstrip(), r['P1'].rstrip(), sep='|')\n";
-    const support::process_result py =
-        support::run_process({"/usr/bin/python3", "-c", script, ds_->folder().string()}, support::gather::standard_output);
+        "    print('pszab', r['VVED'], r['TFO'], r['TFOSZ'], r['EGYSZALL'].rstrip(), r['P1'].rstrip(), "
+        "sep='|')\n";
+    const support::process_result py = support::run_process(
+        {"/usr/bin/python3", "-c", script, ds_->folder().string()}, support::gather::standard_output);
     QCOMPARE(py.exit_code, 0);
     QCOMPARE(q(py.out), QStringLiteral("pkez|Pénztáros|Kovács Ágnes|Győr, Fő utca 1.\n"
                                        "pkez|Pénztár-helyettes||\n"
@@ -592,10 +603,11 @@ class p02szab_test : public QObject {
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // The form's own Utalványozó row is found first; the other user's row stays with its name.
     check_of(f, "ptu")->click();
-    QCOMPARE(rows("pkez", {"beo", "nev"}), (std::vector<std::vector<std::string>>{{"Pénztáros", ""},
-                                                                                 {"Pénztár-helyettes", ""},
-                                                                                 {"Pénztárellenőr", ""},
-                                                                                 {"Utalványozó", "Másik Márta"}}));
+    QCOMPARE(rows("pkez", {"beo", "nev"}),
+             (std::vector<std::vector<std::string>>{{"Pénztáros", ""},
+                                                    {"Pénztár-helyettes", ""},
+                                                    {"Pénztárellenőr", ""},
+                                                    {"Utalványozó", "Másik Márta"}}));
     close_form(f);
   }
 

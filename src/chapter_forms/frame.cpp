@@ -318,6 +318,12 @@ void chapter_form::update_switches() {
   set_captions();
 }
 
+void chapter_form::mark_switched_on_again(int p) {
+  if (p < 1 || p > pages() || switched_off(p) || desc_.switched_on_again != caption_style::spaced) return;
+  respaced_[static_cast<std::size_t>(p)] = true;
+  caption(p);
+}
+
 // ---- moving between pages ----
 
 int chapter_form::next_on(int p) const {

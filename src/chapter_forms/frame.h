@@ -69,6 +69,10 @@ class chapter_form : public ui::kep1 {
   std::optional<std::string> sample_text(const std::string& key, const std::string& variant) const;
   // Asks the description again which pages are switched off, and shows it.
   void update_switches();
+  // Captions question page p as switched on again ("2. oldal" under caption_style::spaced)
+  // until it is left, for an answer that confirms the page without having switched it off.
+  // A page switched off, or a chapter of the dotted style, is left as it is.
+  void mark_switched_on_again(int p);
 
   // --- state ---
   int aktlap() const { return aktlap_; }

@@ -240,7 +240,7 @@ class pages final : public QObject {
     jogcimad_ = pair(6, 1, "jogcimad", "1. A készpénzfelvétel jogcímét a pénztárjelentésben fel kell tüntetni.",
                      "2. A készpénzfelvétel jogcímét a pénztárjelentésben nem kell feltüntetni, mivel");
     jogcimad_->place(x0, 292, x0 + 34, 284, 690, 22);
-    jogcimad_more_ = label<ui::bkoszt::sszov>(6, "Label3", x0 + 62, 338, 650, 20,
+    jogcimad_more_ = label<ui::bkoszt::sszov>(6, "Label3", x0 + 56, 338, 656, 20,
                                               "elegendő, ha a készpénzfelvételi csekk tőszelvényén rögzítették.");
     jogcimad_->on_apply = [this](int n) { show_second_bold(n); };
     pcsok_->set_keys(nullptr, jogcimad_->box());

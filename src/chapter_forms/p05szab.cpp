@@ -91,7 +91,8 @@ class pages final : public QObject {
     box->on_change = [grid](bool on) {
       grid->setVisible(on);
       if (!on) return;
-      if (!grid->currentIndex().isValid() && grid->rows() > 0) grid->setCurrentIndex(grid->list()->index(0, 0));
+      if (!grid->currentIndex().isValid() && grid->rows() > 0)
+        grid->setCurrentIndex(grid->list()->index(0, 0));
       grid->setFocus(Qt::OtherFocusReason);
     };
   }
@@ -138,15 +139,14 @@ class pages final : public QObject {
   // --- page 3: titles of advances and how they are settled ---
   void page3() {
     label<ui::bkoszt::slabel>(3, "Label1", x0, 6, wide, 18, "Elszámolási előleg jogcímei:");
-    const tick titles[] = {{"ej1", "kiküldetés"},
-                           {"ej2", "anyagvásárlás"},
-                           {"ej3", "egyéb kiadások"},
-                           {"ej4", "egyszerűsített foglalkoztatottak bérének kifizetése"},
-                           {"ej5", "reprezentáció"},
-                           {"ej6", "postaköltség"},
-                           {"ej7", "egyéb"}};
+    const tick titles[] = {
+        {"ej1", "kiküldetés"},     {"ej2", "anyagvásárlás"},
+        {"ej3", "egyéb kiadások"}, {"ej4", "egyszerűsített foglalkoztatottak bérének kifizetése"},
+        {"ej5", "reprezentáció"},  {"ej6", "postaköltség"},
+        {"ej7", "egyéb"}};
     for (int i = 0; i < 7; ++i) {
-      ui::check_box* c = i < 4 ? check(3, titles[i], 30, 28 + i * 22, 420) : check(3, titles[i], 470, 28 + (i - 4) * 22, 270);
+      ui::check_box* c = i < 4 ? check(3, titles[i], 30, 28 + i * 22, 420)
+                               : check(3, titles[i], 470, 28 + (i - 4) * 22, 270);
       if (i == 0) ej1_ = c;
       if (i == 6) ej7_ = c;
     }
@@ -154,15 +154,15 @@ class pages final : public QObject {
     other_box(ej7_, elojog_);
     ej1_->on_change = [this](bool on) { travel_.set_shown(on); };
 
-    label<ui::bkoszt::slabel>(3, "Label2", x0, 216, wide, 18, "Előleg utólagos elszámolásának elismerése történhet");
-    const tick ways[] = {{"el1", "kiküldetési rendelvénnyel"},
-                         {"el2", "vásárolt anyagról szóló számlával"},
-                         {"el3", "készpénzfizetési számlával"},
-                         {"el4", "szállítólevélen történt elismervénnyel"},
-                         {"el5", "egyéb kiadást igazoló bizonylattal"},
-                         {"el6", "egyéb"}};
+    label<ui::bkoszt::slabel>(3, "Label2", x0, 216, wide, 18,
+                              "Előleg utólagos elszámolásának elismerése történhet");
+    const tick ways[] = {
+        {"el1", "kiküldetési rendelvénnyel"},          {"el2", "vásárolt anyagról szóló számlával"},
+        {"el3", "készpénzfizetési számlával"},         {"el4", "szállítólevélen történt elismervénnyel"},
+        {"el5", "egyéb kiadást igazoló bizonylattal"}, {"el6", "egyéb"}};
     for (int i = 0; i < 6; ++i) {
-      ui::check_box* c = i < 3 ? check(3, ways[i], 30, 238 + i * 22, 420) : check(3, ways[i], 470, 238 + (i - 3) * 22, 270);
+      ui::check_box* c =
+          i < 3 ? check(3, ways[i], 30, 238 + i * 22, 420) : check(3, ways[i], 470, 238 + (i - 3) * 22, 270);
       if (i == 5) el6_ = c;
     }
     elism_ = own_list(3, "elism", "Kiadás elismerése történhet", 308, 88);
@@ -194,7 +194,8 @@ class pages final : public QObject {
     elo5_->set_key_targets([this]() -> QWidget* { return travel_.shown() ? elo4_->editor() : nullptr; },
                            [this]() -> QWidget* { return elo6_->editor(); });
     elo6_->set_keys(elo5_->editor(), done());
-    f_.set_steps(4, {[this]() -> QWidget* { return travel_.shown() ? elo4_->editor() : elo5_->editor(); }, {}, {}});
+    f_.set_steps(
+        4, {[this]() -> QWidget* { return travel_.shown() ? elo4_->editor() : elo5_->editor(); }, {}, {}});
   }
 
   // --- page 5: the movements of the cash holdings ---
@@ -202,7 +203,8 @@ class pages final : public QObject {
     label<ui::bkoszt::cim>(5, "cim1", x0, 6, wide, 22,
                            "A készpénzállományt érintő pénzmozgások jogcímei és eljárási rendje");
     pm1_ = block(5, 1, "pm1", text_source::sample("07"), 34, 222);
-    label<ui::bkoszt::slabel>(5, "Label1", x0, 262, wide, 18, "A készpénzállományt növelő pénzmozgások eredhetnek");
+    label<ui::bkoszt::slabel>(5, "Label1", x0, 262, wide, 18,
+                              "A készpénzállományt növelő pénzmozgások eredhetnek");
     const tick sources[] = {{"np1", "közvetlenül a házipénztárba fizetett értékesítési és egyéb bevételből"},
                             {"np2", "bankból történő készpénzfelvételből"},
                             {"np3", "bankkártyával való készpénzfelvételből"},
@@ -219,7 +221,8 @@ class pages final : public QObject {
 
   // --- page 6: withdrawals at the bank and where their title is recorded ---
   void page6() {
-    label<ui::bkoszt::slabel>(6, "Label1", x0, 6, wide, 18, "A banki készpénzfelvétel jogcímei a következők lehetnek");
+    label<ui::bkoszt::slabel>(6, "Label1", x0, 6, wide, 18,
+                              "A banki készpénzfelvétel jogcímei a következők lehetnek");
     const tick titles[] = {{"pcs1", "tárgyi eszköz beszerzés"},
                            {"pcs2", "egyéb beszerzés"},
                            {"pcs3", "szolgáltatások (pl. közüzemi, telefon stb.) kifizetése"},
@@ -230,18 +233,21 @@ class pages final : public QObject {
                            {"pcs8", "egyéb"}};
     ui::check_box* pcs8 = nullptr;
     for (int i = 0; i < 8; ++i)
-      pcs8 = i < 4 ? check(6, titles[i], 30, 28 + i * 22, 420) : check(6, titles[i], 470, 28 + (i - 4) * 22, 270);
+      pcs8 = i < 4 ? check(6, titles[i], 30, 28 + i * 22, 420)
+                   : check(6, titles[i], 470, 28 + (i - 4) * 22, 270);
     pcsok_ = own_list(6, "pcsok", "Jogcím", 120, 110);
     other_box(pcs8, pcsok_);
     label<ui::bkoszt::sszov>(6, "Label2", x0, 238, wide, 36,
                              "Az előzőekben felsorolt jogcímektől eltérő jogcímen készpénzt felvenni csak az "
                              "ügyvezető engedélyével lehet.")
         ->setWordWrap(true);
-    jogcimad_ = pair(6, 1, "jogcimad", "1. A készpénzfelvétel jogcímét a pénztárjelentésben fel kell tüntetni.",
-                     "2. A készpénzfelvétel jogcímét a pénztárjelentésben nem kell feltüntetni, mivel");
+    jogcimad_ =
+        pair(6, 1, "jogcimad", "1. A készpénzfelvétel jogcímét a pénztárjelentésben fel kell tüntetni.",
+             "2. A készpénzfelvétel jogcímét a pénztárjelentésben nem kell feltüntetni, mivel");
     jogcimad_->place(x0, 292, x0 + 34, 284, 690, 22);
-    jogcimad_more_ = label<ui::bkoszt::sszov>(6, "Label3", x0 + 56, 338, 656, 20,
-                                              "elegendő, ha a készpénzfelvételi csekk tőszelvényén rögzítették.");
+    jogcimad_more_ =
+        label<ui::bkoszt::sszov>(6, "Label3", x0 + 56, 338, 656, 20,
+                                 "elegendő, ha a készpénzfelvételi csekk tőszelvényén rögzítették.");
     jogcimad_->on_apply = [this](int n) { show_second_bold(n); };
     pcsok_->set_keys(nullptr, jogcimad_->box());
     f_.set_steps(6, {[this] { return jogcimad_->box(); }, [this] { pcsok_->ensure_row(); },

@@ -51,8 +51,8 @@ class pages final : public QObject {
   QWidget* done() const { return f_.done_button(); }
 
   text_block* block(int page, int n, const char* memo, const char* key, int y, int h) {
-    auto* b = new text_block(f_.bindings(), f_.page(page), bankforg(memo), QStringLiteral("szovegbe%1").arg(n),
-                             text_source::sample(key));
+    auto* b = new text_block(f_.bindings(), f_.page(page), bankforg(memo),
+                             QStringLiteral("szovegbe%1").arg(n), text_source::sample(key));
     b->place(x0, y, wide, h);
     return b;
   }
@@ -64,7 +64,8 @@ class pages final : public QObject {
 
   // A check box over a logical field of bankforg; like the options, it takes no tab stop.
   ui::check_box* check(int page, const tick& t, int x, int y, int w) {
-    auto* c = new ui::check_box(f_.bindings(), f_.page(page), bankforg(t.field), QString::fromUtf8(t.caption));
+    auto* c =
+        new ui::check_box(f_.bindings(), f_.page(page), bankforg(t.field), QString::fromUtf8(t.caption));
     c->setObjectName(QStringLiteral("chk_") + QString::fromLatin1(t.field));
     c->setFocusPolicy(Qt::ClickFocus);
     ui::put(c, x, y, w, 20);
@@ -103,12 +104,13 @@ class pages final : public QObject {
   void page2() {
     label<ui::bkoszt::cim>(2, "cim1", x0, 6, wide, 22, "A bankszámlán történő pénzforgalom");
     bank_ = block(2, 1, "bank", "02", 32, 226);
-    label<ui::bkoszt::slabel>(2, "Label1", x0, 264, wide, 18, "A bankszámlák elektronikus kezelésére jogosultak:");
+    label<ui::bkoszt::slabel>(2, "Label1", x0, 264, wide, 18,
+                              "A bankszámlák elektronikus kezelésére jogosultak:");
     bankok2_ = grid(2, "bankok2",
-                    {{"szszam", QStringLiteral("Számlaszám"), 232, ui::column_kind::digits, account_mask},
-                     {"nev", QStringLiteral("Rendelkezésre  jogosult neve"), 268, ui::column_kind::text, {}},
-                     {"alair", QStringLiteral("Aláírásra "), 80, ui::column_kind::check, {}},
-                     {"elektro", QStringLiteral("Elektronikus kezelésre"), 122, ui::column_kind::check, {}}},
+                    {{"szszam", QStringLiteral("Számlaszám"), 214, ui::column_kind::digits, account_mask},
+                     {"nev", QStringLiteral("Rendelkezésre  jogosult neve"), 240, ui::column_kind::text, {}},
+                     {"alair", QStringLiteral("Aláírásra "), 88, ui::column_kind::check, {}},
+                     {"elektro", QStringLiteral("Elektronikus kezelésre"), 160, ui::column_kind::check, {}}},
                     286, 204, [](xbase::table& t) {
                       // A new person has neither right until it is ticked, for every reader.
                       (void)t.replace("alair", false);
@@ -123,9 +125,10 @@ class pages final : public QObject {
 
   // --- page 3: ways of disposal and of withdrawing cash ---
   void page3() {
-    label<ui::bkoszt::slabel>(3, "Label1", x0, 6, wide, 18,
-                              "A bankszámlák feletti rendelkezés a hitelintézettel kötött megállapodás szerint "
-                              "történhet:");
+    label<ui::bkoszt::slabel>(
+        3, "Label1", x0, 6, wide, 18,
+        "A bankszámlák feletti rendelkezés a hitelintézettel kötött megállapodás szerint "
+        "történhet:");
     const tick ways[] = {{"r1", "írásban, átutalási megbízás kitöltésével"},
                          {"r2", "távközlési eszközön keresztül szóban"},
                          {"r3", "távközlési eszközön keresztül elektronikusan"},
@@ -135,8 +138,11 @@ class pages final : public QObject {
     for (int i = 0; i < 5; ++i)
       r5 = i < 3 ? check(3, ways[i], 30, 28 + i * 22, 420) : check(3, ways[i], 470, 28 + (i - 3) * 22, 270);
     rendk_ = grid(3, "rendk",
-                  {{"nev", QStringLiteral("Bankszámlák feletti rendelkezés egyéb módja"), wide - 24,
-                    ui::column_kind::text, {}}},
+                  {{"nev",
+                    QStringLiteral("Bankszámlák feletti rendelkezés egyéb módja"),
+                    wide - 24,
+                    ui::column_kind::text,
+                    {}}},
                   98, 122);
     other_box(r5, rendk_);
     label<ui::bkoszt::slabel>(3, "Label2", x0, 230, wide, 18, "Bankszámláról készpénzfelvétel történhet:");
@@ -151,8 +157,11 @@ class pages final : public QObject {
       if (i == 2) f3 = c;
     }
     kpfel_ = grid(3, "kpfel",
-                  {{"nev", QStringLiteral("Bankszámláról való készpénzfelvétel egyéb módja"), wide - 24,
-                    ui::column_kind::text, {}}},
+                  {{"nev",
+                    QStringLiteral("Bankszámláról való készpénzfelvétel egyéb módja"),
+                    wide - 24,
+                    ui::column_kind::text,
+                    {}}},
                   344, 146);
     other_box(f3, kpfel_);
     rendk_->set_keys(nullptr, done());
@@ -172,10 +181,11 @@ class pages final : public QObject {
   void page4() {
     bankk_ = block(4, 1, "bankk", "03", 6, 190);
     label<ui::bkoszt::slabel>(4, "Label1", x0, 208, 220, 20, "A bankkártyák elszámolását ");
-    elszell_ = new option_pair(f_.bindings(), f_.page(4), f_.field("kerd", "elszell"), 1,
-                               {QStringLiteral("1. az ügyvezető ellenőrzi."), QStringLiteral("2. a könyvelő ellenőrzi."),
-                                QStringLiteral("3. pénztáros ellenőrzi.")},
-                               apply_on::leave);
+    elszell_ = new option_pair(
+        f_.bindings(), f_.page(4), f_.field("kerd", "elszell"), 1,
+        {QStringLiteral("1. az ügyvezető ellenőrzi."), QStringLiteral("2. a könyvelő ellenőrzi."),
+         QStringLiteral("3. pénztáros ellenőrzi.")},
+        apply_on::leave);
     elszell_->place(236, 208, 270, 200, 300);
     label<ui::bkoszt::slabel>(4, "Label2", x0, 282, wide, 18, "Bankkártyát használnak:");
     bkartya_ = grid(4, "bkartya",

@@ -142,10 +142,11 @@ class p05szab_test : public QObject {
     QVERIFY(shown(editor_of(f, "elo1")));
     QVERIFY(shown(box_of(f, "eloossz")));
     QCOMPARE(box_of(f, "eloossz")->text(), QStringLiteral("0"));
-    for (const char* on : {"ej1", "ej2", "ej3", "ej4", "ej5", "ej6", "el1", "el2", "el3", "el4", "el5", "np1", "np2",
-                           "pcs1", "pcs2", "pcs3", "pcs4", "pcs5", "pcs6", "pcs7"})
+    for (const char* on : {"ej1", "ej2", "ej3", "ej4",  "ej5",  "ej6",  "el1",  "el2",  "el3",  "el4",
+                           "el5", "np1", "np2", "pcs1", "pcs2", "pcs3", "pcs4", "pcs5", "pcs6", "pcs7"})
       QVERIFY2(check_of(f, on)->isChecked(), on);
-    for (const char* off : {"ej7", "el6", "np3", "np4", "pcs8"}) QVERIFY2(!check_of(f, off)->isChecked(), off);
+    for (const char* off : {"ej7", "el6", "np3", "np4", "pcs8"})
+      QVERIFY2(!check_of(f, off)->isChecked(), off);
     for (const char* grid : {"elojog", "elism", "pnov", "pcsok"}) QVERIFY2(!shown(grid_of(f, grid)), grid);
     QVERIFY(editor_of(f, "ell2")->toPlainText().isEmpty());
     QVERIFY(editor_of(f, "egyebm")->toPlainText().isEmpty());
@@ -367,7 +368,8 @@ class p05szab_test : public QObject {
   void each_pages_first_control_and_the_way_back() {
     QPointer<chapter_form> f = open();
     QVERIFY(f);
-    const char* first[] = {"", "evan", "elo2", "Command1", "elo4", "pm1", "jogcimad", "kiell", "mikore", "egyebm"};
+    const char* first[] = {"",    "evan",     "elo2",  "Command1", "elo4",
+                           "pm1", "jogcimad", "kiell", "mikore",   "egyebm"};
     for (int p = 1; p <= 9; ++p) {
       QWidget* want = s(first[p]) == "Command1" ? static_cast<QWidget*>(f->done_button())
                                                 : ui::find_bound(f, QString::fromLatin1(first[p]));
@@ -397,8 +399,8 @@ class p05szab_test : public QObject {
       const char* up;  // field of the target, "Command1", or "" for no special meaning
       const char* enter;
     } cases[] = {
-        {"elo1", "evan", "eloossz"}, {"elo2", "", "elo3"},     {"elo3", "elo2", "Command1"},
-        {"elo4", "Command1", "elo5"}, {"elo5", "elo4", "elo6"}, {"elo6", "elo5", "Command1"},
+        {"elo1", "evan", "eloossz"},  {"elo2", "", "elo3"},          {"elo3", "elo2", "Command1"},
+        {"elo4", "Command1", "elo5"}, {"elo5", "elo4", "elo6"},      {"elo6", "elo5", "Command1"},
         {"pm1", "", "Command1"},      {"ell1", "kiell", "Command1"}, {"ell2", "mikore", "Command1"},
         {"egyebm", "", "Command1"},
     };
@@ -422,8 +424,8 @@ class p05szab_test : public QObject {
       }
     }
     // Enter at the start of a list's first row leaves it.
-    for (const auto& [grid, want] : {std::pair{"elojog", "Command1"}, std::pair{"pnov", "Command1"},
-                                     std::pair{"pcsok", "jogcimad"}}) {
+    for (const auto& [grid, want] :
+         {std::pair{"elojog", "Command1"}, std::pair{"pnov", "Command1"}, std::pair{"pcsok", "jogcimad"}}) {
       ui::list_grid* g = grid_of(f, grid);
       f->show_page(page_of(g));
       g->setVisible(true);
@@ -442,7 +444,8 @@ class p05szab_test : public QObject {
       for (const char* digit : {"0", "3"}) {
         ds_->messages.warnings.clear();
         answer(f, field, QString::fromLatin1(digit));
-        QCOMPARE(ds_->messages.warnings, std::vector<std::string>{"Válasszon a megadott pontok közül ( 1,2 ) !"});
+        QCOMPARE(ds_->messages.warnings,
+                 std::vector<std::string>{"Válasszon a megadott pontok közül ( 1,2 ) !"});
         QVERIFY2(f->focusWidget() == box_of(f, field), field);
         QCOMPARE(ds_->number("pszab2", field), 1.0);
       }
@@ -565,7 +568,8 @@ class p05szab_test : public QObject {
     answer(f, "mikore", QStringLiteral("2"));
     f->show_page(8);
     editor_of(f, "ell2")->setFocus();
-    editor_of(f, "ell2")->setPlainText(QStringLiteral("A bankkártyás költéseket havonta a könyvelő egyezteti."));
+    editor_of(f, "ell2")->setPlainText(
+        QStringLiteral("A bankkártyás költéseket havonta a könyvelő egyezteti."));
     f->show_page(9);
     f->exit_button()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -574,8 +578,9 @@ class p05szab_test : public QObject {
     const support::process_result r =
         support::run_process({tool, "text", ds_->program().string(), "001", "2015", "31"});
     QCOMPARE(r.exit_code, 0);
-    for (const std::string& want : {s("150.000 Ft."), s(" - Tűzoltó készülék javítása"), s(" - Ügyvezetői előleg"),
-                                    s("havonta a könyvelő egyezteti"), sample("01"), sample("08")})
+    for (const std::string& want :
+         {s("150.000 Ft."), s(" - Tűzoltó készülék javítása"), s(" - Ügyvezetői előleg"),
+          s("havonta a könyvelő egyezteti"), sample("01"), sample("08")})
       QVERIFY2(r.out.find(want) != std::string::npos, (want + " not in:\n" + r.out).c_str());
     QVERIFY(r.out.find(" - anyagvásárlás") == std::string::npos);
     QVERIFY(r.out.find("Az előleg utólagos elszámolása történhet:") != std::string::npos);
@@ -587,7 +592,8 @@ class p05szab_test : public QObject {
         "    for r in dbfread.DBF(d + '/' + t + '.dbf', encoding='cp1250'):\n"
         "        print(t, r['NEV'].rstrip(), sep='|')\n"
         "for r in dbfread.DBF(d + '/pszab2.dbf', encoding='cp1250'):\n"
-        "    print('pszab2', r['EVAN'], r['ELOOSSZ'], r['EJ2'], r['EJ7'], r['EL6'], r['PCS8'], r['JOGCIMAD'],\n"
+        "    print('pszab2', r['EVAN'], r['ELOOSSZ'], r['EJ2'], r['EJ7'], r['EL6'], r['PCS8'], "
+        "r['JOGCIMAD'],\n"
         "          r['KIELL'], r['MIKORE'], sep='|')\n"
         "for r in dbfread.DBF(d + '/nyom.dbf', encoding='cp1250'):\n"
         "    if r['CSKOD'].startswith('31'):\n"
@@ -595,9 +601,10 @@ class p05szab_test : public QObject {
     const support::process_result py = support::run_process(
         {"/usr/bin/python3", "-c", script, ds_->folder().string()}, support::gather::standard_output);
     QCOMPARE(py.exit_code, 0);
-    const std::string head = "elojog|Tűzoltó készülék javítása\n"
-                             "pcsok|Ügyvezetői előleg\n"
-                             "pszab2|1|150000|False|True|True|True|2|2|2\n";
+    const std::string head =
+        "elojog|Tűzoltó készülék javítása\n"
+        "pcsok|Ügyvezetői előleg\n"
+        "pszab2|1|150000|False|True|True|True|2|2|2\n";
     QCOMPARE(q(py.out.substr(0, head.size())), q(head));
     const support::process_result print =
         support::run_process({tool, "text", ds_->program().string(), "001", "2015", "31", "--print"},

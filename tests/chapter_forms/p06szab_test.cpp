@@ -349,7 +349,8 @@ class p06szab_test : public QObject {
     ds_->set("kerd", "bankkartya", 2.0);
     QPointer<chapter_form> f = open();
     QVERIFY(f);
-    for (const auto& [memo, key] : {std::pair{"kpbank", "01"}, std::pair{"bank", "02"}, std::pair{"bankk", "03"}}) {
+    for (const auto& [memo, key] :
+         {std::pair{"kpbank", "01"}, std::pair{"bank", "02"}, std::pair{"bankk", "03"}}) {
       f->show_page(page_of(editor_of(f, memo)));
       button_of(f, memo, "torol")->click();
       QVERIFY(ds_->text("bankforg", memo).empty());
@@ -383,7 +384,8 @@ class p06szab_test : public QObject {
     for (const char* digit : {"0", "4"}) {
       ds_->messages.warnings.clear();
       answer(f, "elszell", QString::fromLatin1(digit));
-      QCOMPARE(ds_->messages.warnings, std::vector<std::string>{"Válasszon a megadott pontok közül ( 1,2,3 ) !"});
+      QCOMPARE(ds_->messages.warnings,
+               std::vector<std::string>{"Válasszon a megadott pontok közül ( 1,2,3 ) !"});
       QCOMPARE(f->focusWidget(), box_of(f, "elszell"));
     }
     answer(f, "elszell", QStringLiteral("3"));
@@ -472,8 +474,9 @@ class p06szab_test : public QObject {
     QCOMPARE(r.exit_code, 0);
     for (const std::string& want :
          {s("  11112222-33334444-55556666    Kovács Ágnes"), s("  11777888-99990000-            Szabó Ödön"),
-          s(" - számítógép útján elektronikusan"), s(" - személyesen a bankfiókban"), s(" - pénzszállító cég útján"),
-          s(" 11112222-33334444-55556666 4111111111111111     Kovács Ágnes"), sample("03"), sample("04")})
+          s(" - számítógép útján elektronikusan"), s(" - személyesen a bankfiókban"),
+          s(" - pénzszállító cég útján"), s(" 11112222-33334444-55556666 4111111111111111     Kovács Ágnes"),
+          sample("03"), sample("04")})
       QVERIFY2(r.out.find(want) != std::string::npos, (want + " not in:\n" + r.out).c_str());
     QVERIFY(r.out.find("írásban, átutalási") == std::string::npos);
     QVERIFY(r.out.find(sample("05")) == std::string::npos);  // the director does not handle the cash
@@ -496,11 +499,12 @@ class p06szab_test : public QObject {
     const support::process_result py = support::run_process(
         {"/usr/bin/python3", "-c", script, ds_->folder().string()}, support::gather::standard_output);
     QCOMPARE(py.exit_code, 0);
-    const std::string head = "bankok2|111122223333444455556666|Kovács Ágnes|True|False\n"
-                             "bankok2|1177788899990000|Szabó Ödön|False|True\n"
-                             "bkartya|111122223333444455556666|4111111111111111|Kovács Ágnes\n"
-                             "kpfel|pénzszállító cég útján\n"
-                             "bankforg|False|True|False|True|True\n";
+    const std::string head =
+        "bankok2|111122223333444455556666|Kovács Ágnes|True|False\n"
+        "bankok2|1177788899990000|Szabó Ödön|False|True\n"
+        "bkartya|111122223333444455556666|4111111111111111|Kovács Ágnes\n"
+        "kpfel|pénzszállító cég útján\n"
+        "bankforg|False|True|False|True|True\n";
     QCOMPARE(q(py.out.substr(0, head.size())), q(head));
     const support::process_result print =
         support::run_process({tool, "text", ds_->program().string(), "001", "2015", "41", "--print"},

@@ -518,6 +518,16 @@ class p06szab_test : public QObject {
     const QByteArray where = qgetenv("DALVESTO_SCREENSHOTS");
     if (where.isEmpty()) QSKIP("DALVESTO_SCREENSHOTS not set");
     for (const char* field : {"r5", "f3"}) ds_->set("bankforg", field, true);
+    {
+      auto t = ds_->open("bankok2");
+      QVERIFY(t->append_blank() && t->replace("szszam", s("111122223333444455556666")) &&
+              t->replace("nev", s("Árvai-Győrffy Zsófia Erzsébet")) && t->replace("alair", true) &&
+              t->replace("elektro", true) && t->close());
+      auto c = ds_->open("bkartya");
+      QVERIFY(c->append_blank() && c->replace("szszam", s("1177788899990000")) &&
+              c->replace("kartyasz", s("41111111111111112222")) &&
+              c->replace("nev", s("Árvai-Győrffy Zsófia")) && c->close());
+    }
     for (int round = 0; round < 2; ++round) {
       // First with a bank card and the director at the cash, then without either.
       ds_->set("kerd", "bankkartya", round == 0 ? 2.0 : 1.0);

@@ -298,6 +298,8 @@ TEST_F(backup_fixture, a_second_process_inside_makes_the_backup_refuse) {
     const pid_t child = fork();
     if (child == 0) {
       // Another user inside the client-year: the database and a table open shared.
+      close(ready[0]);
+      close(go[1]);
       auto db = xbase::database::open(program / "00115" / "penzab.dbc", true);
       auto t = xbase::table::open(program / "00115" / "KERD.DBF", {xbase::share_mode::shared});
       char c = (db.is_ok() && t.is_ok()) ? 1 : 0;

@@ -245,8 +245,9 @@ TEST_F(restore_fixture, hostile_archives_are_refused_and_nothing_changes) {
          fs::remove(good);
          support::write_file(backups / a, bytes.substr(0, bytes.size() / 2));
          return backups / a;
-       }},
-      {"a damaged table", [&] { return archive_of(a, {{"00115/kerd.dbf", std::string(600, '\x30')}}); }},
+       }, "nem olvasható vagy sérült"},
+      {"a damaged table", [&] { return archive_of(a, {{"00115/kerd.dbf", std::string(600, '\x30')}}); },
+       "Sérült tábla a mentésben: 00115/kerd.dbf"},
   };
   const auto before = state_of(program);
   for (const auto& c : cases) {

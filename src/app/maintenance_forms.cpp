@@ -1,19 +1,45 @@
 #include "app/maintenance_forms.h"
 
 #include "app/globals.h"
+#include "app/menu.h"
 #include "app/program.h"
-#include "maintenance/ment.h"
+#include "maintenance/restore_forms.h"
 
 namespace app {
 
-void open_ment(char mode) {
+namespace {
+
+maintenance::backup_context context() {
   maintenance::backup_context ctx(main_session());
   ctx.program = g().pakonyv;
   ctx.client_year = g().pkonyv;
   ctx.code = g().pvkod;
   ctx.year = g().pev;
   ctx.messages = &messages();
+  ctx.end_program = [] {
+    if (menu_forms().end_program)
+      menu_forms().end_program();
+    else
+      quit_program();
+  };
+  return ctx;
+}
+
+}  // namespace
+
+void open_ment(char mode) {
+  auto ctx = context();
   maintenance::open_ment(ctx, mode);
+}
+
+void open_visszat() {
+  auto ctx = context();
+  maintenance::open_visszat(ctx);
+}
+
+void open_visszatr() {
+  auto ctx = context();
+  maintenance::open_visszatr(ctx);
 }
 
 }  // namespace app

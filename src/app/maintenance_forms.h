@@ -6,5 +6,8 @@ namespace app {
 
 // The backup `ment`, modal: 'A' the current client-year, 'T' all data.
 void open_ment(char mode);
+// The restores `visszat` and `visszatr`, modal; a restore that was done ends the program.
+void open_visszat();
+void open_visszatr();
 
 }  // namespace app

@@ -200,6 +200,8 @@ menu_form_hooks program_forms() {
   h.meret = [] { open_meret(); };
   h.indexel = [] { open_indexel(); };
   h.ment = [](char mode) { open_ment(mode); };
+  h.visszat = [] { open_visszat(); };
+  h.visszatr = [] { open_visszatr(); };
   h.end_program = [] { quit_program(); };
   return h;
 }

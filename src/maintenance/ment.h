@@ -45,6 +45,11 @@ struct backup_context {
   // The folder dialog of "Tallóz ..." (start folder in, chosen folder out, empty when
   // cancelled); the system's dialog when empty.
   std::function<QString(const QString&)> pick_folder;
+  // The file dialog of the restore (start folder and file type in, chosen file out, empty
+  // when cancelled); the system's dialog when empty.
+  std::function<QString(const QString&, const QString&)> pick_file;
+  // Tells the event loop to end once the menu action returns (after a restore).
+  std::function<void()> end_program;
   ui::messenger& msg() const { return messages != nullptr ? *messages : ui::dialogs(); }
 };
 

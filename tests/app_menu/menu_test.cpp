@@ -399,7 +399,8 @@ class menu_test : public QObject {
         if (!a->isSeparator() && a->isEnabled()) enabled << plain(a);
     QCOMPARE(enabled, (QStringList{"Átlépés másik ügyfélre", "Ügyfél adatainak módosítása", "Ablakok mérete",
                                    "Adatok rendezése", "Aktuális cég adatainak mentése",
-                                   "Teljes állomány mentése"}));
+                                   "Teljes állomány mentése", "Adatok visszatöltése",
+                                   "Adatok visszatöltése régi mentésből"}));
     // A form that arrives later enables its bar.
     app::menu_forms().nevj = [] {};
     app::refresh_menu_lock();

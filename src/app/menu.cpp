@@ -20,7 +20,7 @@
 #include "app/find_replace.h"
 #include "app/globals.h"
 #include "app/indexel.h"
-#include "app/maintenance_forms.h"
+#include "app/backup_menu.h"
 #include "app/main_window.h"
 #include "app/meret.h"
 #include "app/output_wiring.h"

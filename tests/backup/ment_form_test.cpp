@@ -17,9 +17,9 @@
 #include "app/program.h"
 #include "backup_fixture.h"
 #include "support/files.h"
-#include "maintenance/ment.h"
-#include "maintenance/restore_forms.h"
-#include "app/maintenance_forms.h"
+#include "maintenance_forms/ment.h"
+#include "maintenance_forms/restore_forms.h"
+#include "app/backup_menu.h"
 #include "store/entry.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -55,8 +55,8 @@ class ment_form_test : public QObject {
     QVERIFY((*t)->replace("mentpr", number));
   }
 
-  maintenance::backup_context context() {
-    maintenance::backup_context c(app::main_session());
+  maintenance_forms::backup_context context() {
+    maintenance_forms::backup_context c(app::main_session());
     c.program = dir;
     c.client_year = dir / "00115";
     c.code = "001";
@@ -105,8 +105,8 @@ class ment_form_test : public QObject {
   }
 
   void cleanup() {
-    maintenance::set_ment_hook({});
-    maintenance::set_archive_form_hook({});
+    maintenance_forms::set_ment_hook({});
+    maintenance_forms::set_archive_form_hook({});
     ui::set_dialog_hook({});
     app::reset_menu_forms();
     ui::reset_shell();
@@ -120,7 +120,7 @@ class ment_form_test : public QObject {
     set_stored("C:\\MENTPENZ", 7);  // a number of an older version
     auto ctx = context();
     {
-      maintenance::ment form(ctx, 'A');
+      maintenance_forms::ment form(ctx, 'A');
       QVERIFY(form.opened());
       QCOMPARE(form.windowTitle(), QStringLiteral("Dalvesto"));
       QCOMPARE(form.cim->text(), QStringLiteral("001 ügyfél 2015 évi adatainak mentése!"));
@@ -159,14 +159,14 @@ class ment_form_test : public QObject {
       const QPixmap shot = form.grab();
       shot.save(QString::fromStdString((fs::temp_directory_path() / "dalvesto-ment-form.png").string()));
     }
-    maintenance::ment all(ctx, 'T');
+    maintenance_forms::ment all(ctx, 'T');
     QCOMPARE(all.cim->text(), QStringLiteral("Teljes állomány mentése"));
   }
 
   void a_number_outside_the_range_is_refused_on_leaving() {
     fs::create_directories(dir / "00115");
     auto ctx = context();
-    maintenance::ment form(ctx, 'A');
+    maintenance_forms::ment form(ctx, 'A');
     form.show();
     QApplication::setActiveWindow(&form);
     form.Text2->setFocus();
@@ -184,7 +184,7 @@ class ment_form_test : public QObject {
     auto holder = xbase::table::open(dir / "beall.dbf", {xbase::share_mode::exclusive});
     QVERIFY(holder.is_ok());
     auto ctx = context();
-    QVERIFY(!maintenance::open_ment(ctx, 'A'));
+    QVERIFY(!maintenance_forms::open_ment(ctx, 'A'));
     QCOMPARE(shown, QStringList{"uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait!"});
   }
 
@@ -194,7 +194,7 @@ class ment_form_test : public QObject {
     set_stored("C:\\MENTPENZ", 3);
     auto ctx = context();
     {
-      maintenance::visszat form(ctx);
+      maintenance_forms::visszat form(ctx);
       QVERIFY(form.opened());
       QCOMPARE(form.cim->text(), QStringLiteral("Visszatöltés"));
       QCOMPARE(form.Label1->text(), QStringLiteral("Visszatöltendő file:"));
@@ -219,7 +219,7 @@ class ment_form_test : public QObject {
       QCOMPARE(shown.last(), QStringLiteral("uzen1: Válasszon a felsoroltak közül (1-3)"));
     }
     {
-      maintenance::visszatr form(ctx);
+      maintenance_forms::visszatr form(ctx);
       QCOMPARE(form.cim->text(), QStringLiteral("Visszatöltés korábbi verziójú programból készült mentésből"));
       QCOMPARE(form.Label1->text(), QStringLiteral("Visszatöltendő adatok (mentes.par; pl. 00115.arj) mappája:"));
       QCOMPARE(form.Text1->text(), QString::fromStdString((home / "MENTPENZ").string()));
@@ -232,7 +232,7 @@ class ment_form_test : public QObject {
     }
     {
       set_stored("C:\\MENTPENZ", 1);
-      maintenance::mentregi form(ctx, 'A');
+      maintenance_forms::mentregi form(ctx, 'A');
       QCOMPARE(form.cim->text(), QStringLiteral("001 ügyfél 2015 évi adatainak mentése!"));
       QCOMPARE(form.Text2->text(), QStringLiteral("2"));  // a stored 7-Zip starts as 7-Zip
       QVERIFY(!form.options[0]->isEnabled());
@@ -258,7 +258,7 @@ class ment_form_test : public QObject {
     auto ctx = context();
     const fs::path target = dir / "mentes";
     {
-      maintenance::ment form(ctx, 'A');
+      maintenance_forms::ment form(ctx, 'A');
       form.Text1->setText(QString::fromStdString(target.string()));
       answers = {true};
       QVERIFY(form.mentes_click());
@@ -268,7 +268,7 @@ class ment_form_test : public QObject {
     const std::string kept = support::read_file(dir / "00115" / "KERD.DBF");
     support::write_file(dir / "00115" / "KERD.DBF", "broken");
     shown.clear();
-    maintenance::set_archive_form_hook([&](maintenance::archive_form& form) {
+    maintenance_forms::set_archive_form_hook([&](maintenance_forms::archive_form& form) {
       form.Text1->setText(QString::fromStdString(archive.string()));
       form.mentes->click();
       if (form.isVisible()) form.reject();
@@ -301,7 +301,7 @@ class ment_form_test : public QObject {
     const fs::path target = dir / "mentes";
     fs::create_directories(target);
     bool form_seen = false;
-    maintenance::set_ment_hook([&](maintenance::ment& form) {
+    maintenance_forms::set_ment_hook([&](maintenance_forms::ment& form) {
       form_seen = true;
       QCOMPARE(form.cim->text(), QStringLiteral("001 ügyfél 2015 évi adatainak mentése!"));
       form.Text1->setText(QString::fromStdString(target.string()) + QStringLiteral("/"));

@@ -1,4 +1,4 @@
-#include "maintenance/ment.h"
+#include "maintenance_forms/ment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +20,9 @@
 #include "xbase/session.h"
 #include "xbase/table.h"
 
-namespace maintenance {
+namespace maintenance_forms {
+
+using namespace maintenance;  // the logic these windows stand on
 
 namespace {
 
@@ -279,4 +281,4 @@ bool open_ment(backup_context& ctx, char mode) {
   return form.last_result().outcome == backup_outcome::written;
 }
 
-}  // namespace maintenance
+}  // namespace maintenance_forms

@@ -1,16 +1,16 @@
-#include "app/maintenance_forms.h"
+#include "app/backup_menu.h"
 
 #include "app/globals.h"
 #include "app/menu.h"
 #include "app/program.h"
-#include "maintenance/restore_forms.h"
+#include "maintenance_forms/restore_forms.h"
 
 namespace app {
 
 namespace {
 
-maintenance::backup_context context() {
-  maintenance::backup_context ctx(main_session());
+maintenance_forms::backup_context context() {
+  maintenance_forms::backup_context ctx(main_session());
   ctx.program = g().pakonyv;
   ctx.client_year = g().pkonyv;
   ctx.code = g().pvkod;
@@ -29,17 +29,17 @@ maintenance::backup_context context() {
 
 void open_ment(char mode) {
   auto ctx = context();
-  maintenance::open_ment(ctx, mode);
+  maintenance_forms::open_ment(ctx, mode);
 }
 
 void open_visszat() {
   auto ctx = context();
-  maintenance::open_visszat(ctx);
+  maintenance_forms::open_visszat(ctx);
 }
 
 void open_visszatr() {
   auto ctx = context();
-  maintenance::open_visszatr(ctx);
+  maintenance_forms::open_visszatr(ctx);
 }
 
 }  // namespace app

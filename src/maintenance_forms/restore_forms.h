@@ -7,12 +7,12 @@
 
 #include <QStringList>
 
-#include "maintenance/ment.h"
+#include "maintenance_forms/ment.h"
 #include "maintenance/restore.h"
 
-namespace maintenance {
+namespace maintenance_forms {
 
-class archive_form : public ui::sform, private archive_view {
+class archive_form : public ui::sform, private maintenance::archive_view {
   Q_OBJECT
 
  public:
@@ -79,28 +79,28 @@ class visszat final : public archive_form {
   Q_OBJECT
  public:
   explicit visszat(backup_context& ctx, QWidget* parent = nullptr);
-  restore_outcome last() const { return last_; }
+  maintenance::restore_outcome last() const { return last_; }
 
  protected:
   bool run() override;
   void browse() override;
 
  private:
-  restore_outcome last_ = restore_outcome::stopped;
+  maintenance::restore_outcome last_ = maintenance::restore_outcome::stopped;
 };
 
 class visszatr final : public archive_form {
   Q_OBJECT
  public:
   explicit visszatr(backup_context& ctx, QWidget* parent = nullptr);
-  restore_outcome last() const { return last_; }
+  maintenance::restore_outcome last() const { return last_; }
 
  protected:
   bool run() override;
   void browse() override;
 
  private:
-  restore_outcome last_ = restore_outcome::stopped;
+  maintenance::restore_outcome last_ = maintenance::restore_outcome::stopped;
 };
 
 class mentregi final : public archive_form {
@@ -124,4 +124,4 @@ void open_visszat(backup_context& ctx);
 void open_visszatr(backup_context& ctx);
 void open_mentregi(backup_context& ctx, char mode);
 
-}  // namespace maintenance
+}  // namespace maintenance_forms

@@ -29,7 +29,7 @@ namespace xbase {
 class session;
 }
 
-namespace maintenance {
+namespace maintenance_forms {
 
 // What the backup form needs of the program; the menu fills it.
 struct backup_context {
@@ -39,7 +39,7 @@ struct backup_context {
   std::filesystem::path client_year;  // pkonyv
   std::string code;                   // pvkod
   int year = 0;                       // pev
-  std::filesystem::path home = home_folder();
+  std::filesystem::path home = maintenance::home_folder();
   platform::archiver_locator locator;
   ui::messenger* messages = nullptr;  // the program's dialogs unless a test says otherwise
   // The folder dialog of "Tallóz ..." (start folder in, chosen folder out, empty when
@@ -53,7 +53,7 @@ struct backup_context {
   ui::messenger& msg() const { return messages != nullptr ? *messages : ui::dialogs(); }
 };
 
-class ment : public ui::sform, private archive_view {
+class ment : public ui::sform, private maintenance::archive_view {
   Q_OBJECT
 
  public:
@@ -64,7 +64,7 @@ class ment : public ui::sform, private archive_view {
   bool opened() const { return opened_; }
   // "Mentés"; true when the archive was written (the form then closes).
   bool mentes_click();
-  const backup_result& last_result() const { return result_; }
+  const maintenance::backup_result& last_result() const { return result_; }
 
   QLabel* cim;                     // NOLINT the title line
   QLabel* Label1;                  // NOLINT "Mentés helye: (Útvonal)"
@@ -101,7 +101,7 @@ class ment : public ui::sform, private archive_view {
   int vt_ = 1;
   bool opened_ = false;
   bool checking_ = false;
-  backup_result result_;
+  maintenance::backup_result result_;
   ui::thermometer* progress_ = nullptr;
   int ticks_ = 0;
 };
@@ -113,4 +113,4 @@ void set_ment_hook(std::function<void(ment&)> hook);
 // cannot be opened (the open-error message has been shown).
 bool open_ment(backup_context& ctx, char mode);
 
-}  // namespace maintenance
+}  // namespace maintenance_forms

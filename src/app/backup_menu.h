@@ -1,6 +1,6 @@
 #pragma once
-// The maintenance forms as the menu opens them: each gets its context from the program's
-// state here, in one place.
+// The menu's backup and restore bars: the forms over the program's state, filled here in one
+// place.
 
 namespace app {
 

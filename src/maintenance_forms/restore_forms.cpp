@@ -1,4 +1,4 @@
-#include "maintenance/restore_forms.h"
+#include "maintenance_forms/restore_forms.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +20,9 @@
 #include "xbase/session.h"
 #include "xbase/table.h"
 
-namespace maintenance {
+namespace maintenance_forms {
+
+using namespace maintenance;  // the logic these windows stand on
 
 namespace {
 
@@ -385,4 +387,4 @@ void open_visszat(backup_context& ctx) { open_modal<visszat>(ctx); }
 void open_visszatr(backup_context& ctx) { open_modal<visszatr>(ctx); }
 void open_mentregi(backup_context& ctx, char mode) { open_modal<mentregi>(ctx, mode); }
 
-}  // namespace maintenance
+}  // namespace maintenance_forms

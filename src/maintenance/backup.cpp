@@ -1,5 +1,6 @@
 #include "maintenance/backup.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <set>
 #include <system_error>
-#include <unistd.h>
 
 #include "maintenance/data_hold.h"
 #include "xbase/session.h"
@@ -72,7 +72,8 @@ void collect(const fs::path& folder, const std::string& prefix, bool top, bool r
       const std::string l = lower(name);
       if (top && (l == "minta" || l == "minta15" || (legacy && l == "minta11"))) continue;
       collect(e.path(), rel, false, true, legacy, out);
-    } else if (fs::is_regular_file(st) && is_data_set_file(name, legacy) && platform::plain_member_name(rel)) {
+    } else if (fs::is_regular_file(st) && is_data_set_file(name, legacy) &&
+               platform::plain_member_name(rel)) {
       out.push_back(rel);
     }
   }
@@ -87,7 +88,8 @@ std::tm local_now() {
 
 }  // namespace
 
-void store_backup_settings(xbase::session& tables, const std::string& folder_text, int number, const char* meghajt) {
+void store_backup_settings(xbase::session& tables, const std::string& folder_text, int number,
+                           const char* meghajt) {
   xbase::table* beall = tables.find("beall");
   if (beall == nullptr) return;
   // A lock that cannot be had within the retry time skips the write; the backup goes on.
@@ -117,7 +119,8 @@ fs::path local_folder(const std::string& text, const fs::path& home) {
   std::size_t start = 0;
   while (start <= rest.size()) {
     const auto slash = rest.find('/', start);
-    const std::string part = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const std::string part =
+        rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     // No part of a mapped folder may climb out of the home folder.
     if (!part.empty() && part != "." && part != "..") out /= part;
     if (slash == std::string::npos) break;
@@ -160,8 +163,8 @@ int current_archiver_number(double stored) {
 }
 
 bool write_archive(xbase::env& e, const fs::path& program_folder, const std::vector<std::string>& members,
-                   const fs::path& archive, platform::archiver_kind kind, const platform::archiver_locator& locator,
-                   bool one_client_year, archive_view& view) {
+                   const fs::path& archive, platform::archiver_kind kind,
+                   const platform::archiver_locator& locator, bool one_client_year, archive_view& view) {
   ui::messenger& m = view.messages();
   const auto program = locator.find(kind);
   if (!program) {
@@ -203,7 +206,8 @@ bool write_archive(xbase::env& e, const fs::path& program_folder, const std::vec
   std::string failure = platform::failure_text(run);
   if (failure.empty()) {
     // The archive must hold exactly the files we gave it.
-    const platform::run_result listed = platform::run(*program, platform::list_command(kind, temp), program_folder);
+    const platform::run_result listed =
+        platform::run(*program, platform::list_command(kind, temp), program_folder);
     const auto found = listed.ok() ? platform::parse_listing(kind, listed.output) : std::nullopt;
     std::set<std::string> stored;
     if (found)
@@ -265,14 +269,16 @@ backup_result run_backup(xbase::session& tables, const backup_request& r, archiv
   const auto kind = platform::from_current_number(r.archiver).value_or(platform::archiver_kind::seven_zip);
   const std::string name = archive_name(r.mode, r.code, r.year, r.now ? *r.now : local_now(), kind);
   res.archive = folder / name;
-  if (fs::exists(res.archive, ec) && !m.uzen22i("Törölhető a korábbi mentés?", res.archive.string())) return res;
+  if (fs::exists(res.archive, ec) && !m.uzen22i("Törölhető a korábbi mentés?", res.archive.string()))
+    return res;
 
   // 4.–5. The settings, then every table and the database closed.
   store_backup_settings(tables, r.folder_text, r.archiver);
-  tables.close_all(false);
+  (void)tables.close_all(false);
 
   res.members = backup_members(r.mode, r.program, r.client_year);
-  if (!write_archive(tables.environment(), r.program, res.members, res.archive, kind, r.locator, r.mode == 'A', view))
+  if (!write_archive(tables.environment(), r.program, res.members, res.archive, kind, r.locator,
+                     r.mode == 'A', view))
     return res;
   res.outcome = backup_outcome::written;
   return res;

@@ -21,7 +21,7 @@
 namespace xbase {
 class env;
 class session;
-}
+}  // namespace xbase
 
 namespace maintenance {
 
@@ -54,10 +54,10 @@ int current_archiver_number(double stored);
 
 struct backup_request {
   char mode = 'A';
-  fs::path program;      // pakonyv
-  fs::path client_year;  // pkonyv (mode "A")
-  std::string code;      // pvkod
-  int year = 0;          // pev
+  fs::path program;         // pakonyv
+  fs::path client_year;     // pkonyv (mode "A")
+  std::string code;         // pvkod
+  int year = 0;             // pev
   std::string folder_text;  // the folder box as typed
   int archiver = 1;         // current numbering, 1…3
   fs::path home = home_folder();
@@ -97,8 +97,8 @@ void store_backup_settings(xbase::session& tables, const std::string& folder_tex
 // status and the stored member list, and renames over an old archive only then. Reports
 // failures itself.
 bool write_archive(xbase::env& e, const fs::path& program, const std::vector<std::string>& members,
-                   const fs::path& archive, platform::archiver_kind kind, const platform::archiver_locator& locator,
-                   bool one_client_year, archive_view& view);
+                   const fs::path& archive, platform::archiver_kind kind,
+                   const platform::archiver_locator& locator, bool one_client_year, archive_view& view);
 
 // The target folder from the box: trimmed, one trailing separator removed, mapped with
 // local_folder. Empty text: nothing.

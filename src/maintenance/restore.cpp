@@ -1,12 +1,12 @@
 #include "maintenance/restore.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <fstream>
 #include <set>
 #include <system_error>
-#include <unistd.h>
 
 #include "maintenance/backup.h"
 #include "maintenance/data_hold.h"
@@ -97,7 +97,8 @@ bool only_plain_entries(const fs::path& root) {
 fs::path live_path(xbase::env& e, const fs::path& program, const std::string& member) {
   fs::path folder = program;
   const auto parts = parts_of(member);
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i) folder = xbase::find_case_insensitive(e, folder, parts[i]);
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+    folder = xbase::find_case_insensitive(e, folder, parts[i]);
   return xbase::find_case_insensitive(e, folder, parts.back());
 }
 
@@ -110,13 +111,15 @@ struct staging {
 };
 
 std::string busy_line2(const restore_scope& s) {
-  return all_of_everything(s) || s.code == "***" || s.yy == "**" ? "Minden más felhasználó lépjen ki a programból!"
-                                                               : "Minden más felhasználó lépjen ki a cégből!";
+  return all_of_everything(s) || s.code == "***" || s.yy == "**"
+             ? "Minden más felhasználó lépjen ki a programból!"
+             : "Minden más felhasználó lépjen ki a cégből!";
 }
 
 }  // namespace
 
-std::optional<std::string> unfit_member(const std::vector<platform::member>& members, const restore_scope& scope) {
+std::optional<std::string> unfit_member(const std::vector<platform::member>& members,
+                                        const restore_scope& scope) {
   const bool everything = all_of_everything(scope);
   for (const auto& m : members) {
     if (m.kind != platform::member_kind::file && m.kind != platform::member_kind::folder) return m.path;
@@ -125,7 +128,8 @@ std::optional<std::string> unfit_member(const std::vector<platform::member>& mem
     if (!platform::plain_member_name(path)) return m.path;
     const auto parts = parts_of(path);
     if (m.kind == platform::member_kind::folder) {
-      if (everything ? sample_folder(parts[0], scope.legacy) : (parts.size() != 1 || !folder_fits(parts[0], scope)))
+      if (everything ? sample_folder(parts[0], scope.legacy)
+                     : (parts.size() != 1 || !folder_fits(parts[0], scope)))
         return m.path;
       continue;
     }
@@ -142,7 +146,8 @@ std::optional<std::string> unfit_member(const std::vector<platform::member>& mem
 
 bool restore_archive(xbase::session& tables, const fs::path& program, const fs::path& archive,
                      platform::archiver_kind kind, const platform::archiver_locator& locator,
-                     const restore_scope& scope, archive_view& view, std::vector<fs::path>* restored_folders) {
+                     const restore_scope& scope, archive_view& view,
+                     std::vector<fs::path>* restored_folders) {
   ui::messenger& m = view.messages();
   xbase::env& e = tables.environment();
   const auto archiver = locator.find(kind);
@@ -153,7 +158,8 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
   const fs::path absolute = fs::absolute(archive);
 
   // 1. What the archive holds.
-  const platform::run_result listed = platform::run(*archiver, platform::list_command(kind, absolute), program);
+  const platform::run_result listed =
+      platform::run(*archiver, platform::list_command(kind, absolute), program);
   const auto members = listed.ok() ? platform::parse_listing(kind, listed.output) : std::nullopt;
   if (!members) {
     m.uzen12("A visszatöltés nem sikerült!", "A mentett fájl nem olvasható vagy sérült.");
@@ -177,7 +183,7 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
 
   // 2. Exclusive use of what is restored: the tables the archive replaces and every table of
   // the folders it restores into.
-  tables.close_all(false);
+  (void)tables.close_all(false);
   std::vector<fs::path> held;
   std::set<fs::path> folders;
   for (const auto& f : files) {
@@ -213,8 +219,9 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
     return false;
   }
   view.archiver_started("Adatok visszatöltése");
-  const platform::run_result run = platform::run(*archiver, platform::extract_command(kind, absolute, unpacked),
-                                                 program, {}, [&view] { return view.archiver_running(); });
+  const platform::run_result run =
+      platform::run(*archiver, platform::extract_command(kind, absolute, unpacked), program, {},
+                    [&view] { return view.archiver_running(); });
   view.archiver_finished();
   if (const std::string failure = platform::failure_text(run); !failure.empty()) {
     m.uzen12("A visszatöltés nem sikerült!", failure);
@@ -268,10 +275,12 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
   if (failed) {
     std::error_code ignore;
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
-      if (fs::exists(fs::symlink_status(it->placed, ignore)) && it->placed != it->aside) fs::remove(it->placed, ignore);
+      if (fs::exists(fs::symlink_status(it->placed, ignore)) && it->placed != it->aside)
+        fs::remove(it->placed, ignore);
       if (!it->aside.empty()) fs::rename(it->aside, it->live, ignore);
     }
-    m.uzen12("A visszatöltés nem sikerült!", "A visszatöltött fájlok nem tehetők a helyükre; a korábbi adatok maradtak.");
+    m.uzen12("A visszatöltés nem sikerült!",
+             "A visszatöltött fájlok nem tehetők a helyükre; a korábbi adatok maradtak.");
     return false;
   }
   if (restored_folders != nullptr) restored_folders->assign(folders.begin(), folders.end());
@@ -295,13 +304,15 @@ void indextor(const fs::path& program) {
   }
 }
 
-void copy_header_into_register(const fs::path& program, const fs::path& client_year, const std::string& code) {
+void copy_header_into_register(const fs::path& program, const fs::path& client_year,
+                               const std::string& code) {
   xbase::env& e = xbase::env::posix();
   xbase::settings s;
-  auto ceg = xbase::table::open(xbase::find_case_insensitive(e, program, "ceg.dbf"), {xbase::share_mode::shared}, s, e);
+  auto ceg = xbase::table::open(xbase::find_case_insensitive(e, program, "ceg.dbf"),
+                                {xbase::share_mode::shared}, s, e);
   if (!ceg) return;
-  auto header =
-      xbase::table::open(xbase::find_case_insensitive(e, client_year, "cegall.dbf"), {xbase::share_mode::exclusive}, s, e);
+  auto header = xbase::table::open(xbase::find_case_insensitive(e, client_year, "cegall.dbf"),
+                                   {xbase::share_mode::exclusive}, s, e);
   if (!header) return;
   xbase::table& c = *ceg.value();
   xbase::table& h = *header.value();
@@ -345,19 +356,23 @@ restore_outcome run_restore(xbase::session& tables, const restore_request& r, ar
   }
   const std::string code = all ? "összes" : kind_part.substr(0, 3);
   const std::string yy = all ? "összes" : kind_part.substr(3, 2);
-  auto at = [&](std::size_t from, std::size_t n) { return from < fnev.size() ? fnev.substr(from, n) : std::string(); };
+  auto at = [&](std::size_t from, std::size_t n) {
+    return from < fnev.size() ? fnev.substr(from, n) : std::string();
+  };
   const std::string when =
       at(12, 2) + "." + at(14, 2) + "." + at(16, 2) + ".  " + at(19, 2) + ":" + at(21, 2) + ":" + at(23, 2);
   if (!m.uzen23h("A visszatöltendő ügyfél: " + code + "  Év: " + (all ? std::string("összes") : "20" + yy),
                  "Mentés időpontja: " + when, "Visszatöltés indítása?"))
     return restore_outcome::stopped;
   if (all) {
-    if (!m.uzen23h("", "Biztosan felül akarja írni az összes ügfél összes évi adatait a mentésben található adatokkal?",
-                   ""))
+    if (!m.uzen23h(
+            "",
+            "Biztosan felül akarja írni az összes ügfél összes évi adatait a mentésben található adatokkal?",
+            ""))
       return restore_outcome::stopped;
   } else if (code != r.code || yy != two(r.year)) {
-    m.uzen12("A mentés nem az aktuális ügyfél adataiból készült. Visszatölteni itt csak a " + r.code + " kódú ügyfél " +
-                 std::to_string(r.year) + " évi adatait tudja.",
+    m.uzen12("A mentés nem az aktuális ügyfél adataiból készült. Visszatölteni itt csak a " + r.code +
+                 " kódú ügyfél " + std::to_string(r.year) + " évi adatait tudja.",
              "Mentett ügyfél: " + code + " mentés éve: 20" + yy);
     return restore_outcome::stopped;
   }
@@ -376,7 +391,8 @@ restore_outcome run_restore(xbase::session& tables, const restore_request& r, ar
   scope.all = all;
   scope.code = all ? "***" : code;
   scope.yy = all ? "**" : yy;
-  if (!restore_archive(tables, r.program, file, kind, r.locator, scope, view)) return restore_outcome::stopped;
+  if (!restore_archive(tables, r.program, file, kind, r.locator, scope, view))
+    return restore_outcome::stopped;
   if (all) {
     indextor(r.program);
   } else {
@@ -411,7 +427,8 @@ std::string program_label(const std::string& program_code) {
   return program_code == "PK" ? "Program: Dalvesto " : std::string();
 }
 
-std::string legacy_archive_name(const std::string& code, const std::string& yy, platform::archiver_kind kind) {
+std::string legacy_archive_name(const std::string& code, const std::string& yy,
+                                platform::archiver_kind kind) {
   return (code == "***" ? std::string("MIND") : code) + (yy == "**" ? std::string("MIND") : yy) +
          platform::describe(kind).extension;
 }
@@ -433,7 +450,8 @@ marker_read read_marker(const fs::path& folder, std::string& bytes) {
 
 }  // namespace
 
-restore_outcome run_legacy_restore(xbase::session& tables, const legacy_restore_request& r, archive_view& view) {
+restore_outcome run_legacy_restore(xbase::session& tables, const legacy_restore_request& r,
+                                   archive_view& view) {
   ui::messenger& m = view.messages();
   const std::string typed = trim(r.folder_text);
   if (typed.empty()) {
@@ -452,9 +470,14 @@ restore_outcome run_legacy_restore(xbase::session& tables, const legacy_restore_
   }
   std::string bytes;
   switch (read_marker(folder, bytes)) {
-    case marker_read::missing: m.uzen1("A megadott helyen nincs mentett adat!"); return restore_outcome::stopped;
-    case marker_read::unreadable: m.uzen1("Olvasási hiba!"); return restore_outcome::stopped;
-    case marker_read::read: break;
+    case marker_read::missing:
+      m.uzen1("A megadott helyen nincs mentett adat!");
+      return restore_outcome::stopped;
+    case marker_read::unreadable:
+      m.uzen1("Olvasási hiba!");
+      return restore_outcome::stopped;
+    case marker_read::read:
+      break;
   }
   const auto mk = parse_marker(bytes);
   // The marker names the archive: only digits or the "all" marks may go into that name.
@@ -465,8 +488,8 @@ restore_outcome run_legacy_restore(xbase::session& tables, const legacy_restore_
   const std::string clients = mk->code == "***" ? "összes" : mk->code;
   const std::string years = mk->yy == "**" ? "összes" : mk->yy;
   const std::string label = program_label(mk->program);
-  if (!m.uzen23h("A visszatöltendő ügyfél: " + clients + " Év: " + years, label + "Mentés időpontja: " + mk->date,
-                 "Visszatöltés indítása?"))
+  if (!m.uzen23h("A visszatöltendő ügyfél: " + clients + " Év: " + years,
+                 label + "Mentés időpontja: " + mk->date, "Visszatöltés indítása?"))
     return restore_outcome::stopped;
   if (!fs::is_directory(r.program, ec)) {
     m.uzen1("A könyvtár nem létezik: " + r.program.string());
@@ -499,7 +522,8 @@ restore_outcome run_legacy_restore(xbase::session& tables, const legacy_restore_
   return restore_outcome::restored;
 }
 
-legacy_backup_outcome run_legacy_backup(xbase::session& tables, const legacy_backup_request& r, archive_view& view) {
+legacy_backup_outcome run_legacy_backup(xbase::session& tables, const legacy_backup_request& r,
+                                        archive_view& view) {
   ui::messenger& m = view.messages();
   const std::string typed = trim(r.folder_text);
   if (typed.empty()) {
@@ -513,7 +537,8 @@ legacy_backup_outcome run_legacy_backup(xbase::session& tables, const legacy_bac
   const fs::path folder = *target_folder(typed, r.home);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    if (!m.uzen22i("A megadott mappa nem létezik!", "Létrehozza azt?")) return legacy_backup_outcome::refused_input;
+    if (!m.uzen22i("A megadott mappa nem létezik!", "Létrehozza azt?"))
+      return legacy_backup_outcome::refused_input;
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder, ec)) {
       m.uzen1("A mappát a program nem tudta létrehozni.");
@@ -526,15 +551,21 @@ legacy_backup_outcome run_legacy_backup(xbase::session& tables, const legacy_bac
   bool replace_agreed = false;
   std::string bytes;
   switch (read_marker(folder, bytes)) {
-    case marker_read::unreadable: m.uzen1("Olvasási hiba!"); return legacy_backup_outcome::stopped_open;
-    case marker_read::missing: break;
+    case marker_read::unreadable:
+      m.uzen1("Olvasási hiba!");
+      return legacy_backup_outcome::stopped_open;
+    case marker_read::missing:
+      break;
     case marker_read::read: {
       const std::string mc = bytes.substr(0, std::min<std::size_t>(3, bytes.size()));
       const std::string my = bytes.size() >= 5 ? bytes.substr(3, 2) : std::string();
       const std::string mp = bytes.size() >= 7 ? bytes.substr(5, 2) : std::string();
-      auto pos = [&](std::size_t from, std::size_t n) { return from < bytes.size() ? bytes.substr(from, n) : std::string(); };
+      auto pos = [&](std::size_t from, std::size_t n) {
+        return from < bytes.size() ? bytes.substr(from, n) : std::string();
+      };
       const std::string whose = mc == "***" ? " az összes ügyfél " : " a " + mc + " sorszámú ügyfél ";
-      const std::string years = my == "**" ? "összes évi adatainak mentése található." : my + " évi adatainak mentése található.";
+      const std::string years =
+          my == "**" ? "összes évi adatainak mentése található." : my + " évi adatainak mentése található.";
       const std::string date = pos(7, 4) + "." + pos(11, 2) + "." + pos(13, 2) + ".";
       const bool same = mc == code && my == yy;
       const std::string line1 = "A mentés helyén" + whose + years;
@@ -552,10 +583,11 @@ legacy_backup_outcome run_legacy_backup(xbase::session& tables, const legacy_bac
   }
   const auto kind = platform::from_legacy_number(r.archiver).value_or(platform::archiver_kind::seven_zip);
   const fs::path archive = folder / legacy_archive_name(code, yy, kind);
-  if (fs::exists(archive, ec) && !replace_agreed && !m.uzen22i("Törölhető a korábbi mentés?", archive.string()))
+  if (fs::exists(archive, ec) && !replace_agreed &&
+      !m.uzen22i("Törölhető a korábbi mentés?", archive.string()))
     return legacy_backup_outcome::ended;
   store_backup_settings(tables, r.folder_text, r.archiver, "A");
-  tables.close_all(false);
+  (void)tables.close_all(false);
   const auto members = backup_members(one ? 'A' : 'T', r.program, r.client_year, true);
   if (!write_archive(tables.environment(), r.program, members, archive, kind, r.locator, one, view))
     return legacy_backup_outcome::ended;

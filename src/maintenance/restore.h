@@ -31,21 +31,23 @@ namespace fs = std::filesystem;
 // year ('*' in `code` or `yy` meaning any digits), or all data (`all`).
 struct restore_scope {
   bool all = false;
-  std::string code;  // three digits or "***"
-  std::string yy;    // two digits or "**"
+  std::string code;     // three digits or "***"
+  std::string yy;       // two digits or "**"
   bool legacy = false;  // a legacy archive: no index files, "minta11" is a sample folder too
 };
 
 // Whether the archive's members fit `scope`: files only where they belong, folders only on
 // the way there. The first member that does not fit, or nothing when all fit.
-std::optional<std::string> unfit_member(const std::vector<platform::member>& members, const restore_scope& scope);
+std::optional<std::string> unfit_member(const std::vector<platform::member>& members,
+                                        const restore_scope& scope);
 
 // The common core of both restores: list, check, hold, extract, verify, move. Reports
 // failures itself and returns false then; on success the live folder holds the archive's
 // files. The client-year folders that received files are put in `restored_folders`.
 bool restore_archive(xbase::session& tables, const fs::path& program, const fs::path& archive,
                      platform::archiver_kind kind, const platform::archiver_locator& locator,
-                     const restore_scope& scope, archive_view& view, std::vector<fs::path>* restored_folders = nullptr);
+                     const restore_scope& scope, archive_view& view,
+                     std::vector<fs::path>* restored_folders = nullptr);
 
 // `indextor`: deletes kesz.cdx in every plain folder of the program folder whose name is five
 // characters between "00100" and "99999" (links and files of such names are left alone).
@@ -59,10 +61,10 @@ void copy_header_into_register(const fs::path& program, const fs::path& client_y
 // ---- the restore of a VUVOD archive ----
 
 struct restore_request {
-  fs::path program;      // pakonyv
-  fs::path client_year;  // pkonyv
-  std::string code;      // pvkod
-  int year = 0;          // pev
+  fs::path program;       // pakonyv
+  fs::path client_year;   // pkonyv
+  std::string code;       // pvkod
+  int year = 0;           // pev
   std::string file_text;  // the file box as typed
   int archiver = 1;       // current numbering
   fs::path home;          // where the Windows folders map to
@@ -96,7 +98,8 @@ struct legacy_restore_request {
   fs::path home;
   platform::archiver_locator locator;
 };
-restore_outcome run_legacy_restore(xbase::session& tables, const legacy_restore_request& r, archive_view& view);
+restore_outcome run_legacy_restore(xbase::session& tables, const legacy_restore_request& r,
+                                   archive_view& view);
 
 // The legacy backup `mentregi`: the archive of the legacy name and the marker beside it.
 struct legacy_backup_request {
@@ -111,6 +114,7 @@ struct legacy_backup_request {
   platform::archiver_locator locator;
 };
 enum class legacy_backup_outcome { refused_input, stopped_open, ended, written };
-legacy_backup_outcome run_legacy_backup(xbase::session& tables, const legacy_backup_request& r, archive_view& view);
+legacy_backup_outcome run_legacy_backup(xbase::session& tables, const legacy_backup_request& r,
+                                        archive_view& view);
 
 }  // namespace maintenance

@@ -34,7 +34,7 @@ namespace maintenance_forms {
 // What the backup form needs of the program; the menu fills it.
 struct backup_context {
   explicit backup_context(xbase::session& t) : tables(t) {}
-  xbase::session& tables;       // the menu's tables: the settings open here as "beall"
+  xbase::session& tables;             // the menu's tables: the settings open here as "beall"
   std::filesystem::path program;      // pakonyv
   std::filesystem::path client_year;  // pkonyv
   std::string code;                   // pvkod
@@ -66,19 +66,19 @@ class ment : public ui::sform, private maintenance::archive_view {
   bool mentes_click();
   const maintenance::backup_result& last_result() const { return result_; }
 
-  QLabel* cim;                     // NOLINT the title line
-  QLabel* Label1;                  // NOLINT "Mentés helye: (Útvonal)"
-  QLineEdit* Text1;                // NOLINT the folder
-  QPushButton* Command1;           // NOLINT "Tallóz ..."
-  QLabel* Label2;                  // NOLINT "Tömörítő program"
-  QLineEdit* Text2;                // NOLINT the archiver number
-  QGroupBox* Optiongroup1;         // NOLINT
-  QRadioButton* Option1;           // NOLINT "1. 7-zip"
-  QRadioButton* Option2;           // NOLINT "2.  Winrar"
-  QRadioButton* Option3;           // NOLINT "3. Winrar95"
-  QLabel* Label3;                  // NOLINT the warning line
-  ui::dravel::mentes* mentes;      // NOLINT
-  ui::dravel::kilep* kilep;        // NOLINT
+  QLabel* cim;                 // NOLINT the title line
+  QLabel* Label1;              // NOLINT "Mentés helye: (Útvonal)"
+  QLineEdit* Text1;            // NOLINT the folder
+  QPushButton* Command1;       // NOLINT "Tallóz ..."
+  QLabel* Label2;              // NOLINT "Tömörítő program"
+  QLineEdit* Text2;            // NOLINT the archiver number
+  QGroupBox* Optiongroup1;     // NOLINT
+  QRadioButton* Option1;       // NOLINT "1. 7-zip"
+  QRadioButton* Option2;       // NOLINT "2.  Winrar"
+  QRadioButton* Option3;       // NOLINT "3. Winrar95"
+  QLabel* Label3;              // NOLINT the warning line
+  ui::dravel::mentes* mentes;  // NOLINT
+  ui::dravel::kilep* kilep;    // NOLINT
 
   void done(int result) override;
 

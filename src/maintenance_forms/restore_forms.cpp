@@ -155,7 +155,8 @@ archive_form::~archive_form() {
 bool archive_form::open_settings() {
   if (ctx_.tables.used("beall")) return true;
   const auto file = xbase::find_case_insensitive(ctx_.tables.environment(), ctx_.program, "beall.dbf");
-  return ui::nyithiba([&] { return ctx_.tables.use(file.string(), xbase::share_mode::shared, "beall"); }, ctx_.msg());
+  return ui::nyithiba([&] { return ctx_.tables.use(file.string(), xbase::share_mode::shared, "beall"); },
+                      ctx_.msg());
 }
 
 void archive_form::set_number(int n) {
@@ -244,13 +245,20 @@ void archive_form::done(int result) {
 // ---- visszat ----
 
 visszat::visszat(backup_context& ctx, QWidget* parent)
-    : archive_form(ctx,
-                   design{"visszat", QStringLiteral("Visszatöltés"), QStringLiteral("Visszatöltendő file:"),
-                          QStringLiteral("Csak akkor lehetséges, ha senki más nem használja a programot!"),
-                          QStringLiteral("Visszatöltés"), QStringLiteral("Válasszon a felsoroltak közül (1-3)"), 150,
-                          {QStringLiteral("1.  7-zip"), QStringLiteral("2.  Winrar"), QStringLiteral("3. Winrar95")},
-                          1, 3, false},
-                   parent) {
+    : archive_form(
+          ctx,
+          design{"visszat",
+                 QStringLiteral("Visszatöltés"),
+                 QStringLiteral("Visszatöltendő file:"),
+                 QStringLiteral("Csak akkor lehetséges, ha senki más nem használja a programot!"),
+                 QStringLiteral("Visszatöltés"),
+                 QStringLiteral("Válasszon a felsoroltak közül (1-3)"),
+                 150,
+                 {QStringLiteral("1.  7-zip"), QStringLiteral("2.  Winrar"), QStringLiteral("3. Winrar95")},
+                 1,
+                 3,
+                 false},
+          parent) {
   set_number(current_archiver_number(stored_number_));
   finish_design();
   Text1->setFocus();
@@ -260,10 +268,10 @@ void visszat::browse() {
   const QString type = number() == 1 ? QStringLiteral("7z") : QStringLiteral("rar");
   QString start = shown_folder(stored_folder_, ctx_.home);
   if (start.isEmpty() || !QDir(start).exists()) start = q(ctx_.home.string());
-  const QString chosen =
-      ctx_.pick_file ? ctx_.pick_file(start, type)
-                     : QFileDialog::getOpenFileName(this, QStringLiteral("Mentett fájl keresése"), start,
-                                                    QStringLiteral("%1 (*.%1)").arg(type));
+  const QString chosen = ctx_.pick_file
+                             ? ctx_.pick_file(start, type)
+                             : QFileDialog::getOpenFileName(this, QStringLiteral("Mentett fájl keresése"),
+                                                            start, QStringLiteral("%1 (*.%1)").arg(type));
   // As the original dialog: a cancelled choice empties the box.
   Text1->setText(chosen);
 }
@@ -289,13 +297,18 @@ bool visszat::run() {
 
 visszatr::visszatr(backup_context& ctx, QWidget* parent)
     : archive_form(ctx,
-                   design{"visszatr", QStringLiteral("Visszatöltés korábbi verziójú programból készült mentésből"),
+                   design{"visszatr",
+                          QStringLiteral("Visszatöltés korábbi verziójú programból készült mentésből"),
                           QStringLiteral("Visszatöltendő adatok (mentes.par; pl. 00115.arj) mappája:"),
                           QStringLiteral("Csak akkor lehetséges, ha senki más nem használja a programot!"),
-                          QStringLiteral("Visszatöltés"), QStringLiteral("Válasszon a felsoroltak közül (1-4)"), 30,
+                          QStringLiteral("Visszatöltés"),
+                          QStringLiteral("Válasszon a felsoroltak közül (1-4)"),
+                          30,
                           {QStringLiteral("1.  Arj (csak 32 bit)"), QStringLiteral("2.  7-zip"),
                            QStringLiteral("3.  Winrar"), QStringLiteral("4. Winrar95")},
-                          1, 4, false},
+                          1,
+                          4,
+                          false},
                    parent) {
   Text1->setText(shown_folder(stored_folder_, ctx_.home));
   // The stored number as it is, without translation between the numberings.
@@ -308,9 +321,9 @@ visszatr::visszatr(backup_context& ctx, QWidget* parent)
 void visszatr::browse() {
   QString start = Text1->text().trimmed();
   if (start.isEmpty() || !QDir(start).exists()) start = q(ctx_.home.string());
-  const QString chosen = ctx_.pick_folder
-                             ? ctx_.pick_folder(start)
-                             : QFileDialog::getExistingDirectory(this, QStringLiteral("Mentés helye:"), start);
+  const QString chosen =
+      ctx_.pick_folder ? ctx_.pick_folder(start)
+                       : QFileDialog::getExistingDirectory(this, QStringLiteral("Mentés helye:"), start);
   if (!chosen.isEmpty()) Text1->setText(chosen);
 }
 
@@ -331,19 +344,22 @@ bool visszatr::run() {
 // ---- mentregi ----
 
 mentregi::mentregi(backup_context& ctx, char mode, QWidget* parent)
-    : archive_form(ctx,
-                   design{"mentregi",
-                          mode == 'A' ? q(ctx.code + " ügyfél " + std::to_string(ctx.year) + " évi adatainak mentése!")
-                                      : QStringLiteral("Teljes állomány mentése"),
-                          QStringLiteral("Mentés helye: (Útvonal)"),
-                          QStringLiteral(
-                              "Mentés csak akkor lehetséges, ha a mentendő adatokkal senki nem dolgozik!"),
-                          QStringLiteral("Mentés"),
-                          QStringLiteral("Adja meg a kiválasztott sor sorszámát! (2-4 számok közül választhat)"), 30,
-                          {QStringLiteral("1.  Arj (csak 32 bit)"), QStringLiteral("2. 7-zip"),
-                           QStringLiteral("3.  Winrar"), QStringLiteral("4. Winrar95")},
-                          2, 4, true},
-                   parent),
+    : archive_form(
+          ctx,
+          design{"mentregi",
+                 mode == 'A' ? q(ctx.code + " ügyfél " + std::to_string(ctx.year) + " évi adatainak mentése!")
+                             : QStringLiteral("Teljes állomány mentése"),
+                 QStringLiteral("Mentés helye: (Útvonal)"),
+                 QStringLiteral("Mentés csak akkor lehetséges, ha a mentendő adatokkal senki nem dolgozik!"),
+                 QStringLiteral("Mentés"),
+                 QStringLiteral("Adja meg a kiválasztott sor sorszámát! (2-4 számok közül választhat)"),
+                 30,
+                 {QStringLiteral("1.  Arj (csak 32 bit)"), QStringLiteral("2. 7-zip"),
+                  QStringLiteral("3.  Winrar"), QStringLiteral("4. Winrar95")},
+                 2,
+                 4,
+                 true},
+          parent),
       mode_(mode) {
   Text1->setText(shown_folder(stored_folder_.empty() ? "C:\\MENTPENZ" : stored_folder_, ctx_.home));
   const double r = std::round(stored_number_);
@@ -355,9 +371,9 @@ mentregi::mentregi(backup_context& ctx, char mode, QWidget* parent)
 void mentregi::browse() {
   QString start = q(local_folder("C:\\MENTPK", ctx_.home).string());
   if (!QDir(start).exists()) start = q(ctx_.home.string());
-  const QString chosen = ctx_.pick_folder
-                             ? ctx_.pick_folder(start)
-                             : QFileDialog::getExistingDirectory(this, QStringLiteral("Mentés helye:"), start);
+  const QString chosen =
+      ctx_.pick_folder ? ctx_.pick_folder(start)
+                       : QFileDialog::getExistingDirectory(this, QStringLiteral("Mentés helye:"), start);
   if (!chosen.isEmpty()) Text1->setText(chosen);
 }
 
@@ -373,10 +389,14 @@ bool mentregi::run() {
   r.home = ctx_.home;
   r.locator = ctx_.locator;
   switch (run_legacy_backup(ctx_.tables, r, *this)) {
-    case legacy_backup_outcome::refused_input: Text1->setFocus(); return false;
-    case legacy_backup_outcome::stopped_open: return false;
+    case legacy_backup_outcome::refused_input:
+      Text1->setFocus();
+      return false;
+    case legacy_backup_outcome::stopped_open:
+      return false;
     case legacy_backup_outcome::ended:
-    case legacy_backup_outcome::written: return true;
+    case legacy_backup_outcome::written:
+      return true;
   }
   return true;
 }

@@ -7,8 +7,8 @@
 
 #include <QStringList>
 
-#include "maintenance_forms/ment.h"
 #include "maintenance/restore.h"
+#include "maintenance_forms/ment.h"
 
 namespace maintenance_forms {
 
@@ -31,17 +31,17 @@ class archive_form : public ui::sform, private maintenance::archive_view {
   // The action button; true when the form closed after it.
   bool action_click();
 
-  QLabel* cim;                  // NOLINT
-  QLabel* Label1;               // NOLINT
-  QLineEdit* Text1;             // NOLINT
-  QPushButton* Command1;        // NOLINT "Tallóz ..."
-  QLabel* Label2;               // NOLINT "Tömörítő program"
-  QLineEdit* Text2;             // NOLINT
-  QGroupBox* Optiongroup1;      // NOLINT
-  QList<QRadioButton*> options; // Option1 …
-  QLabel* Label3;               // NOLINT
-  QPushButton* mentes;          // NOLINT the action
-  QPushButton* kilep;           // NOLINT
+  QLabel* cim;                   // NOLINT
+  QLabel* Label1;                // NOLINT
+  QLineEdit* Text1;              // NOLINT
+  QPushButton* Command1;         // NOLINT "Tallóz ..."
+  QLabel* Label2;                // NOLINT "Tömörítő program"
+  QLineEdit* Text2;              // NOLINT
+  QGroupBox* Optiongroup1;       // NOLINT
+  QList<QRadioButton*> options;  // Option1 …
+  QLabel* Label3;                // NOLINT
+  QPushButton* mentes;           // NOLINT the action
+  QPushButton* kilep;            // NOLINT
 
   void done(int result) override;
 

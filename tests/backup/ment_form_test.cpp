@@ -12,15 +12,15 @@
 #include <regex>
 
 #include "../store_flows/old_data_sets.h"
+#include "app/backup_menu.h"
 #include "app/globals.h"
 #include "app/menu.h"
 #include "app/program.h"
 #include "backup_fixture.h"
-#include "support/files.h"
 #include "maintenance_forms/ment.h"
 #include "maintenance_forms/restore_forms.h"
-#include "app/backup_menu.h"
 #include "store/entry.h"
+#include "support/files.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
@@ -172,7 +172,8 @@ class ment_form_test : public QObject {
     form.Text2->setFocus();
     form.Text2->setText(QStringLiteral("4"));
     form.Text1->setFocus();
-    QCOMPARE(shown, QStringList{"uzen1: Adja meg a kiválasztott sor sorszámát! (1-3 számok közül választhat)"});
+    QCOMPARE(shown,
+             QStringList{"uzen1: Adja meg a kiválasztott sor sorszámát! (1-3 számok közül választhat)"});
     QTRY_COMPARE(form.focusWidget(), static_cast<QWidget*>(form.Text2));
     // "Mentés" with it refuses too and writes nothing.
     shown.clear();
@@ -188,7 +189,6 @@ class ment_form_test : public QObject {
     QCOMPARE(shown, QStringList{"uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait!"});
   }
 
-
   void restore_forms_show_their_texts() {
     fs::create_directories(dir / "00115");
     set_stored("C:\\MENTPENZ", 3);
@@ -203,7 +203,8 @@ class ment_form_test : public QObject {
       QCOMPARE(form.options.size(), 3);
       QCOMPARE(form.options[0]->text(), QStringLiteral("1.  7-zip"));
       QCOMPARE(form.mentes->text(), QStringLiteral("Visszatöltés"));
-      QCOMPARE(form.Label3->text(), QStringLiteral("Csak akkor lehetséges, ha senki más nem használja a programot!"));
+      QCOMPARE(form.Label3->text(),
+               QStringLiteral("Csak akkor lehetséges, ha senki más nem használja a programot!"));
       // The file dialog asks for the archiver's type; a cancelled one empties the box.
       QString type;
       ctx.pick_file = [&](const QString&, const QString& t) {
@@ -220,8 +221,10 @@ class ment_form_test : public QObject {
     }
     {
       maintenance_forms::visszatr form(ctx);
-      QCOMPARE(form.cim->text(), QStringLiteral("Visszatöltés korábbi verziójú programból készült mentésből"));
-      QCOMPARE(form.Label1->text(), QStringLiteral("Visszatöltendő adatok (mentes.par; pl. 00115.arj) mappája:"));
+      QCOMPARE(form.cim->text(),
+               QStringLiteral("Visszatöltés korábbi verziójú programból készült mentésből"));
+      QCOMPARE(form.Label1->text(),
+               QStringLiteral("Visszatöltendő adatok (mentes.par; pl. 00115.arj) mappája:"));
       QCOMPARE(form.Text1->text(), QString::fromStdString((home / "MENTPENZ").string()));
       QCOMPARE(form.Text2->text(), QStringLiteral("3"));  // untranslated: WinRAR in this numbering
       QCOMPARE(form.options[0]->text(), QStringLiteral("1.  Arj (csak 32 bit)"));
@@ -241,7 +244,8 @@ class ment_form_test : public QObject {
       QVERIFY(!form.action_click());
       QCOMPARE(shown.last(),
                QStringLiteral("uzen1: Adja meg a kiválasztott sor sorszámát! (2-4 számok közül választhat)"));
-      form.grab().save(QString::fromStdString((fs::temp_directory_path() / "dalvesto-mentregi-form.png").string()));
+      form.grab().save(
+          QString::fromStdString((fs::temp_directory_path() / "dalvesto-mentregi-form.png").string()));
     }
   }
 
@@ -314,7 +318,8 @@ class ment_form_test : public QObject {
     QCOMPARE(shown, QStringList{"uzen22i: 001 kódú ügyfél 2015 évi adatainak mentése?"});
     QCOMPARE(ends, 1);
     QStringList archives;
-    for (const auto& e : fs::directory_iterator(target)) archives << QString::fromStdString(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(target))
+      archives << QString::fromStdString(e.path().filename().string());
     QCOMPARE(archives.size(), 1);
     QVERIFY(std::regex_match(archives[0].toStdString(), std::regex(R"(VUVOD_00115_\d{6}_\d{6}\.7z)")));
     const auto members = backup_testing::seven_zip_members(target / archives[0].toStdString());

@@ -138,7 +138,8 @@ class restore_fixture : public ::testing::Test {
                       const std::string& rename = {}) {
     const fs::path src = tmp / ("src-" + name);
     fs::create_directories(src);
-    strings args = {"/usr/bin/bsdtar", "--format", "7zip", "-cf", (backups / name).string(), "-C", src.string()};
+    strings args = {"/usr/bin/bsdtar",         "--format", "7zip",      "-cf",
+                    (backups / name).string(), "-C",       src.string()};
     if (!rename.empty()) {
       args.push_back("-P");
       args.push_back("-s");
@@ -164,9 +165,10 @@ TEST_F(restore_fixture, a_client_year_comes_back_byte_for_byte_and_is_indexed_af
   view.answers = {true};
   ASSERT_EQ(maintenance::run_restore(tables, request(archive), view), restore_outcome::restored)
       << (view.shown.empty() ? "" : view.shown.back());
-  EXPECT_EQ(view.shown, (strings{"uzen23h: A visszatöltendő ügyfél: 001  Év: 2015 | Mentés időpontja: 15.05.31.  "
-                                 "10:15:00 | Visszatöltés indítása?",
-                                 "uzen12: Visszatöltés befejeződött. | Indítsa újra a programot"}));
+  EXPECT_EQ(view.shown,
+            (strings{"uzen23h: A visszatöltendő ügyfél: 001  Év: 2015 | Mentés időpontja: 15.05.31.  "
+                     "10:15:00 | Visszatöltés indítása?",
+                     "uzen12: Visszatöltés befejeződött. | Indítsa újra a programot"}));
   EXPECT_EQ(tables_of(program / "00115"), before);
   EXPECT_FALSE(fs::exists(program / "00115" / "kesz.cdx"));
   EXPECT_EQ(register_name(), "Mentett Név Kft.");  // the header's details went into the register
@@ -183,10 +185,10 @@ TEST_F(restore_fixture, a_client_year_comes_back_byte_for_byte_and_is_indexed_af
   er.year = 2015;
   yes_entry d;
   EXPECT_EQ(int(store::belep(s, er, d).outcome), int(store::entry_outcome::entered));
-  s.close_all(false);
-  const auto tags = support::run_process(
-      {std::string(DALVESTO_BINARY_DIR) + "/bin/xbase-tool", "tags", (program / "00115" / "kesz.dbf").string()},
-      support::gather::standard_output);
+  (void)s.close_all(false);
+  const auto tags = support::run_process({std::string(DALVESTO_BINARY_DIR) + "/bin/xbase-tool", "tags",
+                                          (program / "00115" / "kesz.dbf").string()},
+                                         support::gather::standard_output);
   EXPECT_EQ(tags.exit_code, 0);
   EXPECT_NE(tags.out.find("LAP"), std::string::npos) << tags.out;
 }
@@ -206,15 +208,18 @@ TEST_F(restore_fixture, all_data_come_back_and_every_client_year_is_marked_for_a
   ASSERT_EQ(maintenance::run_restore(tables, request(archive), view), restore_outcome::restored)
       << (view.shown.empty() ? "" : view.shown.back());
   ASSERT_EQ(view.shown.size(), 3u);
-  EXPECT_EQ(view.shown[0], "uzen23h: A visszatöltendő ügyfél: összes  Év: összes | Mentés időpontja: 15.05.31.  "
-                           "10:15:00 | Visszatöltés indítása?");
-  EXPECT_EQ(view.shown[1], "uzen23h:  | Biztosan felül akarja írni az összes ügfél összes évi adatait a mentésben "
-                           "található adatokkal? | ");
+  EXPECT_EQ(view.shown[0],
+            "uzen23h: A visszatöltendő ügyfél: összes  Év: összes | Mentés időpontja: 15.05.31.  "
+            "10:15:00 | Visszatöltés indítása?");
+  EXPECT_EQ(view.shown[1],
+            "uzen23h:  | Biztosan felül akarja írni az összes ügfél összes évi adatait a mentésben "
+            "található adatokkal? | ");
   auto after = state_of(program);
   auto without_kesz_cdx = before;
-  without_kesz_cdx.erase(std::remove_if(without_kesz_cdx.begin(), without_kesz_cdx.end(),
-                                        [](const std::string& l) { return l.rfind("00115/kesz.cdx", 0) == 0; }),
-                         without_kesz_cdx.end());
+  without_kesz_cdx.erase(
+      std::remove_if(without_kesz_cdx.begin(), without_kesz_cdx.end(),
+                     [](const std::string& l) { return l.rfind("00115/kesz.cdx", 0) == 0; }),
+      without_kesz_cdx.end());
   EXPECT_EQ(after, without_kesz_cdx);
 }
 
@@ -226,27 +231,51 @@ TEST_F(restore_fixture, hostile_archives_are_refused_and_nothing_changes) {
     std::function<fs::path()> make;
     const char* reason = "nem oda való elemet tartalmaz";
   } cases[] = {
-      {"a member climbing out", [&] { return archive_of(a, {{"kerd.dbf", "x"}}, ",^,00115/../../,"); }},
-      {"an absolute member", [&] { return archive_of(a, {{"kerd.dbf", "x"}}, ",^,/tmp/,"); }},
-      {"a link", [&] {
+      {"a member climbing out",
+       [&] {
+         return archive_of(a, {{"kerd.dbf", "x"}}, ",^,00115/../../,");
+       }},
+      {"an absolute member",
+       [&] {
+         return archive_of(a, {{"kerd.dbf", "x"}}, ",^,/tmp/,");
+       }},
+      {"a link",
+       [&] {
          fs::create_directories(tmp / "ln" / "00115");
          fs::create_symlink("/etc/passwd", tmp / "ln" / "00115" / "kerd.dbf");
-         support::run_process({backup_testing::seven_zip_program(), "a", "-snl", "-bd", "-y", "--", (backups / a).string(),
-                               (tmp / "ln" / "00115").string()});
+         support::run_process({backup_testing::seven_zip_program(), "a", "-snl", "-bd", "-y", "--",
+                               (backups / a).string(), (tmp / "ln" / "00115").string()});
          return backups / a;
        }},
-      {"the settings in a client-year archive", [&] { return archive_of(a, {{"beall.dbf", "x"}}); }},
-      {"another client-year inside", [&] { return archive_of(a, {{"00115/kerd.dbf", "x"}, {"00215/kerd.dbf", "y"}}); }},
-      {"a file that is no data", [&] { return archive_of(a, {{"00115/autoexec.sh", "rm -rf /"}}); }},
-      {"the sample folder in an all-data archive", [&] { return archive_of(t, {{"MINTA15/p01sz.dbf", "x"}}); }},
-      {"a truncated archive", [&] {
+      {"the settings in a client-year archive",
+       [&] {
+         return archive_of(a, {{"beall.dbf", "x"}});
+       }},
+      {"another client-year inside",
+       [&] {
+         return archive_of(a, {{"00115/kerd.dbf", "x"}, {"00215/kerd.dbf", "y"}});
+       }},
+      {"a file that is no data",
+       [&] {
+         return archive_of(a, {{"00115/autoexec.sh", "rm -rf /"}});
+       }},
+      {"the sample folder in an all-data archive",
+       [&] {
+         return archive_of(t, {{"MINTA15/p01sz.dbf", "x"}});
+       }},
+      {"a truncated archive",
+       [&] {
          const fs::path good = backup('A');
          const std::string bytes = support::read_file(good);
          fs::remove(good);
          support::write_file(backups / a, bytes.substr(0, bytes.size() / 2));
          return backups / a;
-       }, "nem olvasható vagy sérült"},
-      {"a damaged table", [&] { return archive_of(a, {{"00115/kerd.dbf", std::string(600, '\x30')}}); },
+       },
+       "nem olvasható vagy sérült"},
+      {"a damaged table",
+       [&] {
+         return archive_of(a, {{"00115/kerd.dbf", std::string(600, '\x30')}});
+       },
        "Sérült tábla a mentésben: 00115/kerd.dbf"},
   };
   const auto before = state_of(program);
@@ -279,15 +308,16 @@ TEST_F(restore_fixture, a_killed_archiver_leaves_the_live_folder_as_it_was) {
   view.shown.clear();
   view.answers = {true};
   EXPECT_EQ(maintenance::run_restore(tables, request(archive), view), restore_outcome::stopped);
-  EXPECT_EQ(view.shown.back(), "uzen12: A visszatöltés nem sikerült! | A tömörítő program futása megszakadt.");
+  EXPECT_EQ(view.shown.back(),
+            "uzen12: A visszatöltés nem sikerült! | A tömörítő program futása megszakadt.");
   EXPECT_EQ(state_of(program), before);
   // Stopped by the user from the progress window: the same.
   setenv("PATH", saved_path.c_str(), 1);
   view.on_tick = [] { return false; };
   view.answers = {true};
-  backup_testing::write_script(bin, "7za",
-                               "if [ \"$1\" = x ]; then sleep 5; fi; exec " + backup_testing::seven_zip_program() +
-                                   " \"$@\"");
+  backup_testing::write_script(
+      bin, "7za",
+      "if [ \"$1\" = x ]; then sleep 5; fi; exec " + backup_testing::seven_zip_program() + " \"$@\"");
   setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
   EXPECT_EQ(maintenance::run_restore(tables, request(archive), view), restore_outcome::stopped);
   EXPECT_EQ(state_of(program), before);
@@ -317,8 +347,9 @@ TEST_F(restore_fixture, a_second_process_inside_makes_the_restore_refuse) {
   view.shown.clear();
   view.answers = {true};
   EXPECT_EQ(maintenance::run_restore(tables, request(archive), view), restore_outcome::stopped);
-  EXPECT_EQ(view.shown.back(), "uzen12: Az adatokat más felhasználó is használja, a visszatöltés nem történt meg! | "
-                               "Minden más felhasználó lépjen ki a cégből!");
+  EXPECT_EQ(view.shown.back(),
+            "uzen12: Az adatokat más felhasználó is használja, a visszatöltés nem történt meg! | "
+            "Minden más felhasználó lépjen ki a cégből!");
   EXPECT_EQ(view.started, 1);  // only the backup's archiver ran
   EXPECT_EQ(state_of(program), before);
   ASSERT_EQ(write(go[1], &c, 1), 1);
@@ -340,16 +371,32 @@ TEST_F(restore_fixture, names_and_kinds_are_checked_before_any_archiver_runs) {
     std::string last;
   } cases[] = {
       {"", 1, {}, "uzen1: Adja meg a visszatöltendő fájlt!"},
-      {(tmp / "a b.7z").string(), 1, {}, "uzen1: A visszatöltendő fájl neve és elérési útja ne tartalmazzon szóközt!"},
+      {(tmp / "a b.7z").string(),
+       1,
+       {},
+       "uzen1: A visszatöltendő fájl neve és elérési útja ne tartalmazzon szóközt!"},
       {(backups / "nincs.7z").string(), 1, {}, "uzen1: A megadott fájl nem létezik!"},
-      {copy_as("vuvod_00115_150531_101500.7z").string(), 1, {}, "uzen1: A mentés nem ebből a programból készült!"},
-      {copy_as("VUVOD_ABCDE_150531_101500.7z").string(), 1, {}, "uzen1: A mentés nem ebből a programból készült!"},
-      {copy_as("VUVOD_00114_150531_101500.7z").string(), 1, {true},
-       "uzen12: A mentés nem az aktuális ügyfél adataiból készült. Visszatölteni itt csak a 001 kódú ügyfél 2015 évi "
+      {copy_as("vuvod_00115_150531_101500.7z").string(),
+       1,
+       {},
+       "uzen1: A mentés nem ebből a programból készült!"},
+      {copy_as("VUVOD_ABCDE_150531_101500.7z").string(),
+       1,
+       {},
+       "uzen1: A mentés nem ebből a programból készült!"},
+      {copy_as("VUVOD_00114_150531_101500.7z").string(),
+       1,
+       {true},
+       "uzen12: A mentés nem az aktuális ügyfél adataiból készült. Visszatölteni itt csak a 001 kódú ügyfél "
+       "2015 évi "
        "adatait tudja. | Mentett ügyfél: 001 mentés éve: 2014"},
-      {copy_as("VUVOD_00115_150531_101500.rar").string(), 1, {true},
+      {copy_as("VUVOD_00115_150531_101500.rar").string(),
+       1,
+       {true},
        "uzen1: A mentett file nem ezzel a tömörítővel készült!"},
-      {copy_as("VUVOD_osszm_150531_101500.7z").string(), 1, {false},
+      {copy_as("VUVOD_osszm_150531_101500.7z").string(),
+       1,
+       {false},
        "uzen23h: A visszatöltendő ügyfél: összes  Év: összes | Mentés időpontja: 15.05.31.  10:15:00 | "
        "Visszatöltés indítása?"},
   };
@@ -374,11 +421,11 @@ TEST(indextor, only_plain_client_year_folders_lose_their_index_file) {
     enum { folder, file, link } kind;
     bool removed;
   } cases[] = {
-      {"00100", folder_case::folder, true},  {"99999", folder_case::folder, true},
-      {"00115", folder_case::folder, true},  {"00099", folder_case::folder, false},
-      {"0010A", folder_case::folder, false}, {"0010 ", folder_case::folder, false}, {"001155", folder_case::folder, false},
-      {"MINTA", folder_case::folder, false}, {"00200", folder_case::file, false},
-      {"00300", folder_case::link, false},
+      {"00100", folder_case::folder, true},   {"99999", folder_case::folder, true},
+      {"00115", folder_case::folder, true},   {"00099", folder_case::folder, false},
+      {"0010A", folder_case::folder, false},  {"0010 ", folder_case::folder, false},
+      {"001155", folder_case::folder, false}, {"MINTA", folder_case::folder, false},
+      {"00200", folder_case::file, false},    {"00300", folder_case::link, false},
   };
   fs::create_directories(tmp / "target");
   support::write_file(tmp / "target" / "kesz.cdx", "x");
@@ -411,7 +458,7 @@ TEST(legacy_marker, fifteen_bytes_with_blanks_before_one_digit_months_and_days) 
   struct marker_case {
     const char* bytes;
     bool ok;
-  } cases[] = {{"00115PK2015 5 9", true}, {"*****PK20221231", true}, {"001**PK2015 5 9", true},
+  } cases[] = {{"00115PK2015 5 9", true},  {"*****PK20221231", true},  {"001**PK2015 5 9", true},
                {"0a115PK2015 5 9", false}, {"../15PK2015 5 9", false}, {"001/5PK2015 5 9", false},
                {"00115PK2015", false}};
   for (const auto& c : cases) EXPECT_EQ(maintenance::parse_marker(c.bytes).has_value(), c.ok) << c.bytes;
@@ -468,10 +515,12 @@ TEST_F(legacy_fixture, round_trip_with_arj_and_7zip) {
     change_the_data();
     view.shown.clear();
     view.answers = {true};
-    ASSERT_EQ(maintenance::run_legacy_restore(tables, restore_request(number), view), restore_outcome::restored)
+    ASSERT_EQ(maintenance::run_legacy_restore(tables, restore_request(number), view),
+              restore_outcome::restored)
         << (view.shown.empty() ? "" : view.shown.back());
-    EXPECT_EQ(view.shown.front(), "uzen23h: A visszatöltendő ügyfél: 001 Év: 15 | Program: Dalvesto Mentés időpontja: "
-                                  "2015. 5. 9. | Visszatöltés indítása?");
+    EXPECT_EQ(view.shown.front(),
+              "uzen23h: A visszatöltendő ügyfél: 001 Év: 15 | Program: Dalvesto Mentés időpontja: "
+              "2015. 5. 9. | Visszatöltés indítása?");
     // Tables and memos as they were; the index files stayed, and the next entry rebuilds them.
     std::vector<std::string> now, was;
     for (const auto& l : tables_of(program / "00115"))
@@ -504,7 +553,8 @@ TEST_F(legacy_fixture, markers_lead_to_their_messages) {
     if (!c.marker.empty()) support::write_file(backups / "MENTES.PAR", c.marker);
     view.shown.clear();
     view.answers = {true};
-    EXPECT_EQ(maintenance::run_legacy_restore(tables, restore_request(c.archiver), view), restore_outcome::stopped);
+    EXPECT_EQ(maintenance::run_legacy_restore(tables, restore_request(c.archiver), view),
+              restore_outcome::stopped);
     EXPECT_EQ(view.shown.back(), c.last) << c.marker;
   }
   // All clients and years are named so in the question.
@@ -512,8 +562,9 @@ TEST_F(legacy_fixture, markers_lead_to_their_messages) {
   view.shown.clear();
   view.answers = {false};
   EXPECT_EQ(maintenance::run_legacy_restore(tables, restore_request(1), view), restore_outcome::stopped);
-  EXPECT_EQ(view.shown.back(), "uzen23h: A visszatöltendő ügyfél: összes Év: összes | Program: Dalvesto Mentés "
-                               "időpontja: 2015. 5. 9. | Visszatöltés indítása?");
+  EXPECT_EQ(view.shown.back(),
+            "uzen23h: A visszatöltendő ügyfél: összes Év: összes | Program: Dalvesto Mentés "
+            "időpontja: 2015. 5. 9. | Visszatöltés indítása?");
   EXPECT_EQ(state_of(program), before);
 }
 
@@ -523,10 +574,12 @@ TEST_F(legacy_fixture, the_marker_is_written_only_after_its_archive) {
   setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
   support::write_file(backups / "MENTES.PAR", "00214PK2014 1 1");
   view.answers = {true};  // go on into this folder
-  EXPECT_EQ(maintenance::run_legacy_backup(tables, backup_request(2), view), maintenance::legacy_backup_outcome::ended);
-  EXPECT_EQ(view.shown.front(), "uzen23h: A mentés helyén a 002 sorszámú ügyfél 14 évi adatainak mentése található. | "
-                                "Program: Dalvesto Mentés időpontja: 2014. 1. 1. | Folytatja az adatok mentését a (" +
-                                    backups.string() + ") mappába?");
+  EXPECT_EQ(maintenance::run_legacy_backup(tables, backup_request(2), view),
+            maintenance::legacy_backup_outcome::ended);
+  EXPECT_EQ(view.shown.front(),
+            "uzen23h: A mentés helyén a 002 sorszámú ügyfél 14 évi adatainak mentése található. | "
+            "Program: Dalvesto Mentés időpontja: 2014. 1. 1. | Folytatja az adatok mentését a (" +
+                backups.string() + ") mappába?");
   EXPECT_EQ(support::read_file(backups / "MENTES.PAR"), "00214PK2014 1 1");
   EXPECT_FALSE(fs::exists(backups / "00115.7z"));
 }

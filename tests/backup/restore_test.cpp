@@ -323,6 +323,25 @@ TEST_F(restore_fixture, a_killed_archiver_leaves_the_live_folder_as_it_was) {
   EXPECT_EQ(state_of(program), before);
 }
 
+TEST_F(restore_fixture, a_failed_move_puts_every_replaced_file_back) {
+  fs::create_directories(program / "archiv");
+  support::write_file(program / "archiv" / "regi.fpt", "an old memo file");
+  const fs::path archive = backup('T');
+  change_the_data();
+  // The folder the last files go to has become a file: their move fails after the client-year's
+  // files are in place already.
+  fs::remove_all(program / "archiv");
+  support::write_file(program / "archiv", "in the way");
+  const auto before = state_of(program);
+  view.shown.clear();
+  view.answers = {true, true};
+  EXPECT_EQ(maintenance::run_restore(tables, request(archive), view), restore_outcome::stopped);
+  EXPECT_EQ(view.shown.back(),
+            "uzen12: A visszatöltés nem sikerült! | A visszatöltött fájlok nem tehetők a helyükre; a korábbi adatok "
+            "maradtak.");
+  EXPECT_EQ(state_of(program), before);
+}
+
 TEST_F(restore_fixture, a_second_process_inside_makes_the_restore_refuse) {
   const fs::path archive = backup('A');
   change_the_data();

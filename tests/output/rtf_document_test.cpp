@@ -27,6 +27,12 @@ using chapters_test::flag;
 using chapters_test::num;
 using chapters_test::txt;
 
+// The writer's temporary file beside `name` ("." + name + "." and six characters) is gone.
+void expect_no_temporary_file(const fs::path& folder, const std::string& name) {
+  for (const auto& e : fs::directory_iterator(folder))
+    EXPECT_NE(e.path().filename().string().rfind("." + name + ".", 0), 0u) << "a temporary file was left";
+}
+
 class RtfDocument : public chapters_test::data_set {
  protected:
   void SetUp() override {
@@ -325,9 +331,7 @@ TEST_F(RtfDocument, TableHeldElsewhereWritesNothingAndKeepsTheOlderFile) {
   EXPECT_EQ(o.k, rtf::outcome::kind::tables_not_open);
   EXPECT_EQ(o.line1, store::open_error_message);
   EXPECT_EQ(read_file(target), "régi");
-  for (const auto& e : fs::directory_iterator(tmp_.path()))
-    EXPECT_EQ(e.path().filename().string().find(".doc.rtf."), std::string::npos)
-        << "a temporary file was left";
+  expect_no_temporary_file(tmp_.path(), "doc.rtf");
   // Once the other desk lets go, the document is written.
   EXPECT_EQ(write(target).k, rtf::outcome::kind::written);
   EXPECT_NE(read_file(target), "régi");
@@ -363,9 +367,7 @@ TEST_F(RtfDocument, FailedWriteIsReportedWithThePathAndKeepsTheOlderFile) {
   EXPECT_EQ(o.line1, "File írási hiba!");
   EXPECT_EQ(o.line2, "(" + taken.string() + ")");
   EXPECT_EQ(read_file(taken / "benne.txt"), "régi");
-  for (const auto& e : fs::directory_iterator(folder))
-    EXPECT_EQ(e.path().filename().string().rfind(".mappa.rtf.", 0), std::string::npos)
-        << "a temporary file was left";
+  expect_no_temporary_file(folder, "mappa.rtf");
 }
 
 }  // namespace

@@ -177,6 +177,39 @@ std::vector<chapter_case> chapter_cases() {
          f.set("pszab", "h3", "9:00");
          f.set("pszab", "h4", "11:00");
        }},
+      {"intro_foreign_accounts_only_desk_at_site", doc::introduction,
+       [](F& f) {
+         f.set("kerd", "telhely", 2);
+         f.set("kerd", "egytel", 3);
+         f.set("kerd", "valutap", 2);
+         f.add("bankkulf",
+               {{"nev", txt("Bank Austria")}, {"iban", txt("AT61")}, {"szszam", txt("1904300234573201")}});
+       }},
+      {"rules1_no_deputy_hours_posted_two_columns", doc::general_rules1,
+       [](F& f) {
+         f.set("kerd", "egyebvane", 2);
+         f.set("kerd", "egyeb", 3);
+         f.set_flag("pszab", "kf4", true);
+         f.set("kerd", "megbizott", 2);
+         f.set("kerd", "helyettes", 1);
+         f.set("kerd", "ellenor", 1);
+         f.set("kerd", "szallitas", 1);
+         f.set("kerd", "nyitva", 2);
+         f.set("pszab", "k1", "8:00");
+         f.set("pszab", "k2", "10:00");
+       }},
+      {"rules1_traffic_pauses_as_needed", doc::general_rules1,
+       [](F& f) {
+         f.set("kerd", "megbizott", 2);
+         f.set("kerd", "helyettes", 2);
+         f.set("kerd", "szallitas", 2);
+         f.set("kerd", "nyitva", 4);
+       }},
+      {"rules1_other_opening_text", doc::general_rules1,
+       [](F& f) {
+         f.set("kerd", "nyitva", 5);
+         f.set("pszab", "egyebny", "Kedden és csütörtökön.\r\nMás napokon zárva.");
+       }},
       {"rules2_deputy_device_currency_rounding", doc::general_rules2,
        [](F& f) {
          f.set("kerd", "megbizott", 1);

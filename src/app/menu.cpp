@@ -386,17 +386,17 @@ std::string backup_question(const std::string& code, int year) {
 void kilepes() {
   xbase::session& s = main_session();
   const auto folder = g().pkonyv;
-  // 1. The entry counter down by one under the record lock; silent when it cannot be had.
+  // The entry counter down by one under the record lock; silent when it cannot be had.
   store::lower_entry_counter(s, folder);
   // Every database and table closed.
   said_if_lost(s.close_all(false));
-  // 3.–4. Only when nobody else is inside may the data be backed up.
+  // Only when nobody else is inside may the data be backed up.
   if (store::nobody_else_inside(s, folder)) {
     const bool backup = uzen22i(backup_question(g().pvkod, g().pev), "");
     said_if_lost(s.close_all(false));
     if (backup && menu_forms().ment) menu_forms().ment('A');
   }
-  // 5. The end.
+  // The end.
   end_program();
 }
 

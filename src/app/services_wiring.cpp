@@ -6,6 +6,7 @@
 #include "maintenance_forms/modos.h"
 #include "maintenance_forms/nevj.h"
 #include "maintenance_forms/program_services.h"
+#include "platform/shell.h"
 
 namespace app {
 
@@ -22,8 +23,8 @@ maintenance_forms::services_context program_services_context() {
   c.pev = v.pev;
   c.site = maintenance::configured_site();
   c.messages = &messages();
-  // Links open through the desktop's browser (QDesktopServices) until the platform shell
-  // takes them: c.open_link = [](const std::string& a) { platform::shell::open_address(a); };
+  static platform::desktop_shell desktop;
+  c.shell = &desktop;
   c.set_menu_lock = [](bool locked) { g().menutilt = locked; };
   c.end_program = [] {
     main_session().close_all(false);

@@ -73,7 +73,8 @@ nyito::nyito(nyito_context ctx, std::unique_ptr<xbase::session> tables, QWidget*
   kodbe = new QLineEdit(this);
   kodbe->setObjectName(QStringLiteral("kodbe"));
   kodbe->setMaxLength(3);
-  kodbe->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), kodbe));
+  kodbe->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), kodbe));
   kodbe->setGeometry(84, 136, 44, 22);
   nevbe = new ui::dravel::ttext(this);
   nevbe->setObjectName(QStringLiteral("nevbe"));
@@ -108,6 +109,13 @@ nyito::nyito(nyito_context ctx, std::unique_ptr<xbase::session> tables, QWidget*
 
   kodbe->installEventFilter(this);
   evbe->installEventFilter(this);
+  // Esc on a button closes this form itself: the buttons' own Esc closes their top-level
+  // window, which on the program's screen is the main window.
+  for (ui::focus_button* b :
+       {static_cast<ui::focus_button*>(atvesz_gomb), static_cast<ui::focus_button*>(kilep)}) {
+    b->set_esc_closes(false);
+    b->installEventFilter(this);
+  }
   connect(atvesz_gomb, &QPushButton::clicked, this, [this] { atvesz_click(); });
   connect(kilep, &QPushButton::clicked, this, [this] { close(); });
 
@@ -116,7 +124,7 @@ nyito::nyito(nyito_context ctx, std::unique_ptr<xbase::session> tables, QWidget*
 }
 
 nyito::~nyito() {
-  tables_->close_all(false);
+  (void)tables_->close_all(false);
   if (ctx_.set_menu_lock) ctx_.set_menu_lock(false);
 }
 
@@ -280,6 +288,11 @@ bool nyito::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return false;
+  }
+  if ((watched == atvesz_gomb || watched == kilep) && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    close();
+    return true;
   }
   if (watched == evbe && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);

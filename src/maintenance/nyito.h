@@ -68,15 +68,15 @@ class nyito : public ui::kep1 {
   std::string vcnev;     // its name
   bool valaszt = false;  // the picker is open: leaving the code box checks nothing
 
-  ui::dravel::szov* cim;         // NOLINT "Szöveg átvétele másik ügyféltől"
-  ui::dravel::kisszov* figyel;   // NOLINT the warning
-  ui::dravel::kisszov* kerdes;   // NOLINT "Az ügyfél, akitől az adatokat át kell venni:"
-  QLineEdit* kodbe;              // NOLINT the code box
-  ui::dravel::ttext* nevbe;      // NOLINT the name, display only
-  QLineEdit* evbe;               // NOLINT the year box
-  ui::dravel::f3* hint;          // NOLINT "F1" "-  Keresés"
+  ui::dravel::szov* cim;          // NOLINT "Szöveg átvétele másik ügyféltől"
+  ui::dravel::kisszov* figyel;    // NOLINT the warning
+  ui::dravel::kisszov* kerdes;    // NOLINT "Az ügyfél, akitől az adatokat át kell venni:"
+  QLineEdit* kodbe;               // NOLINT the code box
+  ui::dravel::ttext* nevbe;       // NOLINT the name, display only
+  QLineEdit* evbe;                // NOLINT the year box
+  ui::dravel::f3* hint;           // NOLINT "F1" "-  Keresés"
   ui::dravel::ures* atvesz_gomb;  // NOLINT "Átvesz"
-  ui::dravel::kilep* kilep;      // NOLINT "Kilép"
+  ui::dravel::kilep* kilep;       // NOLINT "Kilép"
 
   void pick();
   void code_left();

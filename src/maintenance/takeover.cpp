@@ -23,7 +23,8 @@ using xbase::status;
     if (status st_ = (expr); !st_) return st_; \
   } while (false)
 
-constexpr const char* broken_line1 = "Az adatok átvétele nem sikerült, az adatállomány helyreállítása szükséges!";
+constexpr const char* broken_line1 =
+    "Az adatok átvétele nem sikerült, az adatállomány helyreállítása szükséges!";
 constexpr const char* damaged_current_line = "Az ügyfél adatállománya sérült, a művelet nem sikerült!";
 
 // Name parts of the files that stand beside a table while it is replaced. ".~tmp" and ".~old"
@@ -62,7 +63,8 @@ class sample_reader {
       xbase::open_options o;
       o.mode = xbase::share_mode::shared;
       o.read_only = true;
-      auto t = xbase::table::open(xbase::find_case_insensitive(env_, folder_, ref.table + ".dbf"), o, {}, env_);
+      auto t =
+          xbase::table::open(xbase::find_case_insensitive(env_, folder_, ref.table + ".dbf"), o, {}, env_);
       if (!t) return t.get_status();
       it = open_.emplace(ref.table, std::move(t.value())).first;
     }
@@ -118,8 +120,8 @@ struct work_table {
   std::string name;
   const store::table_layout* layout = nullptr;
   fs::path source_path;
-  std::unique_ptr<xbase::table> source;  // shared, read only
-  fs::path path;                         // the current table's .dbf, as named in the folder
+  std::unique_ptr<xbase::table> source;   // shared, read only
+  fs::path path;                          // the current table's .dbf, as named in the folder
   std::unique_ptr<xbase::table> current;  // exclusive: nobody else works in it meanwhile
   std::unique_ptr<xbase::table> fresh;    // the new table beside it, exclusive across the renames
   bool copied = false;                    // its old files are copied aside
@@ -176,11 +178,13 @@ status copy_file(xbase::env& e, const fs::path& from, const fs::path& to) {
   if (!size) return size.get_status();
   std::string buffer(64 * 1024, '\0');
   for (std::uint64_t at = 0; at < size.value();) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size.value() - at));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size.value() - at));
     std::size_t got = 0;
     TAKEOVER_TRY(in.value()->read_at(at, buffer.data(), want, &got));
     if (got != want)
-      return status::error(error_kind::io, from.filename().string() + ": short read at offset " + std::to_string(at));
+      return status::error(error_kind::io,
+                           from.filename().string() + ": short read at offset " + std::to_string(at));
     TAKEOVER_TRY(out.value()->write_at(at, buffer.data(), got));
     at += got;
   }
@@ -303,9 +307,9 @@ status put_back(xbase::env& e, work_table& t) {
 
 const std::vector<std::string>& takeover_tables() {
   static const std::vector<std::string> names = {
-      "kerd",    "csopfej", "nyom",    "szbevez", "bevezet", "telhely", "bankok",  "valutap", "szszab",
-      "pszab",   "pkez",    "vagyonv", "szfb",    "fuvbolt", "valtop",  "kartyao", "szszab2", "pszab2",
-      "elojog",  "elism",   "pnov",    "pcsok",   "bankforg", "bankok2", "rendk",  "kpfel"};
+      "kerd",   "csopfej", "nyom",    "szbevez", "bevezet",  "telhely", "bankok",  "valutap", "szszab",
+      "pszab",  "pkez",    "vagyonv", "szfb",    "fuvbolt",  "valtop",  "kartyao", "szszab2", "pszab2",
+      "elojog", "elism",   "pnov",    "pcsok",   "bankforg", "bankok2", "rendk",   "kpfel"};
   return names;
 }
 
@@ -418,7 +422,9 @@ takeover_result atvesz(xbase::session& main, const takeover_request& r, ui::mess
       if (it->replaced)
         if (status b = put_back(e, *it); !b && back) back = b;
     close_all(tables);
-    for (const auto& t : tables) remove_leftovers(e, t);
+    // When a table could not be put back, the copies of the old files stay for its repair.
+    if (back)
+      for (const auto& t : tables) remove_leftovers(e, t);
     res.outcome = takeover_outcome::failed;
     res.st = back ? st : back;
     m.uzen12(back ? failed_line1 : broken_line1, res.st.message());
@@ -428,11 +434,13 @@ takeover_result atvesz(xbase::session& main, const takeover_request& r, ui::mess
   for (const auto& t : tables) remove_leftovers(e, t);
 
   // The database as the menu keeps it: the client-year current, the container open shared.
-  main.close_all(false);
+  (void)main.close_all(false);
   main.set_current_folder(r.client_year);
   const fs::path dbc = xbase::find_case_insensitive(e, r.client_year, "penzab.dbc");
-  if (!ui::nyithiba([&] { return main.open_database(dbc.string(), xbase::share_mode::shared); }, m)) {
+  if (status opened = main.open_database(dbc.string(), xbase::share_mode::shared); !opened) {
+    m.uzen12(ui::open_error_text, "");
     res.outcome = takeover_outcome::database_lost;
+    res.st = opened;
     return res;
   }
   m.uzen1(done_message);

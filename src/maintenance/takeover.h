@@ -42,11 +42,14 @@ inline constexpr const char* self_message = "Saját magától nem tud adatot át
 inline constexpr const char* question1_line1 =
     "Átvételkor az összes szöveg törlődik és az átveendő ügyfél szövegével felülíródik";
 inline constexpr const char* question1_line2 = "Visszaállításra nincs lehetőség! FOLYTATJA?";
-inline constexpr const char* exclusive_line1 = "Ehhez a művelethez az állományok kizárólagos használata szüséges!";
+inline constexpr const char* exclusive_line1 =
+    "Ehhez a művelethez az állományok kizárólagos használata szüséges!";
 inline constexpr const char* exclusive_line2 = "Jelenleg más felhsználó dolgozik az állománnyal!";
 inline constexpr const char* done_message = "Az adatok átvétele sikeresen befejeződött!";
-inline constexpr const char* unreadable_line1 = "Az átveendő ügyfél adatállománya sérült, az átvétel nem történt meg!";
-inline constexpr const char* failed_line1 = "Az adatok átvétele nem sikerült, a jelenlegi adatok változatlanok.";
+inline constexpr const char* unreadable_line1 =
+    "Az átveendő ügyfél adatállománya sérült, az átvétel nem történt meg!";
+inline constexpr const char* failed_line1 =
+    "Az adatok átvétele nem sikerült, a jelenlegi adatok változatlanok.";
 
 // The second question, asked when the source year is not earlier than the current one.
 std::string question2(const std::string& source_year, int current_year);

@@ -10,6 +10,7 @@
 
 #include "maintenance/maker_site.h"
 #include "maintenance/update_check.h"
+#include "platform/shell.h"
 #include "report/document.h"
 #include "ui/messenger.h"
 
@@ -35,8 +36,8 @@ struct services_context {
 
   // Where the messages go; the program's dialogs when null.
   ui::messenger* messages = nullptr;
-  // Opens a web address in the browser (the platform's shell). Empty: QDesktopServices.
-  std::function<void(const std::string& address)> open_link;
+  // Opens web addresses in the browser. Null: the desktop's shell.
+  platform::shell* shell = nullptr;
   // Sets (true) and clears (false) the menu lock. Empty: nothing to lock.
   std::function<void(bool locked)> set_menu_lock;
   // Closes every database and table and ends the event loop once the current handler has

@@ -1,5 +1,6 @@
 #include "platform/http.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -92,6 +93,8 @@ result download(const QUrl& url, const fs::path& target, const options& o, const
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setRawHeader("User-Agent", "Dalvesto");
+  // The body as stored, so that its length can be held against the announced one.
+  request.setRawHeader("Accept-Encoding", "identity");
 
   QEventLoop loop;
   QTimer deadline;
@@ -160,7 +163,9 @@ result download(const QUrl& url, const fs::path& target, const options& o, const
         "received " + std::to_string(received) + " of " + std::to_string(length.toLongLong()) + " bytes",
         code);
 
-  if (!temp.flush()) return fail(outcome::file_error, "cannot write " + temp.fileName().toStdString(), code);
+  // On the disk before it replaces the old file, so that a crash cannot leave an empty one.
+  if (!temp.flush() || ::fsync(temp.handle()) != 0)
+    return fail(outcome::file_error, "cannot write " + temp.fileName().toStdString(), code);
   temp.close();
   const fs::path temp_path = temp.fileName().toStdString();
   if (accept && !accept(temp_path)) return fail(outcome::refused, "the body was not accepted", code);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QtTest>
 #include <deque>
@@ -42,8 +44,12 @@ class recorder : public ui::messenger {
   void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
     shown << QString::fromStdString("uzen13: " + a + " | " + b + " | " + c);
   }
-  bool uzen22i(const std::string& a, const std::string& b) override { return ask("uzen22i: " + a + " | " + b); }
-  bool uzen22h(const std::string& a, const std::string& b) override { return ask("uzen22h: " + a + " | " + b); }
+  bool uzen22i(const std::string& a, const std::string& b) override {
+    return ask("uzen22i: " + a + " | " + b);
+  }
+  bool uzen22h(const std::string& a, const std::string& b) override {
+    return ask("uzen22h: " + a + " | " + b);
+  }
   bool uzen23h(const std::string& a, const std::string& b, const std::string& c) override {
     return ask("uzen23h: " + a + " | " + b + " | " + c);
   }
@@ -173,8 +179,9 @@ class nyito_test : public QObject {
       QVERIFY(menu_locked);
       QCOMPARE(w->windowTitle(), QStringLiteral("Dalvesto  -   Nyitás"));
       QCOMPARE(w->cim->text(), QStringLiteral("Szöveg átvétele másik ügyféltől"));
-      QCOMPARE(w->figyel->text(), q("Az átvételt követően a szabályzat jelenlegi szövege törlődik, minden szöveg az "
-                                    "átvett ügyfél szabályzatának szövegével fog megegyezni!"));
+      QCOMPARE(w->figyel->text(),
+               q("Az átvételt követően a szabályzat jelenlegi szövege törlődik, minden szöveg az "
+                 "átvett ügyfél szabályzatának szövegével fog megegyezni!"));
       QCOMPARE(w->kerdes->text(), QStringLiteral("Az ügyfél, akitől az adatokat át kell venni:"));
       QCOMPARE(w->atvesz_gomb->text(), QStringLiteral("Átvesz"));
       QCOMPARE(w->kilep->text(), QStringLiteral("Kilép"));
@@ -211,7 +218,9 @@ class nyito_test : public QObject {
       opened = w.opening();
     }
     QVERIFY(!opened);
-    QCOMPARE(m.shown, QStringList{QStringLiteral("uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait! | ")});
+    QCOMPARE(
+        m.shown,
+        QStringList{QStringLiteral("uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait! | ")});
     QVERIFY(!menu_locked);
   }
 
@@ -297,7 +306,8 @@ class nyito_test : public QObject {
     auto w = form();
     QVERIFY(w);
     w->atvesz_gomb->click();
-    QCOMPARE(m.shown, QStringList{QStringLiteral("uzen12: Adja meg az ügyfelet, akitől át szeretne venni! | ")});
+    QCOMPARE(m.shown,
+             QStringList{QStringLiteral("uzen12: Adja meg az ügyfelet, akitől át szeretne venni! | ")});
     m.shown.clear();
     w->kodbe->setText(QStringLiteral("42"));
     w->evbe->setText(QStringLiteral("2014"));
@@ -329,8 +339,8 @@ class nyito_test : public QObject {
     const QString first = QStringLiteral(
         "uzen22h: Átvételkor az összes szöveg törlődik és az átveendő ügyfél szövegével felülíródik | "
         "Visszaállításra nincs lehetőség! FOLYTATJA?");
-    const QString second =
-        QStringLiteral("uzen22h: Biztos benne, hogy 2015  év adataival felül szeretné írni 2015 év adatait? | ");
+    const QString second = QStringLiteral(
+        "uzen22h: Biztos benne, hogy 2015  év adataival felül szeretné írni 2015 év adatait? | ");
     QCOMPARE(m.shown, (QStringList{first, second}));
     QVERIFY(w->isVisible());
     QCOMPARE(kerd(current, "telhely"), 1.0);
@@ -339,7 +349,8 @@ class nyito_test : public QObject {
     m.answers = {true, true};
     QPointer<maintenance::nyito> alive(w.get());
     w->atvesz_gomb->click();
-    QCOMPARE(m.shown, (QStringList{first, second, QStringLiteral("uzen1: Az adatok átvétele sikeresen befejeződött!")}));
+    QCOMPARE(m.shown, (QStringList{first, second,
+                                   QStringLiteral("uzen1: Az adatok átvétele sikeresen befejeződött!")}));
     QCOMPARE(w->last_result().outcome, maintenance::takeover_outcome::done);
     QVERIFY(!w->isVisible());
     QCOMPARE(atkonyv, source);
@@ -358,7 +369,9 @@ class nyito_test : public QObject {
     app::g().pev = 2015;
     app::g().menutilt = false;
     app::reset_main_session(current);
-    QVERIFY(app::main_session().open_database((current / "penzab.dbc").string(), xbase::share_mode::shared).is_ok());
+    QVERIFY(app::main_session()
+                .open_database((current / "penzab.dbc").string(), xbase::share_mode::shared)
+                .is_ok());
     app::open_nyito();
     maintenance::nyito* w = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -374,6 +387,23 @@ class nyito_test : public QObject {
     app::reset_main_session(fs::temp_directory_path());
   }
 
+  void a_database_that_does_not_open_again_ends_the_program() {
+    auto w = form();
+    QVERIFY(w);
+    // The container is gone by the end, so the database cannot be opened again.
+    fs::rename(current / "penzab.dbc", current / "penzab.old");
+    w->kodbe->setText(QStringLiteral("005"));
+    w->evbe->setText(QStringLiteral("2015"));
+    m.answers = {true, true};
+    w->atvesz_gomb->click();
+    QCOMPARE(w->last_result().outcome, maintenance::takeover_outcome::database_lost);
+    QCOMPARE(m.shown.last(),
+             QStringLiteral("uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait! | "));
+    QCOMPARE(program_ends, 1);
+    QVERIFY(!w->isVisible());
+    QVERIFY(main->db() == nullptr);
+  }
+
   void esc_closes_the_form() {
     auto w = form();
     QVERIFY(w);
@@ -384,6 +414,29 @@ class nyito_test : public QObject {
     w->evbe->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(w->evbe, Qt::Key_Escape);
     QVERIFY(!w->isVisible());
+  }
+
+  void on_the_program_screen_esc_on_a_button_closes_only_the_form() {
+    QMainWindow window;
+    auto* area = new QMdiArea(&window);
+    window.setCentralWidget(area);
+    window.resize(1000, 700);
+    window.show();
+    ui::shell().screen = [area] { return area; };
+    for (int b = 0; b < 2; ++b) {
+      maintenance::nyito* w = maintenance::open_nyito(context());
+      QVERIFY(w != nullptr);
+      QPointer<maintenance::nyito> alive(w);
+      QWidget* button = b == 0 ? static_cast<QWidget*>(w->atvesz_gomb) : static_cast<QWidget*>(w->kilep);
+      button->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(button, Qt::Key_Escape);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
+      QVERIFY(alive.isNull());
+      QVERIFY(window.isVisible());
+    }
+    QVERIFY(!menu_locked);
+    ui::shell().screen = [] { return static_cast<QMdiArea*>(nullptr); };
   }
 };
 

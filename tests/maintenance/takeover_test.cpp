@@ -14,6 +14,7 @@
 
 #include "../store_flows/old_data_sets.h"
 #include "maintenance/takeover.h"
+#include "other_process.h"
 #include "store/layouts.h"
 #include "support/files.h"
 #include "support/forwarding_env.h"
@@ -41,12 +42,18 @@ class recorder : public ui::messenger {
   std::deque<bool> answers;
 
   void uzen1(const std::string& a) override { shown.push_back("uzen1: " + a); }
-  void uzen12(const std::string& a, const std::string& b) override { shown.push_back("uzen12: " + a + " | " + b); }
+  void uzen12(const std::string& a, const std::string& b) override {
+    shown.push_back("uzen12: " + a + " | " + b);
+  }
   void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
     shown.push_back("uzen13: " + a + " | " + b + " | " + c);
   }
-  bool uzen22i(const std::string& a, const std::string& b) override { return ask("uzen22i: " + a + " | " + b); }
-  bool uzen22h(const std::string& a, const std::string& b) override { return ask("uzen22h: " + a + " | " + b); }
+  bool uzen22i(const std::string& a, const std::string& b) override {
+    return ask("uzen22i: " + a + " | " + b);
+  }
+  bool uzen22h(const std::string& a, const std::string& b) override {
+    return ask("uzen22h: " + a + " | " + b);
+  }
   bool uzen23h(const std::string& a, const std::string& b, const std::string& c) override {
     return ask("uzen23h: " + a + " | " + b + " | " + c);
   }
@@ -63,10 +70,12 @@ class recorder : public ui::messenger {
   }
 };
 
-const std::string q1 = std::string("uzen22h: ") + maintenance::question1_line1 + " | " + maintenance::question1_line2;
+const std::string q1 =
+    std::string("uzen22h: ") + maintenance::question1_line1 + " | " + maintenance::question1_line2;
 const std::string open_error = std::string("uzen12: ") + ui::open_error_text + " | ";
 
-std::unique_ptr<xbase::table> open_table(const fs::path& p, xbase::share_mode mode = xbase::share_mode::exclusive) {
+std::unique_ptr<xbase::table> open_table(const fs::path& p,
+                                         xbase::share_mode mode = xbase::share_mode::exclusive) {
   auto t = xbase::table::open(p, {mode, false});
   EXPECT_TRUE(t) << p << ": " << t.get_status().to_string();
   if (!t) return nullptr;
@@ -84,7 +93,8 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
 // The live rows of a table as python3-dbfread reads them, without record numbers.
 std::string dbfread_rows(const fs::path& dbf) {
   const std::string script = std::string(DALVESTO_SOURCE_DIR) + "/tests/xbase/dump_dbfread.py";
-  auto r = support::run_process({"/usr/bin/python3", script, dbf.string(), "cp1250"}, support::gather::standard_output);
+  auto r = support::run_process({"/usr/bin/python3", script, dbf.string(), "cp1250"},
+                                support::gather::standard_output);
   EXPECT_EQ(r.exit_code, 0) << dbf << ": " << r.out;
   std::string out;
   std::size_t at = 0;
@@ -120,34 +130,18 @@ std::string engine_rows(const fs::path& dbf) {
 // A forked process holding one table open until the test lets it go.
 class holder {
  public:
-  holder(const fs::path& dbf, xbase::share_mode mode) {
-    if (::pipe(to_child_) != 0 || ::pipe(to_parent_) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      auto t = xbase::table::open(dbf, {mode, false});
-      const char c = t ? 'h' : 'x';
-      if (::write(to_parent_[1], &c, 1) != 1) ::_exit(3);
-      char go;
-      (void)::read(to_child_[0], &go, 1);
-      ::_exit(0);
-    }
-    char c = 0;
-    if (::read(to_parent_[0], &c, 1) != 1) c = 0;
-    holding_ = c == 'h';
+  holder(const fs::path& dbf, xbase::share_mode mode)
+      : other_([dbf, mode](const maintenance_test::other_process::stepper& step) {
+          auto t = xbase::table::open(dbf, {mode, false});
+          step(t ? 'h' : 'x');
+        }) {
+    holding_ = other_.wait() == 'h';
   }
-  ~holder() {
-    const char c = 'g';
-    (void)::write(to_child_[1], &c, 1);
-    int st = 0;
-    ::waitpid(pid_, &st, 0);
-    for (int fd : {to_child_[0], to_child_[1], to_parent_[0], to_parent_[1]}) ::close(fd);
-  }
+  ~holder() { other_.go_on(); }
   bool holding() const { return holding_; }
 
  private:
-  int to_child_[2]{};
-  int to_parent_[2]{};
-  pid_t pid_ = -1;
+  maintenance_test::other_process other_;
   bool holding_ = false;
 };
 
@@ -278,7 +272,8 @@ class takeover_test : public ::testing::Test {
     OK(bankkulf->replace("nev", "Forrás Bank"));
   }
 
-  maintenance::takeover_request request(const std::string& code = "002", const std::string& year = "2015") const {
+  maintenance::takeover_request request(const std::string& code = "002",
+                                        const std::string& year = "2015") const {
     maintenance::takeover_request r;
     r.program = program;
     r.samples = program / "MINTA15";
@@ -300,6 +295,24 @@ class takeover_test : public ::testing::Test {
     return s;
   }
 
+  // The rows of the 26 tables now, and after a take-over without faults (run in a copy).
+  void rows_before_and_after(std::map<std::string, std::string>& old_rows,
+                             std::map<std::string, std::string>& new_rows) {
+    const fs::path copy = program / "99915";
+    fs::copy(current, copy, fs::copy_options::recursive);
+    for (const auto& name : maintenance::takeover_tables())
+      old_rows[name] = engine_rows(current / (name + ".dbf"));
+    auto s = std::make_unique<xbase::session>(current);
+    recorder r;
+    r.answers = {true, true};
+    ASSERT_EQ(maintenance::atvesz(*s, request(), r).outcome, takeover_outcome::done);
+    s.reset();
+    for (const auto& name : maintenance::takeover_tables())
+      new_rows[name] = engine_rows(current / (name + ".dbf"));
+    fs::remove_all(current);
+    fs::rename(copy, current);
+  }
+
   std::map<std::string, std::string> kept_files(const fs::path& cy) {
     std::map<std::string, std::string> out;
     for (const auto& name : maintenance::kept_tables())
@@ -318,10 +331,10 @@ TEST_F(takeover_test, copies_the_26_tables_and_keeps_the_four) {
   ASSERT_EQ(res.outcome, takeover_outcome::done) << res.st.to_string();
   EXPECT_EQ(res.source, source);
   // Another client of the same year gets the second question, naming the year twice.
-  EXPECT_EQ(m.shown, (std::vector<std::string>{
-                         q1,
-                         "uzen22h: Biztos benne, hogy 2015  év adataival felül szeretné írni 2015 év adatait? | ",
-                         std::string("uzen1: ") + maintenance::done_message}));
+  EXPECT_EQ(m.shown,
+            (std::vector<std::string>{
+                q1, "uzen22h: Biztos benne, hogy 2015  év adataival felül szeretné írni 2015 év adatait? | ",
+                std::string("uzen1: ") + maintenance::done_message}));
 
   for (const auto& name : maintenance::takeover_tables()) {
     if (name == "szbevez") continue;
@@ -367,7 +380,8 @@ TEST_F(takeover_test, questions_follow_the_source_year) {
     m.answers = {true};
     const auto res = maintenance::atvesz(*s, request("001", "2014"), m);
     EXPECT_EQ(res.outcome, takeover_outcome::refused);
-    EXPECT_EQ(m.shown, (std::vector<std::string>{q1, "uzen12: A 001 kódú ügyfélnek nincs adata a 2014 évben! | "}));
+    EXPECT_EQ(m.shown,
+              (std::vector<std::string>{q1, "uzen12: A 001 kódú ügyfélnek nincs adata a 2014 évben! | "}));
   }
   // A later year: the second question; "Nem" to either stops with nothing changed.
   const auto before = snapshot(current);
@@ -379,7 +393,8 @@ TEST_F(takeover_test, questions_follow_the_source_year) {
     EXPECT_EQ(res.outcome, takeover_outcome::refused);
     std::vector<std::string> expected{q1};
     if (no_at == 1)
-      expected.push_back("uzen22h: Biztos benne, hogy 2016  év adataival felül szeretné írni 2015 év adatait? | ");
+      expected.push_back(
+          "uzen22h: Biztos benne, hogy 2016  év adataival felül szeretné írni 2015 év adatait? | ");
     EXPECT_EQ(m.shown, expected);
   }
   EXPECT_EQ(snapshot(current), before);
@@ -422,10 +437,14 @@ TEST_F(takeover_test, a_table_held_by_another_process_refuses_with_nothing_chang
     std::vector<std::string> messages;
   } cases[] = {
       {"source held exclusively", source / "pkez.dbf", xbase::share_mode::exclusive, {q1, "", open_error}},
-      {"current held shared", current / "kpfel.dbf", xbase::share_mode::shared,
+      {"current held shared",
+       current / "kpfel.dbf",
+       xbase::share_mode::shared,
        {q1, "", open_error,
         std::string("uzen12: ") + maintenance::exclusive_line1 + " | " + maintenance::exclusive_line2}},
-      {"first current table held", current / "kerd.dbf", xbase::share_mode::shared,
+      {"first current table held",
+       current / "kerd.dbf",
+       xbase::share_mode::shared,
        {q1, "", open_error,
         std::string("uzen12: ") + maintenance::exclusive_line1 + " | " + maintenance::exclusive_line2}},
   };
@@ -530,19 +549,7 @@ class takeover_fault_test : public takeover_test, public ::testing::WithParamInt
 
 TEST_P(takeover_fault_test, leaves_every_table_whole_and_all_old_or_all_new) {
   std::map<std::string, std::string> old_rows, new_rows;
-  {
-    // The new rows: a take-over without faults in a copy.
-    const fs::path copy = program / "99915";
-    fs::copy(current, copy, fs::copy_options::recursive);
-    for (const auto& name : maintenance::takeover_tables()) old_rows[name] = engine_rows(current / (name + ".dbf"));
-    auto s = std::make_unique<xbase::session>(current);
-    m.answers = {true, true};
-    ASSERT_EQ(maintenance::atvesz(*s, request(), m).outcome, takeover_outcome::done);
-    s.reset();
-    for (const auto& name : maintenance::takeover_tables()) new_rows[name] = engine_rows(current / (name + ".dbf"));
-    fs::remove_all(current);
-    fs::rename(copy, current);
-  }
+  rows_before_and_after(old_rows, new_rows);
   const fs::path pristine = program / "pristine";
   fs::copy(current, pristine, fs::copy_options::recursive);
   const auto kept_before = kept_files(current);
@@ -575,9 +582,11 @@ TEST_P(takeover_fault_test, leaves_every_table_whole_and_all_old_or_all_new) {
         ASSERT_TRUE(rows == old_rows[name] || rows == new_rows[name]) << where << " " << name;
       }
       const int all = static_cast<int>(maintenance::takeover_tables().size());
-      ASSERT_TRUE(old_count == all || new_count == all) << where << ": " << old_count << " old, " << new_count << " new";
+      ASSERT_TRUE(old_count == all || new_count == all)
+          << where << ": " << old_count << " old, " << new_count << " new";
       ASSERT_EQ(kept_files(current), kept_before) << where;
-      for (const auto& [file, bytes] : snapshot(current)) ASSERT_EQ(file.find('~'), std::string::npos) << where << " " << file;
+      for (const auto& [file, bytes] : snapshot(current))
+        ASSERT_EQ(file.find('~'), std::string::npos) << where << " " << file;
       if (!e.fired()) {
         ASSERT_EQ(outcome, takeover_outcome::done) << where;
         break;
@@ -599,5 +608,64 @@ TEST_P(takeover_fault_test, leaves_every_table_whole_and_all_old_or_all_new) {
 INSTANTIATE_TEST_SUITE_P(kinds, takeover_fault_test,
                          ::testing::Values(fault_env::write, fault_env::sync, fault_env::rename_),
                          fault_name);
+
+// A crash env: the process ends at once, as if the machine stopped, at the N-th rename.
+class crash_env : public support::forwarding_env {
+ public:
+  explicit crash_env(int nth) : nth_(nth) {}
+  xbase::status rename(const fs::path& from, const fs::path& to) override {
+    if (++count_ == nth_) ::_exit(42);
+    return real().rename(from, to);
+  }
+
+ private:
+  int nth_;
+  int count_ = 0;
+};
+
+// Kills the take-over before the N-th rename for N = 1, 2, … until it completes. Whatever
+// the moment, each table opens afterwards (the engine settling an interrupted step), verifies,
+// and holds either its old rows or the new ones; the kept tables are untouched.
+TEST_F(takeover_test, a_crash_at_any_rename_leaves_every_table_whole) {
+  std::map<std::string, std::string> old_rows, new_rows;
+  rows_before_and_after(old_rows, new_rows);
+  const fs::path pristine = program / "pristine";
+  fs::copy(current, pristine, fs::copy_options::recursive);
+  const auto kept_before = kept_files(current);
+  int crashes = 0;
+  for (int n = 1;; ++n) {
+    fs::remove_all(current);
+    fs::copy(pristine, current, fs::copy_options::recursive);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      crash_env e(n);
+      xbase::session s(current, e);
+      recorder r;
+      r.answers = {true, true};
+      const auto res = maintenance::atvesz(s, request(), r);
+      ::_exit(res.outcome == takeover_outcome::done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    ASSERT_TRUE(code == 0 || code == 42) << "run " << n << " ended with " << code;
+    const std::string where = "crash at rename " + std::to_string(n);
+    for (const auto& name : maintenance::takeover_tables()) {
+      auto t = xbase::table::open(current / (name + ".dbf"), {xbase::share_mode::exclusive, false});
+      ASSERT_TRUE(t) << where << " " << name << ": " << t.get_status().to_string();
+      ASSERT_TRUE(t.value()->verify().is_ok()) << where << " " << name;
+      t.value().reset();
+      const std::string rows = engine_rows(current / (name + ".dbf"));
+      ASSERT_TRUE(rows == old_rows[name] || rows == new_rows[name]) << where << " " << name;
+    }
+    ASSERT_EQ(kept_files(current), kept_before) << where;
+    if (code == 0) break;
+    ++crashes;
+    ASSERT_LT(n, 5000) << "the loop does not end";
+  }
+  EXPECT_GT(crashes, 26);
+}
 
 }  // namespace

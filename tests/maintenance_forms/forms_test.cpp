@@ -2,23 +2,28 @@
 // variants, links reaching a recording shell, the switch, the buttons of the notes, and the
 // download link that ends the program with the main set of open tables closed.
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 
 #include "app/globals.h"
 #include "app/program.h"
 #include "app/services_wiring.h"
+#include "app/startup.h"
 #include "maintenance/about.h"
 #include "maintenance/change_notes.h"
 #include "maintenance_forms/letolt.h"
 #include "maintenance_forms/link_label.h"
 #include "maintenance_forms/modos.h"
 #include "maintenance_forms/nevj.h"
+#include "platform/recording_shell.h"
 #include "store/layouts.h"
 #include "support/temp_folder.h"
 #include "ui/dialogs.h"
@@ -84,7 +89,14 @@ class forms_test : public QObject {
   std::unique_ptr<support::temp_folder> tmp;
   std::unique_ptr<xbase::session> tables;
   recorder messages;
-  QStringList opened;  // addresses the shell was asked to open
+  platform::recording_shell shell;
+  // The addresses the shell was asked to open.
+  QStringList opened() const {
+    QStringList out;
+    for (const auto& c : shell.calls())
+      if (c.what == platform::recording_shell::call::verb::open) out << c.target;
+    return out;
+  }
   int program_ends = 0;
   QList<int> menu_locks;
   std::vector<const report::document*> printed;
@@ -100,7 +112,7 @@ class forms_test : public QObject {
     c.pev = 2015;
     c.site = maintenance::maker_site::from("https://www.dalvesto.example");
     c.messages = &messages;
-    c.open_link = [this](const std::string& a) { opened << QString::fromStdString(a); };
+    c.shell = &shell;
     c.set_menu_lock = [this](bool locked) { menu_locks << (locked ? 1 : 0); };
     c.end_program = [this] { ++program_ends; };
     c.print = [this](const report::document& d) { printed_docs.push_back(d); };
@@ -121,7 +133,7 @@ class forms_test : public QObject {
     tables->settings().lock_retry_ms = 500;
     QVERIFY(write_settings(tmp->path(), true, true));
     messages.shown.clear();
-    opened.clear();
+    shell.clear();
     program_ends = 0;
     menu_locks.clear();
     printed_docs.clear();
@@ -148,9 +160,26 @@ class forms_test : public QObject {
 
     // A click on the link opens the installer's address and closes the notice.
     QTest::mouseClick(n.Hyperlink1, Qt::LeftButton);
-    QCOMPARE(opened,
+    QCOMPARE(opened(),
              QStringList{QStringLiteral("https://www.dalvesto.example/static/vax3/dalvesto-frissites.exe")});
     QVERIFY(!n.isVisible());
+  }
+
+  void status_line_shows_while_the_check_runs() {
+    auto find = []() -> QLabel* {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("status_line") && w->isVisible())
+          return qobject_cast<QLabel*>(w);
+      return nullptr;
+    };
+    maintenance_forms::window_update_view view(context());
+    view.status_line(true);
+    QLabel* line = find();
+    QVERIFY(line != nullptr);
+    QCOMPARE(line->text(), QStringLiteral("A program legfrissebb verziójának keresése ..."));
+    save_shot(line, "status-line.png");
+    view.status_line(false);
+    QVERIFY(find() == nullptr);
   }
 
   void notice_order_variant_at_its_designed_size() {
@@ -163,7 +192,7 @@ class forms_test : public QObject {
     QVERIFY(!n.Label7->isVisible());
     save_shot(&n, "letolt-megrendeles.png");
     QTest::keyClick(n.Hyperlink1, Qt::Key_Space);
-    QCOMPARE(opened, QStringList{QStringLiteral("https://www.dalvesto.example/megrendel.php")});
+    QCOMPARE(opened(), QStringList{QStringLiteral("https://www.dalvesto.example/megrendel.php")});
     QVERIFY(!n.isVisible());
   }
 
@@ -180,7 +209,7 @@ class forms_test : public QObject {
       QTest::keyClick(b, Qt::Key_Escape);
       QVERIFY2(!e.isVisible(), name);
     }
-    QVERIFY(opened.isEmpty());
+    QVERIFY(opened().isEmpty());
   }
 
   void notice_switch_turns_the_check_off_and_hides_itself() {
@@ -273,7 +302,7 @@ class forms_test : public QObject {
     save_shot(a, "nevj.png");
 
     QTest::mouseClick(a->Hyperlink1, Qt::LeftButton);
-    QCOMPARE(opened, QStringList{QStringLiteral("https://www.dalvesto.example/")});
+    QCOMPARE(opened(), QStringList{QStringLiteral("https://www.dalvesto.example/")});
     QCOMPARE(program_ends, 0);
     QPointer<maintenance_forms::nevj> alive(a);
     QTest::mouseClick(a->Command1, Qt::LeftButton);
@@ -289,8 +318,43 @@ class forms_test : public QObject {
     QVERIFY(!a.Hyperlink1->isEnabled());
     QVERIFY(!a.Hyperlink2->isEnabled());
     QTest::mouseClick(a.Hyperlink2, Qt::LeftButton);
-    QVERIFY(opened.isEmpty());
+    QVERIFY(opened().isEmpty());
     QCOMPARE(program_ends, 0);
+  }
+
+  // The program's start with its own services against a server that never answers: the
+  // start goes on to the entry screen once the timeout has run out, with verzio.dbf untouched.
+  void start_up_goes_on_when_the_server_does_not_answer() {
+    support::temp_folder server_folder("dalvesto-maker");
+    std::ofstream(server_folder.path() / "mode") << "slow";
+    QProcess server;
+    server.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(DALVESTO_SOURCE_DIR "/tests/maintenance/maker_server.py"),
+                  QString::fromStdString(server_folder.path().string())});
+    QVERIFY(server.waitForStarted(5000) && server.waitForReadyRead(10000));
+    const QByteArray port = server.readLine().trimmed();
+
+    fs::create_directory(tmp->path() / "MINTA15");
+    QVERIFY(write_settings(tmp->path(), true, false));
+    std::ofstream(tmp->path() / "verzio.dbf") << "an earlier download";
+    app::reset_globals();
+    app::reset_main_session(tmp->path());
+    qputenv("DALVESTO_MAKER_SITE", "http://127.0.0.1:" + port);
+    app::startup_view view;
+    QElapsedTimer clock;
+    clock.start();
+    const app::startup_result r =
+        app::foprog_start(app::main_session(), tmp->path(), view, messages, app::program_services());
+    const qint64 took = clock.elapsed();
+    qunsetenv("DALVESTO_MAKER_SITE");
+    server.kill();
+    server.waitForFinished(3000);
+    QCOMPARE(r, app::startup_result::run);
+    QVERIFY2(took < 5000 + 2000, QByteArray::number(took).constData());
+    std::ifstream in(tmp->path() / "verzio.dbf");
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QCOMPARE(kept, std::string("an earlier download"));
+    QVERIFY(messages.shown.isEmpty());
   }
 
   // Through the program's own wiring: the download link opens the download page, closes the
@@ -304,7 +368,7 @@ class forms_test : public QObject {
     qputenv("DALVESTO_MAKER_SITE", "https://www.dalvesto.example");
     maintenance_forms::services_context c = app::program_services_context();
     qunsetenv("DALVESTO_MAKER_SITE");
-    c.open_link = [this](const std::string& a) { opened << QString::fromStdString(a); };
+    c.shell = &shell;
     c.messages = &messages;
     auto* a = new maintenance_forms::nevj(c);
     a->setAttribute(Qt::WA_DeleteOnClose);
@@ -315,7 +379,7 @@ class forms_test : public QObject {
     // A program that did not end would be stopped here with another code.
     QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
     QCOMPARE(QCoreApplication::exec(), 0);
-    QCOMPARE(opened, QStringList{QStringLiteral("https://www.dalvesto.example/vax3letoltesek")});
+    QCOMPARE(opened(), QStringList{QStringLiteral("https://www.dalvesto.example/vax3letoltesek")});
     QVERIFY(s.aliases().empty());
     QVERIFY(s.db() == nullptr);
     QVERIFY(messages.shown.isEmpty());  // no question

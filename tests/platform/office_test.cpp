@@ -41,7 +41,8 @@ document sample_document() {
 }
 
 TEST(OfficeConversion, LibreOfficeConvertsASampleAndAHostileDocument) {
-  if (!office_available()) GTEST_SKIP() << "LibreOffice or pdftotext is missing (scripts/setup installs them)";
+  if (!office_available())
+    GTEST_SKIP() << "LibreOffice or pdftotext is missing (scripts/setup installs them)";
   QTemporaryDir dir;
   const QString sample = dir.filePath("minta.docx");
   const QString hostile = dir.filePath("hostile.docx");
@@ -61,7 +62,8 @@ TEST(OfficeConversion, LibreOfficeConvertsASampleAndAHostileDocument) {
   }
   for (const QString& pdf : {pdfs[1], pdfs[2]}) {
     const QString hostile_text = pdf_text(pdf);
-    for (const char* phrase : {"<w:p>&amp; </w:t>", "]]><![CDATA[x]]>", "&e;", "<td>&nbsp;", "árvíztűrő árvíztűrő"}) {
+    for (const char* phrase :
+         {"<w:p>&amp; </w:t>", "]]><![CDATA[x]]>", "&e;", "<td>&nbsp;", "árvíztűrő árvíztűrő"}) {
       EXPECT_TRUE(hostile_text.contains(QString::fromUtf8(phrase))) << phrase;
     }
   }

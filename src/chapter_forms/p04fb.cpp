@@ -230,13 +230,13 @@ class pages final : public QObject {
 
   void page5() {
     label<ui::bkoszt::cim>(5, "cim1", x0, 6, wide, 22, "Házipénztár záróállományának mértéke");
-    label<ui::bkoszt::slabel>(5, "Label1", x0, 40, 236, 18, "Napi kp. záró állomány a bevétel ");
+    label<ui::bkoszt::slabel>(5, "Label1", x0, 40, 256, 18, "Napi kp. záró állomány a bevétel ");
     zaro0_ = pair(5, 1, pszab("zaro0"),
                   {QStringLiteral("1. 2%-a (2009.03.13-2011.12.31.)"), QStringLiteral("2. 10%-a  (2012.01.01-2012.11.30.)"),
                    QStringLiteral("3. nincs korlátozva (2012.12.01-től)")},
                   apply_on::leave);
-    zaro0_->place(252, 38, 286, 30, 300);
-    label<ui::bkoszt::sszov>(5, "Label2", 600, 40, 150, 18, "Sztv. 14. § (8)-(9) bekezdés");
+    zaro0_->place(272, 38, 306, 30, 330);
+    label<ui::bkoszt::sszov>(5, "Label2", x0, 68, 256, 18, "Sztv. 14. § (8)-(9) bekezdés");
     zaro1_ = block(5, 1, "pszab", "zaro1", text_source::compose([this] {
                      const int n = answer(pszab("zaro0"));
                      if (n == 3) return std::string();
@@ -262,9 +262,9 @@ class pages final : public QObject {
     second_.set_shown(!desk_.max2_label.empty());
 
     sites_ = grid(5, "Grid1", "telhely",
-                  {{"cim", QStringLiteral("Telephely"), 360, ui::column_kind::read_only},
-                   {"zaro", QStringLiteral("Záró maximális érték"), 140, ui::column_kind::amount}},
-                  x0, 290, 540, 190);
+                  {{"cim", QStringLiteral("Telephely"), 320, ui::column_kind::read_only, {}},
+                   {"zaro", QStringLiteral("Záró maximális érték"), 196, ui::column_kind::amount, {}}},
+                  x0, 290, 544, 190);
     sites_->set_appends(false);
     sites_->set_keys(max1_, done());
     auto* note = label<ui::bkoszt::sszov>(5, "Label7", 566, 290, 180, 72,
@@ -280,8 +280,8 @@ class pages final : public QObject {
 
   void page6() {
     zaro2_ = block(6, 1, "pszab", "zaro2", text_source::sample("14"), 4, 124,
-                   QStringLiteral("Csak akkor vegye át a mintaszöveget, ha bérfizetéskor a pénztár maximális "
-                                  "záró pénzkészlete a megengedettnél magasabb!"));
+                   QStringLiteral("Csak akkor vegye át, ha bérfizetéskor a záró pénzkészlet a törvényes "
+                                  "mértéknél magasabb!"));
     label<ui::bkoszt::slabel>(6, "Label1", x0, 134, wide, 18,
                               "A napi maximális záró pénzkészletet meghaladó összeg bankszámlára juttatása:");
     bef_ = pair(6, 1, pszab("bef"),
@@ -306,9 +306,9 @@ class pages final : public QObject {
 
   void page7() {
     label<ui::bkoszt::cim>(7, "cim1", x0, 6, wide, 22, "Bolti pénztár kezelésének szabályai");
-    label<ui::bkoszt::slabel>(7, "Label1", x0, 40, 240, 18, "A cégben működő pénztárak száma:");
+    label<ui::bkoszt::slabel>(7, "Label1", x0, 40, 280, 18, "A cégben működő pénztárak száma:");
     psz_ = pair(7, 1, fuvbolt("psz"), {QStringLiteral("1. egy."), QStringLiteral("2. több.")}, apply_on::leave);
-    psz_->place(258, 38, 292, 30, 160);
+    psz_->place(298, 38, 332, 30, 160);
     label<ui::bkoszt::alcim>(7, "alcim1", x0, 88, wide, 20, "Egy pénztár esetén:");
     auto* l2 = label<ui::bkoszt::slabel>(7, "Label2", x0, 114, wide, 18, "Napi bevétel befizetése a házipénztárba");
     ebev_ = pair(7, 2, fuvbolt("ebev"),
@@ -388,8 +388,8 @@ class pages final : public QObject {
   void page9() {
     label<ui::bkoszt::slabel>(9, "Label1", x0, 6, wide, 18, "Váltópénz összege pénztáranként:");
     change_ = grid(9, "Grid1", "valtop",
-                   {{"penztar", QStringLiteral("Pénztár"), 380, ui::column_kind::text},
-                    {"ossz", QStringLiteral("Váltópénz"), 130, ui::column_kind::amount}},
+                   {{"penztar", QStringLiteral("Pénztár"), 380, ui::column_kind::text, {}},
+                    {"ossz", QStringLiteral("Váltópénz"), 130, ui::column_kind::amount, {}}},
                    x0, 28, 560, 168);
     label<ui::bkoszt::slabel>(9, "Label2", x0, 204, wide, 18, "Postai zsákos befizetés:");
     tm2_ = block(9, 1, "fuvbolt", "tm2", text_source::sample("10"), 224, 124);
@@ -408,7 +408,7 @@ class pages final : public QObject {
     ko_->place(x0, 40, x0 + 34, 32, 160);
     auto* l2 = label<ui::bkoszt::slabel>(10, "Label2", x0, 96, wide, 18,
                                          "Az alábbi pénztárakhoz tartozik bankkártyaleolvasó:");
-    readers_ = grid(10, "Grid1", "kartyao", {{"penztar", QStringLiteral("Pénztár"), 440, ui::column_kind::text}}, x0,
+    readers_ = grid(10, "Grid1", "kartyao", {{"penztar", QStringLiteral("Pénztár"), 440, ui::column_kind::text, {}}}, x0,
                     118, 480, 140);
     till_list_.add({l2, readers_});
     kom_ = block(10, 1, "fuvbolt", "kom", text_source::sample("12"), 268, 214);

@@ -513,6 +513,110 @@ class p04fb_test : public QObject {
     QCOMPARE(ds_->csopfej_rows("21"), 0);
   }
 
+  void the_chain_asks_for_p05szab_after_writing_the_texts() {
+    QPointer<chapter_form> f = open();
+    QVERIFY(f);
+    f->show_page(11);
+    QCOMPARE(f->undone_button()->text(), QStringLiteral("Következő képernyő"));
+    f->undone_button()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!f);
+    QCOMPARE(ds_->chained, std::vector<std::string>{"p05szab"});
+    QCOMPARE(ds_->messages.lines.size(), std::size_t(1));
+    QVERIFY(ds_->messages.lines[0].find("p05szab") != std::string::npos);
+    QCOMPARE(ds_->csopfej_rows("21"), 1);
+    QVERIFY(!ds_->nyom("21").empty());
+  }
+
+  void a_form_that_fails_to_open_composes_no_zaro3() {
+    chapter_forms::chapter_context c = ds_->context();
+    c.pvkod = "009";  // no such client in the register
+    QPointer<chapter_form> f = chapter_forms::open_chapter(chapter_forms::p04fb(), c);
+    QVERIFY(!f);
+    QCOMPARE(ds_->messages.lines, std::vector<std::string>{"Ilyen kódú ügyfél nincs!|"});
+    QVERIFY(!ds_->locked);
+    QCOMPARE(q(ds_->text("pszab", "zaro3")), QString());
+  }
+
+  // A stored answer outside its options (a damaged row) switches its pages off, as the chapter
+  // text leaves their texts out.
+  void answers_outside_their_options_switch_their_pages_off() {
+    ds_->set("fuvbolt", "fuvvan", 0.0);
+    ds_->set("kerd", "boltip", 2.0);
+    ds_->set("fuvbolt", "psz", 0.0);
+    QPointer<chapter_form> f = open();
+    QVERIFY(f);
+    for (int p : {2, 3, 4, 8, 9}) QCOMPARE(f->tab_caption(p), QStringLiteral("Nem kell"));
+    QCOMPARE(f->tab_caption(7), QStringLiteral("7.oldal"));
+    close_form(f);
+    ds_->set("kerd", "boltip", 0.0);
+    f = open();
+    QVERIFY(f);
+    for (int p = 7; p <= 10; ++p) QCOMPARE(f->tab_caption(p), QStringLiteral("Nem kell"));
+    close_form(f);
+  }
+
+  void the_buttons_put_the_focus_on_each_pages_first_control() {
+    ds_->set("fuvbolt", "fuvvan", 2.0);
+    ds_->set("kerd", "boltip", 2.0);
+    ds_->set("fuvbolt", "psz", 2.0);
+    QPointer<chapter_form> f = open();
+    QVERIFY(f);
+    const QWidget* first[] = {box_of(f, "fuvvan"), editor_of(f, "szmod"), box_of(f, "elsz"), box_of(f, "elszf"),
+                              box_of(f, "zaro0"),  editor_of(f, "zaro2"), box_of(f, "psz"),  box_of(f, "tbev"),
+                              grid_on(f, 9),       box_of(f, "ko")};
+    QCOMPARE(f->focusWidget(), first[0]);
+    for (int p = 2; p <= 10; ++p) {
+      f->undone_button()->click();
+      QCOMPARE(f->aktlap(), p);
+      QVERIFY2(f->focusWidget() == first[p - 1] || first[p - 1]->isAncestorOf(f->focusWidget()),
+               qPrintable(QStringLiteral("page %1").arg(p)));
+    }
+    close_form(f);
+  }
+
+  void editor_keys_at_the_start_of_the_text() {
+    ds_->set("fuvbolt", "fuvvan", 2.0);
+    ds_->set("kerd", "boltip", 2.0);
+    ds_->set("fuvbolt", "psz", 2.0);
+    ds_->set("fuvbolt", "ko", 2.0);
+    QPointer<chapter_form> f = open();
+    QVERIFY(f);
+    struct row {
+      const char* memo;
+      Qt::Key key;
+      QWidget* target;
+    };
+    QWidget* done = f->done_button();
+    const row rows[] = {{"szmod", Qt::Key_Return, done},
+                        {"elsz1", Qt::Key_Up, box_of(f, "elsz")},
+                        {"elsz1", Qt::Key_Return, editor_of(f, "elsz2")},
+                        {"elsz2", Qt::Key_Up, editor_of(f, "elsz1")},
+                        {"elszfm", Qt::Key_Up, box_of(f, "elszf")},
+                        {"zaro1", Qt::Key_Up, box_of(f, "zaro0")},
+                        {"zaro1", Qt::Key_Return, box_of(f, "max1")},
+                        {"zaro2", Qt::Key_Return, box_of(f, "bef")},
+                        {"zaro3", Qt::Key_Up, box_of(f, "bef")},
+                        {"zaro3", Qt::Key_Return, editor_of(f, "zaro4")},
+                        {"zaro4", Qt::Key_Up, editor_of(f, "zaro3")},
+                        {"zaro4", Qt::Key_Return, done},
+                        {"tm1", Qt::Key_Up, box_of(f, "tbh")},
+                        {"tm2", Qt::Key_Up, grid_on(f, 9)},
+                        {"tm2", Qt::Key_Return, editor_of(f, "tm3")},
+                        {"tm3", Qt::Key_Return, done},
+                        {"kom", Qt::Key_Up, box_of(f, "ko")}};
+    for (const row& r : rows) {
+      QPlainTextEdit* e = editor_of(f, r.memo);
+      QVERIFY(e != nullptr);
+      f->show_page(page_of(e));
+      e->setFocus();
+      e->moveCursor(QTextCursor::Start);
+      QTest::keyClick(e, r.key);
+      QVERIFY2(f->focusWidget() == r.target, r.memo);
+    }
+    close_form(f);
+  }
+
   void the_chapter_text_after_closing_follows_the_answers() {
     if (!support::have_program("/usr/bin/python3")) QSKIP("python3 is not installed");
     const std::string tool = (std::filesystem::path(DALVESTO_BINARY_DIR) / "bin" / "dalvesto-tool").string();

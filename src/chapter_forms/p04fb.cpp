@@ -252,22 +252,24 @@ class pages final : public QObject {
     place_->setFocusPolicy(Qt::NoFocus);
     place_->setText(utf8(desk_.place));
     place_->setCursorPosition(0);
-    label<ui::bkoszt::sszov>(5, "Label3", x0, 260, 536, 18, utf8(desk_.max1_label));
-    max1_ = amount_box(5, "Text2", pszab("max1"), 556, 258);
-    label<ui::bkoszt::sszov>(5, "Label4", 662, 260, 40, 18, "Ft.");
-    auto* l5 = label<ui::bkoszt::sszov>(5, "Label5", x0, 290, 536, 18, utf8(desk_.max2_label));
-    max2_ = amount_box(5, "Text3", pszab("max2"), 556, 288);
-    auto* l6 = label<ui::bkoszt::sszov>(5, "Label6", 662, 290, 40, 18, "Ft.");
+    // The labels get two lines: the longest do not fit on one at the larger zoom factors.
+    label<ui::bkoszt::sszov>(5, "Label3", x0, 256, 536, 36, utf8(desk_.max1_label))->setWordWrap(true);
+    max1_ = amount_box(5, "Text2", pszab("max1"), 556, 263);
+    label<ui::bkoszt::sszov>(5, "Label4", 662, 265, 40, 18, "Ft.");
+    auto* l5 = label<ui::bkoszt::sszov>(5, "Label5", x0, 296, 536, 36, utf8(desk_.max2_label));
+    l5->setWordWrap(true);
+    max2_ = amount_box(5, "Text3", pszab("max2"), 556, 303);
+    auto* l6 = label<ui::bkoszt::sszov>(5, "Label6", 662, 305, 40, 18, "Ft.");
     second_.add({l5, max2_, l6});
     second_.set_shown(!desk_.max2_label.empty());
 
     sites_ = grid(5, "Grid1", "telhely",
                   {{"cim", QStringLiteral("Telephely"), 320, ui::column_kind::read_only, {}},
                    {"zaro", QStringLiteral("Záró maximális érték"), 196, ui::column_kind::amount, {}}},
-                  x0, 290, 544, 190);
+                  x0, 300, 544, 182);
     sites_->set_appends(false);
     sites_->set_keys(max1_, done());
-    auto* note = label<ui::bkoszt::sszov>(5, "Label7", 566, 290, 180, 72,
+    auto* note = label<ui::bkoszt::sszov>(5, "Label7", 566, 300, 180, 72,
                                           "A táblázat bármelyik sorába 0 értéket ad meg, kimarad a szövegből.");
     note->setWordWrap(true);
     site_grid_.add({sites_, note});

@@ -721,7 +721,7 @@ class p04fb_test : public QObject {
       // The single-till page and the desks of one further site.
       close_form(f);
       ds_->set("fuvbolt", "psz", 1.0);
-      sites(2, 4, 1);
+      sites(2, 1, 1);  // both desks with the longest labels
       f = open();
       QVERIFY(f);
       for (int p : {5, 7}) {

@@ -221,7 +221,6 @@ class pages final : public QObject {
     if (kerd("bankkartya") == 1) {
       f2_->setText(QString::fromUtf8(card_withdrawal_off));
       f2_->setEnabled(false);
-      if (bankforg("f2").flag() && f_.bindings().write(bankforg("f2"), false)) f2_->refresh();
     }
     rendk_->setVisible(bankforg("r5").flag());
     kpfel_->setVisible(bankforg("f3").flag());
@@ -263,6 +262,14 @@ chapter_description p06szab() {
   d.chain_caption = QStringLiteral("Vége a szövegnek");
   d.chain_enabled = false;
   d.build = [](chapter_form& f) { new pages(f); };
+  // A card withdrawal ticked before the introduction said no bank card goes for good; only
+  // once the form has opened, so that a form that cannot open changes nothing.
+  d.after_opening = [](chapter_form& f) {
+    const ui::field_ref f2 = f.field("bankforg", "f2");
+    if (std::lround(f.field("kerd", "bankkartya").number()) == 1 && f2.flag() &&
+        f.bindings().write(f2, false))
+      f.bindings().refresh();
+  };
   // The bank-card page only where the introduction answered a bank card.
   d.switched_off = [](const chapter_form& f, int page) {
     return page == 4 && std::lround(f.field("kerd", "bankkartya").number()) == 1;

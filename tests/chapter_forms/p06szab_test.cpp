@@ -437,6 +437,18 @@ class p06szab_test : public QObject {
     QVERIFY(ds_->open("bankforg")->logical("f2"));  // no form, nothing changed
   }
 
+  void a_form_that_cannot_find_its_client_clears_nothing() {
+    ds_->set("bankforg", "f2", true);
+    chapter_forms::chapter_context c = ds_->context();
+    c.pvkod = "009";
+    QPointer<chapter_form> f = chapter_forms::open_chapter(chapter_forms::p06szab(), c);
+    QVERIFY(!f);
+    QCOMPARE(ds_->messages.lines, std::vector<std::string>{"Ilyen kódú ügyfél nincs!|"});
+    QVERIFY(!ds_->locked);
+    QVERIFY(ds_->open("bankforg")->logical("f2"));
+    QCOMPARE(ds_->csopfej_rows("41"), 0);
+  }
+
   // What the form stored is what the chapter's text says, and what another reader reads.
   void the_tool_and_dbfread_read_what_the_form_stored() {
     const std::string tool = DALVESTO_BINARY_DIR "/bin/dalvesto-tool";

@@ -61,5 +61,7 @@ class env {
 // The entry of `folder` whose name equals `name` ignoring ASCII case (data made on Windows
 // says KERD.DBF); `folder / name` when none matches.
 fs::path find_case_insensitive(env& e, const fs::path& folder, const std::string& name);
+// The same for several names of one folder, listing it at most once.
+std::vector<fs::path> find_case_insensitive(env& e, const fs::path& folder, const std::vector<std::string>& names);
 
 }  // namespace xbase

@@ -16,6 +16,7 @@
 #include "app/program.h"
 #include "app/rebuild_forms.h"
 #include "app/startup.h"
+#include "store/messages.h"
 #include "store/createab.h"
 #include "store/entry.h"
 #include "store_forms/register_forms.h"
@@ -229,8 +230,9 @@ bool cegvalt::opening() {
     figyel_frame->hide();
   }
 
-  // The client-year entered before is left as it is: its counter does not change.
-  s.close_all(false);
+  // The client-year entered before is left as it is: its counter does not change. What its
+  // forms left unwritten is said before it goes.
+  if (xbase::status st = s.close_all(false); !st) uzen12(store::write_failed_line, st.message());
   s.set_current_folder(g().pakonyv);
   const std::filesystem::path file = xbase::find_case_insensitive(s.environment(), g().pakonyv, "ceg.dbf");
   if (!nyithiba([&] { return use_waiting(s, file, xbase::share_mode::shared, "ceg"); })) return false;
@@ -457,7 +459,7 @@ void cegvalt::belep_click() {
   } catch (const xbase::error& e) {
     // A table of the client-year that does not hold what its layout says: say so, and stay.
     uzen12(damaged_line, e.get_status().message());
-    s.close_all(false);
+    s.close_all(false).is_ok();  // the damage has been said; nothing of this entry was written
     s.set_current_folder(g().pakonyv);
     cegny();
     kodbe->setFocus(Qt::OtherFocusReason);

@@ -6,6 +6,7 @@
 #include "app/menu.h"
 #include "app/program.h"
 #include "app/rebuild_forms.h"
+#include "store/messages.h"
 #include "ui/controls.h"
 #include "xbase/session.h"
 
@@ -62,7 +63,7 @@ void indexel::rendezes_click() {
 void indexel::done(int result) {
   if (!closed_) {
     closed_ = true;
-    tables_.close_all(false);
+    if (xbase::status st = tables_.close_all(false); !st) uzen12(store::write_failed_line, st.message());
     tables_.set_current_folder(g().pkonyv);
     const std::string dbc = (g().pkonyv / "penzab.dbc").string();
     reopened_ = nyithiba([&] { return tables_.open_database(dbc, xbase::share_mode::shared); });

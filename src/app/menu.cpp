@@ -16,12 +16,17 @@
 #include <vector>
 
 #include "app/cegvalt.h"
+#include "app/chapter_hooks.h"
 #include "app/find_replace.h"
 #include "app/globals.h"
 #include "app/indexel.h"
+#include "app/maintenance_forms.h"
 #include "app/main_window.h"
 #include "app/meret.h"
+#include "app/output_wiring.h"
 #include "app/program.h"
+#include "app/takeover_menu.h"
+#include "app/services_wiring.h"
 #include "store/entry.h"
 #include "store/messages.h"
 #include "store_forms/register_forms.h"
@@ -165,13 +170,18 @@ const char* const chapter_prompts[6] = {
 
 // ---- the steps around the forms ----
 
-void close_all() { main_session().close_all(false); }
+// A close that lost buffered writes is said in the program's dialog.
+void said_if_lost(const xbase::status& st) {
+  if (!st) uzen12(store::write_failed_line, st.message());
+}
+
+void close_all() { said_if_lost(main_session().close_all(false)); }
 
 // After a backup or restore: the client-year folder is current again and its database open,
 // shared; when it cannot be opened the program ends.
 void reopen_database() {
   xbase::session& s = main_session();
-  s.close_all(false);
+  said_if_lost(s.close_all(false));
   s.set_current_folder(g().pkonyv);
   const std::string dbc = (g().pkonyv / "penzab.dbc").string();
   if (!nyithiba([&] { return s.open_database(dbc, xbase::share_mode::shared); })) end_program();
@@ -198,7 +208,13 @@ menu_form_hooks program_forms() {
   h.cegkarb = default_cegkarb;
   h.meret = [] { open_meret(); };
   h.indexel = [] { open_indexel(); };
+  h.nyito = [] { open_nyito(); };
+  h.ment = [](char mode) { open_ment(mode); };
+  h.modos = [] { open_change_notes(); };
+  h.nevj = [] { open_about_box(); };
+  h.rtfnyom = [] { open_rtf_form(); };
   h.end_program = [] { quit_program(); };
+  add_chapter_forms(h);
   return h;
 }
 
@@ -329,7 +345,7 @@ void refresh_menu_lock() {
     if (bar) bar->setEnabled(available());
 }
 
-void allbe() { main_session().close_all(true); }
+void allbe() { said_if_lost(main_session().close_all(true)); }
 
 bool cegnyit() {
   xbase::session& s = main_session();
@@ -370,17 +386,17 @@ std::string backup_question(const std::string& code, int year) {
 void kilepes() {
   xbase::session& s = main_session();
   const auto folder = g().pkonyv;
-  // 1. The entry counter down by one under the record lock; silent when it cannot be had.
+  // The entry counter down by one under the record lock; silent when it cannot be had.
   store::lower_entry_counter(s, folder);
-  // 2. Every database and table closed.
-  s.close_all(false);
-  // 3.–4. Only when nobody else is inside may the data be backed up.
+  // Every database and table closed.
+  said_if_lost(s.close_all(false));
+  // Only when nobody else is inside may the data be backed up.
   if (store::nobody_else_inside(s, folder)) {
     const bool backup = uzen22i(backup_question(g().pvkod, g().pev), "");
-    s.close_all(false);
+    said_if_lost(s.close_all(false));
     if (backup && menu_forms().ment) menu_forms().ment('A');
   }
-  // 5. The end.
+  // The end.
   end_program();
 }
 

@@ -112,7 +112,10 @@ store::rebuild_report run_index(xbase::session& s, const store::data_folders& f,
     index window(QString::fromStdString(szoveg));
     r = store::rebuild_data_set(s, f, [&](int p) { window.show_step(p); });
   }
-  if (r.outcome != store::rebuild_outcome::done) uzen12(store::hiba1_line1, store::hiba1_line2);
+  if (r.outcome != store::rebuild_outcome::done) {
+    const store::message_lines m = store::rebuild_failure_lines(r);
+    uzen12(m.line1, m.line2);
+  }
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/globals.h"
+#include "store/messages.h"
 #include "store/layouts.h"
 #include "xbase/table.h"
 
@@ -235,9 +236,10 @@ void upgrade_block(xbase::session& s, ui::messenger& m, maintenance::services& s
         }
       }
     }
-    (void)s.close("beall");
+    // The new columns were written in exclusive use: a close that fails has lost them.
+    if (status st = s.close("beall"); !st) m.uzen12(store::write_failed_line, st.message());
     if (!ui::nyithiba([&] { return use_waiting(s, beall_path, share_mode::shared, "beall"); }, m)) {
-      s.close_all();
+      s.close_all().is_ok();  // only the settings were open, and they have been closed above
       return;
     }
   }
@@ -255,7 +257,7 @@ void upgrade_block(xbase::session& s, ui::messenger& m, maintenance::services& s
         if (c.fields()[static_cast<std::size_t>(have)].width < want->width && st)
           st = c.alter_field(name, *want);
       }
-      (void)s.close("ceg");
+      if (status closed = s.close("ceg"); st) st = closed;
       r.widened = st.is_ok();
       if (!st) m.uzen12("Az ügyfelek állományának bővítése nem sikerült!", st.message());
     }
@@ -282,7 +284,7 @@ void upgrade_block(xbase::session& s, ui::messenger& m, maintenance::services& s
     r.change_notes = true;
     services.modos();
   }
-  s.close_all();
+  if (status st = s.close_all(); !st) m.uzen12(store::write_failed_line, st.message());
 }
 
 }  // namespace
@@ -294,7 +296,7 @@ upgrade_report settings_upgrade(xbase::session& s, ui::messenger& m, maintenance
   } catch (const xbase::error& e) {
     // A settings table without the fields of its layout: said once, and the start goes on
     // as if the block had not run.
-    s.close_all();
+    s.close_all().is_ok();  // the damage is what is said
     m.uzen12("A beállítások állománya (beall) hibás!", e.what());
   }
   return r;

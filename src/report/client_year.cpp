@@ -78,7 +78,7 @@ xbase::result<request> prepare(xbase::session& s, const client_year& cy, const s
     return xbase::status::error(xbase::error_kind::invalid,
                                 "a fejezet előtagja két számjegy legyen: " + prefix);
   const std::string n = lower(name);
-  s.close_all(false);
+  if (xbase::status st = s.close_all(false); !st) return st;
   s.settings().exclusive = false;
   s.set_current_folder(cy.folder());
   s.set_search_path({cy.program_folder / "reports", cy.program_folder, cy.program_folder / "MINTA15"});

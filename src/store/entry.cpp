@@ -22,35 +22,6 @@ fs::path dbc_of(xbase::session& s, const fs::path& folder) {
   return xbase::find_case_insensitive(s.environment(), folder, "penzab.dbc");
 }
 
-// `cegny`: the register of the program folder reopened shared in code order.
-void reopen_register(xbase::session& s, const entry_request& r, entry_dialogs& ui) {
-  s.close_all(false);
-  s.set_current_folder(r.program);
-  if (status st = s.use((r.program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
-    ui.message(open_error_message, "");
-    return;
-  }
-  s.area("ceg").set_order("vkod").is_ok();
-}
-
-// The open-error pattern around an open of the client-year's database.
-bool open_database(xbase::session& s, const fs::path& folder, xbase::share_mode mode, entry_dialogs& ui) {
-  if (status st = s.open_database(dbc_of(s, folder).string(), mode); !st) {
-    ui.message(open_error_message, "");
-    return false;
-  }
-  return true;
-}
-
-// The deletion of the container and the rebuild, with the progress window and hiba1.
-void rebuild_with(xbase::session& s, const data_folders& f, const std::string& title, entry_dialogs& ui) {
-  ui.rebuild_begin(title);
-  rebuild_report r = rebuild_data_set(s, f, [&](int p) { ui.rebuild_progress(p); });
-  ui.rebuild_end();
-  if (r.outcome != rebuild_outcome::done) ui.message(hiba1_line1, hiba1_line2);
-  s.close_all(false);
-}
-
 std::string field_or(xbase::table& t, const char* field, const std::string& fallback, bool& had) {
   if (!t.has_field(field)) {
     had = false;
@@ -59,6 +30,338 @@ std::string field_or(xbase::table& t, const char* field, const std::string& fall
   return xbase::rtrim(t.str(field));
 }
 
+// What the header says about the data set, read once before the checks.
+struct header_facts {
+  bool read_ok = false;       // `cev` and `rverzio` exist (a header of the current layout)
+  std::string cev = "2009";   // program year that last wrote the folder
+  std::string rverzio = "204";  // data version the folder was first made with
+  std::string cverzio;        // its data version
+  int belep = 0;              // entry counter
+};
+
+// One entry: the checks of an existing folder in their fixed order, each going on (true) or
+// refusing (false, after saying why); `run` is the single way out of a refusal.
+class entry_run {
+ public:
+  entry_run(xbase::session& s, const entry_request& r, entry_dialogs& ui)
+      : s_(s), r_(r), ui_(ui), program_year_(r.pverzio.substr(0, 4)) {}
+
+  entry_result run() {
+    if (!client_known()) return res_;
+    if (!folder_chosen()) return res_;
+    if (!data_set_there()) return res_;
+    const bool entered = container_open() &&
+                         (res_.created || (header_read() && not_newer_program() && not_earlier_year() &&
+                                           converted_note() && unclean_end_mended() && upgraded_when_due() &&
+                                           missing_files_rebuilt())) &&
+                         database_held();
+    if (!entered) {
+      reopen_register();
+      res_.outcome = entry_outcome::refused;
+      return res_;
+    }
+    counted_in();
+    return res_;
+  }
+
+ private:
+  // --- the steps before the checks ---
+  bool client_known() {
+    if (!s_.used("ceg")) reopen_register();
+    if (!s_.used("ceg")) return false;
+    xbase::table& ceg = s_.area("ceg");
+    ceg.set_order("vkod").is_ok();
+    auto found = ceg.seek(xbase::value(r_.code));
+    if (!found || !*found) {
+      ui_.message("Ilyen kódú ügyfél nincs!", "");
+      res_.outcome = entry_outcome::unknown_client;
+      return false;
+    }
+    return true;
+  }
+
+  // A code or year that is not valid never becomes a path.
+  bool folder_chosen() {
+    auto folder = client_year_folder(r_.program, r_.code, r_.year);
+    if (!folder) {
+      ui_.message("Adja meg a helyes évet!", "");
+      res_.outcome = entry_outcome::not_created;
+      return false;
+    }
+    res_.folder = *folder;
+    f_ = data_folders{r_.program, r_.samples, *folder};
+    return true;
+  }
+
+  // The data set is created when the folder has none for the year.
+  bool data_set_there() {
+    if (!has_data(f_.client_year)) {
+      if (!ui_.ask2("A " + r_.code + " kódú ügyfélnek nincsenek adatállományai a " + year_text(r_.year) + " évben!",
+                    "Szeretné létrehozni?")) {
+        res_.outcome = entry_outcome::not_created;
+        return false;
+      }
+      create_context c;
+      c.client_year = f_.client_year;
+      c.samples = r_.samples;
+      c.pcver = r_.pcver;
+      c.pverzio = r_.pverzio;
+      c.env = &s_.environment();
+      create_report made = createab(c);
+      if (!made.ok) {
+        ui_.message(made.line1, made.line2);
+        reopen_register();
+        res_.outcome = entry_outcome::refused;
+        return false;
+      }
+      res_.created = true;
+    }
+    s_.set_current_folder(f_.client_year);
+    return true;
+  }
+
+  // The container, rebuilt first when it is missing, opened shared.
+  bool container_open() {
+    if (!closed(false)) return false;
+    if (!s_.environment().exists(dbc_of(s_, f_.client_year)) && !rebuild(rebuild_title_new)) return false;
+    return open_database(xbase::share_mode::shared);
+  }
+
+  // --- the checks of a folder that existed before this entry ---
+  bool header_read() {
+    auto header = open_table(s_, table_in(s_, f_.client_year, "cegall"), xbase::share_mode::shared);
+    if (!header || !(*header)->go_top() || (*header)->eof()) {
+      ui_.message(open_error_message, "");
+      return false;
+    }
+    xbase::table& h = **header;
+    bool had_cev = true, had_rverzio = true;
+    std::string cev = field_or(h, "cev", "2009", had_cev);
+    std::string rverzio = field_or(h, "rverzio", "204", had_rverzio);
+    facts_.read_ok = had_cev && had_rverzio;
+    if (facts_.read_ok) {
+      facts_.cev = cev;
+      facts_.rverzio = rverzio;
+    }
+    facts_.cverzio = xbase::rtrim(h.str("cverzio"));
+    facts_.belep = static_cast<int>(h.num("belep"));
+    return true;
+  }
+
+  bool not_newer_program() {
+    if (facts_.read_ok && facts_.cev > program_year_) {
+      ui_.message("Az állományok nem ezzel a programverzióval, hanem egy ennél frissebbel lettek létrehozva.",
+                  "Lépjen be a megfelelő programba!");
+      return false;
+    }
+    return true;
+  }
+
+  bool not_earlier_year() {
+    if (facts_.cev >= program_year_) return true;
+    if (facts_.cverzio < "210") {
+      return ui_.ask3("Az állományok nem a " + program_year_ +
+                          ". évi programmal készültek! Használja  a megfelelő programot!",
+                      "Lépjen ki a programból és indítsa el a 2009. évi programot (ikon az asztalon!)!",
+                      "Kilépés helyett folytatja a munkát ezzel a verzióval?") &&
+             ui_.ask3("Az állományok nem a " + program_year_ +
+                          ". évi programmal készültek, ha belép ezzel a programmal, a továbbiakban is ezt kell "
+                          "használnia!",
+                      "A szövegdobozok tartalma nem frissül automatikusan, frissítéshez minden oldalon a \"Javasolt "
+                      "szöveg beírása\" gombra kell kattintania.",
+                      "Megnézi a dokumentumot a korábban elkészített formában? (Inkább lépjen ki, és indítsa a "
+                      "program korábbi évre készült verzióját!)");
+    }
+    // Such data can only be used with the program of its own year; say so instead of
+    // refusing without a word.
+    ui_.message("Az állományok nem a " + program_year_ + ". évi programmal készültek!",
+                "Lépjen be a " + facts_.cev + ". évi programmal!");
+    return false;
+  }
+
+  // Data converted from an earlier year's program: a note, and the entry goes on.
+  bool converted_note() {
+    if (facts_.cev >= program_year_ && facts_.rverzio < "210") {
+      ui_.message("Az állomány a program korábbi évre készült verziójából lett " + program_year_ +
+                      ". évi verzióra konvertálva.",
+                  " A szövegdobozok tartalma nem frissül automatikusan, csak a \"Javasolt szöveg beírása\" gombra "
+                  "kattintva.");
+    }
+    return true;
+  }
+
+  // An entry that never ended. Only when nobody else is inside is it an unclean end:
+  // otherwise the raised counter is theirs, and their container must not be taken apart.
+  bool unclean_end_mended() {
+    if (facts_.belep <= 0) return true;
+    if (!closed(false)) return false;
+    if (nobody_else_inside(s_, f_.client_year)) {
+      if (auto header = open_table(s_, table_in(s_, f_.client_year, "cegall"), xbase::share_mode::shared)) {
+        xbase::table& h = **header;
+        if (h.go_top() && !h.eof() && h.lock_record()) {
+          status w = h.replace("belep", 0);
+          h.unlock_record().is_ok();
+          if (w) w = h.close();
+          if (!w) return write_failed(w);
+        }
+      }
+      if (!rebuild(rebuild_title_entry)) return false;
+    }
+    if (!closed(false)) return false;
+    return open_database(xbase::share_mode::shared);
+  }
+
+  // The upgrade, with the header held exclusively; afterwards the database stays open
+  // exclusively for the rest of the work in this client-year.
+  bool upgraded_when_due() {
+    upgrade_due_ = facts_.cverzio < r_.pcver;
+    if (!upgrade_due_) return true;
+    if (!closed(false)) return false;
+    s_.set_current_folder(f_.client_year);
+    if (status st = s_.use(table_in(s_, f_.client_year, "cegall").string(), xbase::share_mode::exclusive, "cegall");
+        !st) {
+      ui_.message(open_error_message, "");
+      return false;
+    }
+    upgrade_context uc;
+    uc.folders = f_;
+    uc.pcver = r_.pcver;
+    uc.pverzio = r_.pverzio;
+    uc.pvkod = r_.code;
+    ui_.upgrade_begin();
+    upgrade_report up = konvert(
+        s_, uc, [&](const std::string& a, const std::string& b) { ui_.message(a, b); },
+        [&](int p) { ui_.rebuild_progress(p); });
+    ui_.upgrade_end();
+    if (!up.ok) {
+      ui_.message(upgrade_failed_message, "");
+      return false;
+    }
+    if (!closed(false)) return false;
+    if (!open_database(xbase::share_mode::exclusive)) return false;
+    res_.exclusive = true;
+    return true;
+  }
+
+  // Missing index or container files, only when no upgrade was due.
+  bool missing_files_rebuilt() {
+    if (upgrade_due_ || missing_rebuild_files(f_).empty()) return true;
+    if (!rebuild(rebuild_title_entry)) return false;
+    return open_database(xbase::share_mode::shared);
+  }
+
+  // After every entry the container stays open: a user inside holds it, which is what keeps
+  // another user's rebuild, repair and exit backup out.
+  bool database_held() {
+    if (!closed(true)) return false;
+    if (s_.db()) return true;
+    return open_database(xbase::share_mode::shared);
+  }
+
+  // --- after the checks: the register, the caption, the counter and the marks ---
+  void counted_in() {
+    s_.set_current_folder(f_.client_year);
+    if (status st = s_.use((r_.program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
+      ui_.message(open_error_message, "");
+      res_.outcome = entry_outcome::entered_without_register;
+      return;
+    }
+    xbase::table& reg = s_.area("ceg");
+    reg.set_order("vkod").is_ok();
+    if (auto at = reg.seek(xbase::value(r_.code)); !at || !*at) {
+      res_.outcome = entry_outcome::entered_without_register;
+      s_.close_all(true).is_ok();  // only read
+      return;
+    }
+    res_.caption = entry_caption(r_.pverzio, r_.code, reg.str("vnev"), r_.year);
+
+    // The date, the client's details and the counter, under the header's record lock; a
+    // refused lock skips them silently. The counter is written last, so a failed write
+    // never leaves it raised.
+    if (auto header = open_table(s_, table_in(s_, f_.client_year, "cegall"), xbase::share_mode::shared)) {
+      xbase::table& h = **header;
+      if (h.go_top() && !h.eof() && h.lock_record()) {
+        status w = h.replace("bdat", xbase::date::today());
+        if (w) {
+          auto copied = cegadat(true, reg, h);
+          if (!copied) w = copied.get_status();
+        }
+        if (w) w = h.replace("belep", h.num("belep") + 1);
+        h.unlock_record().is_ok();
+        res_.counter_raised = w.is_ok();
+        if (status c = h.close(); w && !c) w = c;
+        if (!w) {
+          res_.counter_raised = false;
+          write_failed(w);
+          reopen_register();
+          res_.outcome = entry_outcome::refused;
+          return;
+        }
+      }
+    }
+    if (!closed(true)) {
+      reopen_register();
+      res_.outcome = entry_outcome::refused;
+      return;
+    }
+    res_.marks = chapter_marks(s_, f_.client_year);
+    res_.outcome = entry_outcome::entered;
+  }
+
+  // --- helpers ---
+  // `cegny`: the register of the program folder reopened shared in code order.
+  void reopen_register() {
+    s_.close_all(false).is_ok();  // a refused entry has nothing of its own left to write
+    s_.set_current_folder(r_.program);
+    if (status st = s_.use((r_.program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
+      ui_.message(open_error_message, "");
+      return;
+    }
+    s_.area("ceg").set_order("vkod").is_ok();
+  }
+
+  // The open-error pattern around an open of the client-year's database.
+  bool open_database(xbase::share_mode mode) {
+    if (status st = s_.open_database(dbc_of(s_, f_.client_year).string(), mode); !st) {
+      ui_.message(open_error_message, "");
+      return false;
+    }
+    return true;
+  }
+
+  // Closes every table (and the database unless kept); a write lost at close is said.
+  bool closed(bool keep_database) {
+    if (status st = s_.close_all(keep_database); !st) return write_failed(st);
+    return true;
+  }
+
+  bool write_failed(const status& st) {
+    ui_.message(write_failed_line, st.message());
+    return false;
+  }
+
+  // The deletion of the container and the rebuild, with the progress window; a rebuild that
+  // did not end says why. Refuses only when it left no container behind.
+  bool rebuild(const std::string& title) {
+    ui_.rebuild_begin(title);
+    rebuild_report rb = rebuild_data_set(s_, f_, [&](int p) { ui_.rebuild_progress(p); });
+    ui_.rebuild_end();
+    if (rb.outcome != rebuild_outcome::done) {
+      message_lines m = rebuild_failure_lines(rb);
+      ui_.message(m.line1, m.line2);
+    }
+    return closed(false);
+  }
+
+  xbase::session& s_;
+  const entry_request& r_;
+  entry_dialogs& ui_;
+  const std::string program_year_;
+  entry_result res_;
+  data_folders f_;
+  header_facts facts_;
+  bool upgrade_due_ = false;
+};
 
 }  // namespace
 
@@ -67,232 +370,7 @@ std::string entry_caption(const std::string& pverzio, const std::string& code, c
          year_text(year);
 }
 
-entry_result belep(xbase::session& s, const entry_request& r, entry_dialogs& ui) {
-  entry_result res;
-  const std::string program_year = r.pverzio.substr(0, 4);
-
-  // 1. The code must be in the register.
-  if (!s.used("ceg")) reopen_register(s, r, ui);
-  if (!s.used("ceg")) return res;
-  xbase::table& ceg = s.area("ceg");
-  ceg.set_order("vkod").is_ok();
-  auto found = ceg.seek(xbase::value(r.code));
-  if (!found || !*found) {
-    ui.message("Ilyen kódú ügyfél nincs!", "");
-    res.outcome = entry_outcome::unknown_client;
-    return res;
-  }
-
-  // 2. The folder; a code or year that is not valid never becomes a path.
-  auto folder = client_year_folder(r.program, r.code, r.year);
-  if (!folder) {
-    ui.message("Adja meg a helyes évet!", "");
-    res.outcome = entry_outcome::not_created;
-    return res;
-  }
-  res.folder = *folder;
-  data_folders f{r.program, r.samples, *folder};
-
-  // 3. Creation when the folder has no data for the year.
-  if (!has_data(*folder)) {
-    if (!ui.ask2("A " + r.code + " kódú ügyfélnek nincsenek adatállományai a " + year_text(r.year) + " évben!",
-                 "Szeretné létrehozni?")) {
-      res.outcome = entry_outcome::not_created;
-      return res;
-    }
-    create_context c;
-    c.client_year = *folder;
-    c.samples = r.samples;
-    c.pcver = r.pcver;
-    c.pverzio = r.pverzio;
-    create_report made = createab(c);
-    if (!made.ok) {
-      ui.message(made.line1, made.line2);
-      reopen_register(s, r, ui);
-      res.outcome = entry_outcome::refused;
-      return res;
-    }
-    res.created = true;
-  }
-  s.set_current_folder(*folder);
-
-  // 4–6. The container, rebuilt first when it is missing, opened shared.
-  s.close_all(false);
-  if (!s.environment().exists(dbc_of(s, *folder))) rebuild_with(s, f, rebuild_title_new, ui);
-  if (!open_database(s, *folder, xbase::share_mode::shared, ui)) {
-    reopen_register(s, r, ui);
-    return res;
-  }
-
-  // 8. The tests of a folder that existed before this entry.
-  if (!res.created) {
-    std::string cev = "2009", rverzio = "204", cverzio;
-    int belep_count = 0;
-    {
-      auto header = open_table(s, table_in(s, *folder, "cegall"), xbase::share_mode::shared);
-      if (!header || !(*header)->go_top() || (*header)->eof()) {
-        ui.message(open_error_message, "");
-        reopen_register(s, r, ui);
-        return res;
-      }
-      xbase::table& h = **header;
-      bool had_cev = true, had_rverzio = true;
-      std::string c1 = field_or(h, "cev", "2009", had_cev);
-      std::string c2 = field_or(h, "rverzio", "204", had_rverzio);
-      bool read_ok = had_cev && had_rverzio;
-      if (read_ok) {
-        cev = c1;
-        rverzio = c2;
-      }
-      cverzio = xbase::rtrim(h.str("cverzio"));
-      belep_count = static_cast<int>(h.num("belep"));
-
-      // 8.2 Data of a newer program.
-      if (read_ok && cev > program_year) {
-        ui.message("Az állományok nem ezzel a programverzióval, hanem egy ennél frissebbel lettek létrehozva.",
-                   "Lépjen be a megfelelő programba!");
-        reopen_register(s, r, ui);
-        return res;
-      }
-    }
-    // 8.3 Data of an earlier year's program.
-    if (cev < program_year) {
-      if (cverzio < "210") {
-        bool go_on =
-            ui.ask3("Az állományok nem a " + program_year + ". évi programmal készültek! Használja  a megfelelő programot!",
-                    "Lépjen ki a programból és indítsa el a 2009. évi programot (ikon az asztalon!)!",
-                    "Kilépés helyett folytatja a munkát ezzel a verzióval?") &&
-            ui.ask3("Az állományok nem a " + program_year +
-                        ". évi programmal készültek, ha belép ezzel a programmal, a továbbiakban is ezt kell használnia!",
-                    "A szövegdobozok tartalma nem frissül automatikusan, frissítéshez minden oldalon a \"Javasolt "
-                    "szöveg beírása\" gombra kell kattintania.",
-                    "Megnézi a dokumentumot a korábban elkészített formában? (Inkább lépjen ki, és indítsa a program "
-                    "korábbi évre készült verzióját!)");
-        if (!go_on) {
-          reopen_register(s, r, ui);
-          return res;
-        }
-      } else {
-        // Such data can only be used with the program of its own year; say so instead of
-        // refusing without a word.
-        ui.message("Az állományok nem a " + program_year + ". évi programmal készültek!",
-                   "Lépjen be a " + cev + ". évi programmal!");
-        reopen_register(s, r, ui);
-        return res;
-      }
-    } else if (rverzio < "210") {
-      // 8.4 Converted from an earlier year's program.
-      ui.message("Az állomány a program korábbi évre készült verziójából lett " + program_year +
-                     ". évi verzióra konvertálva.",
-                 " A szövegdobozok tartalma nem frissül automatikusan, csak a \"Javasolt szöveg beírása\" gombra "
-                 "kattintva.");
-    }
-
-    // 8.5 An entry that never ended. Only when nobody else is inside is it an unclean end:
-    // otherwise the raised counter is theirs, and their container must not be taken apart.
-    if (belep_count > 0) {
-      s.close_all(false);
-      if (nobody_else_inside(s, *folder)) {
-        if (auto header = open_table(s, table_in(s, *folder, "cegall"), xbase::share_mode::shared)) {
-          xbase::table& h = **header;
-          if (h.go_top() && !h.eof() && h.lock_record()) {
-            h.replace("belep", 0).is_ok();
-            h.unlock_record().is_ok();
-          }
-        }
-        rebuild_with(s, f, rebuild_title_entry, ui);
-      }
-      s.close_all(false);
-      if (!open_database(s, *folder, xbase::share_mode::shared, ui)) {
-        reopen_register(s, r, ui);
-        return res;
-      }
-    }
-
-    // 8.6–8.7 The upgrade, with the header held exclusively.
-    s.close_all(false);
-    bool upgrade_due = cverzio < r.pcver;
-    if (upgrade_due) {
-      s.set_current_folder(*folder);
-      if (status st = s.use(table_in(s, *folder, "cegall").string(), xbase::share_mode::exclusive, "cegall"); !st) {
-        ui.message(open_error_message, "");
-        reopen_register(s, r, ui);
-        return res;
-      }
-      upgrade_context uc;
-      uc.folders = f;
-      uc.pcver = r.pcver;
-      uc.pverzio = r.pverzio;
-      uc.pvkod = r.code;
-      ui.upgrade_begin();
-      upgrade_report up = konvert(
-          s, uc, [&](const std::string& a, const std::string& b) { ui.message(a, b); },
-          [&](int p) { ui.rebuild_progress(p); });
-      ui.upgrade_end();
-      if (!up.ok) {
-        ui.message(upgrade_failed_message, "");
-        reopen_register(s, r, ui);
-        return res;
-      }
-      s.close_all(false);
-      if (!open_database(s, *folder, xbase::share_mode::exclusive, ui)) {
-        reopen_register(s, r, ui);
-        return res;
-      }
-      res.exclusive = true;
-    } else if (!missing_rebuild_files(f).empty()) {
-      // 8.8 Missing index or container files.
-      s.close_all(false);
-      rebuild_with(s, f, rebuild_title_entry, ui);
-      if (!open_database(s, *folder, xbase::share_mode::shared, ui)) {
-        reopen_register(s, r, ui);
-        return res;
-      }
-    }
-    s.close_all(true);
-  }
-
-  // 9–10. The register, positioned on the client.
-  s.set_current_folder(*folder);
-  if (status st = s.use((r.program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
-    ui.message(open_error_message, "");
-    res.outcome = entry_outcome::entered_without_register;
-    s.close_all(true);
-    return res;
-  }
-  xbase::table& reg = s.area("ceg");
-  reg.set_order("vkod").is_ok();
-  if (auto at = reg.seek(xbase::value(r.code)); !at || !*at) {
-    res.outcome = entry_outcome::entered_without_register;
-    s.close_all(true);
-    return res;
-  }
-
-  // 11. The caption.
-  res.caption = entry_caption(r.pverzio, r.code, reg.str("vnev"), r.year);
-
-  // 12. The counter, the date and the client's details, under the header's record lock;
-  // a refused lock skips them silently.
-  if (status st = s.use(table_in(s, *folder, "cegall").string(), xbase::share_mode::shared, "cegall"); st) {
-    xbase::table& h = s.area("cegall");
-    if (h.go_top() && !h.eof() && h.lock_record()) {
-      status w = h.replace("belep", h.num("belep") + 1);
-      if (w) w = h.replace("bdat", xbase::date::today());
-      if (w) {
-        auto copied = cegadat(true, reg, h);
-        (void)copied;
-      }
-      h.unlock_record().is_ok();
-      res.counter_raised = w.is_ok();
-    }
-  }
-
-  // 13–14. The chapter marks; every table closed, the database stays open.
-  s.close_all(true);
-  res.marks = chapter_marks(s, *folder);
-  res.outcome = entry_outcome::entered;
-  return res;
-}
+entry_result belep(xbase::session& s, const entry_request& r, entry_dialogs& ui) { return entry_run(s, r, ui).run(); }
 
 std::array<bool, 6> chapter_marks(xbase::session& s, const fs::path& client_year) {
   std::array<bool, 6> marks{};
@@ -329,7 +407,11 @@ bool nobody_else_inside(xbase::session& s, const fs::path& client_year) {
 
 repair_result repair_data_set(xbase::session& s, const data_folders& f, entry_dialogs& ui) {
   repair_result res;
-  s.close_all(false);
+  if (status st = s.close_all(false); !st) {
+    res.line1 = write_failed_line;
+    res.line2 = st.message();
+    return res;
+  }
   // Nobody may be inside: every table and the container must be ours for exclusive use.
   for (const auto& name : rebuild_test_order()) {
     fs::path p = table_in(s, f.client_year, name);
@@ -365,10 +447,22 @@ repair_result repair_data_set(xbase::session& s, const data_folders& f, entry_di
       }
     }
   }
-  // Tables that still name the deleted container are freed by the rebuild's own opens.
-  rebuild_with(s, f, rebuild_title_entry, ui);
-  if (!s.environment().exists(dbc)) return res;  // rebuild_with has shown hiba1's message
-  s.close_all(false);
+  // Tables that still name the deleted container are freed by the rebuild itself.
+  ui.rebuild_begin(rebuild_title_entry);
+  rebuild_report rb = rebuild_data_set(s, f, [&](int p) { ui.rebuild_progress(p); });
+  ui.rebuild_end();
+  status closed = s.close_all(false);
+  if (rb.outcome != rebuild_outcome::done) {
+    message_lines m = rebuild_failure_lines(rb);
+    res.line1 = m.line1;
+    res.line2 = m.line2;
+    return res;
+  }
+  if (!closed) {
+    res.line1 = write_failed_line;
+    res.line2 = closed.message();
+    return res;
+  }
   res.ok = true;
   return res;
 }

@@ -63,6 +63,9 @@ std::string entry_caption(const std::string& pverzio, const std::string& code, c
 // "Belép". REQUIRES: the register is open in `s` under alias "ceg" (shared, order vkod).
 // On return the session's current folder is the client-year folder after an entry, the
 // program folder otherwise; the register stays open only after a refusal (reopened).
+// After an entry the database `penzab` is open, shared (exclusive when this entry upgraded
+// it), and no table is open: holding the container is what tells other users that
+// somebody is inside. A write that failed on the way is reported and refuses the entry.
 entry_result belep(xbase::session& s, const entry_request& r, entry_dialogs& ui);
 
 // `menuall`: the chapter-done flags of pages 1100, 1200, 1300, 2100, 3100, 4100. A missing

@@ -40,10 +40,15 @@ class progress_steps {
 // Drops every tag of the table and builds the listed ones in order. The index file is
 // removed whatever it holds: a damaged one lists no tags, yet the engine refuses changes until
 // it is gone, and it is exactly what a rebuild is there to replace.
+// A tag build that fails half way leaves no index file behind: a missing index file is
+// what the next entry looks for to rebuild again, a half-written one would stop the table.
 status retag(xbase::table& t, const std::vector<index_tag>& tags) {
   if (auto st = t.delete_all_tags(); !st) return st;
   for (const auto& tag : tags) {
-    if (auto st = t.create_tag(tag.name, tag.key); !st) return st;
+    if (auto st = t.create_tag(tag.name, tag.key); !st) {
+      t.delete_all_tags().is_ok();  // the failure to report is the build's
+      return st;
+    }
   }
   return status::ok();
 }
@@ -75,7 +80,7 @@ const std::vector<std::string>& rebuild_test_order() {
 }
 
 status delete_container(xbase::session& s, const fs::path& client_year) {
-  s.close_all(false);
+  if (status st = s.close_all(false); !st) return st;
   fs::path dbc = xbase::find_case_insensitive(s.environment(), client_year, "penzab.dbc");
   if (!s.environment().exists(dbc)) return status::ok();
   return xbase::database::remove(dbc, s.environment());
@@ -93,77 +98,150 @@ std::vector<fs::path> missing_rebuild_files(const data_folders& f) {
   return missing;
 }
 
+std::string failure_reason(const xbase::status& st) {
+  switch (st.kind()) {
+    case error_kind::none:
+      return {};
+    case error_kind::busy:
+    case error_kind::locked:
+      return "más felhasználó használja";
+    case error_kind::missing:
+      return "nincs meg";
+    case error_kind::damaged:
+      return "sérült";
+    case error_kind::io:
+      return "nem írható (" + st.message() + ")";
+    case error_kind::invalid:
+      break;
+  }
+  return "hibás (" + st.message() + ")";
+}
+
+message_lines rebuild_failure_lines(const rebuild_report& r) {
+  switch (r.outcome) {
+    case rebuild_outcome::done:
+      return {};
+    case rebuild_outcome::container_busy:
+      return {hiba1_line1, hiba1_line2};
+    case rebuild_outcome::table_busy:
+      return {"A(z) " + r.failed_table + " tábla " + failure_reason(r.st) + ".", hiba1_line2};
+    case rebuild_outcome::failed:
+      break;
+  }
+  return {"Az adatbázis nem készült el: " + failure_reason(r.st) + ".", hiba1_line2};
+}
+
+namespace {
+
+using table_ptr = std::unique_ptr<xbase::table>;
+
+rebuild_report stopped(rebuild_report& r, rebuild_outcome outcome, status st) {
+  r.outcome = outcome;
+  r.st = std::move(st);
+  return r;
+}
+
+}  // namespace
+
 rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, const progress_fn& progress) {
   rebuild_report report;
   progress_steps steps(progress);
-  s.close_all(false);
+  xbase::env& e = s.environment();
+  if (status st = s.close_all(false); !st) return stopped(report, rebuild_outcome::failed, st);
 
-  // Every table must be ours before anything is taken apart.
-  for (const auto& name : rebuild_test_order()) {
-    status st = test_and_retag(s, detail::table_in(s, f.client_year, name), tags_of(name));
-    if (!st) {
-      report.outcome = rebuild_outcome::table_busy;
-      report.failed_table = name;
-      report.st = st;
-      return report;
+  // Take the old container and every table of the data set first, and hold them: nothing
+  // changes until all of them could be had. Another user inside holds the container open.
+  const fs::path old_dbc = xbase::find_case_insensitive(e, f.client_year, "penzab.dbc");
+  std::unique_ptr<xbase::database> old_container;
+  if (e.exists(old_dbc)) {
+    auto db = xbase::database::open(old_dbc, false, e);
+    if (!db) {
+      const status& st = db.get_status();
+      return stopped(report, st.kind() == error_kind::busy ? rebuild_outcome::container_busy : rebuild_outcome::failed,
+                     st);
     }
+    old_container = std::move(db).value();
+  }
+  std::vector<std::pair<std::string, table_ptr>> held;
+  for (const auto& name : rebuild_test_order()) {
+    auto t = detail::open_table(s, detail::table_in(s, f.client_year, name), xbase::share_mode::exclusive);
+    if (!t) {
+      report.failed_table = name;
+      return stopped(report, rebuild_outcome::table_busy, t.get_status());
+    }
+    held.emplace_back(name, std::move(t).value());
+  }
+
+  // The tags of kesz, csopfej and nyom.
+  for (auto& [name, t] : held) {
+    if (const auto& tags = tags_of(name); !tags.empty())
+      if (status st = retag(*t, tags); !st) return stopped(report, rebuild_outcome::failed, st);
     if (ticks_after(name)) steps.step();
   }
 
-  if (status st = delete_container(s, f.client_year); !st) {
-    report.outcome = st.kind() == error_kind::busy ? rebuild_outcome::container_busy : rebuild_outcome::failed;
-    report.st = st;
-    return report;
+  // The old container goes; its members stay on disk as free tables.
+  if (old_container) {
+    std::vector<std::string> others;  // members that are not tables of the data set
+    if (auto members = old_container->members()) {
+      for (const auto& m : *members) {
+        bool ours = std::any_of(held.begin(), held.end(), [&](const auto& h) { return h.first == m; });
+        if (!ours) others.push_back(m);
+      }
+    }
+    for (auto& [name, t] : held)
+      if (!t->header().backlink.empty())
+        if (status st = t->set_backlink(""); !st) return stopped(report, rebuild_outcome::failed, st);
+    if (status st = old_container->close(); !st) return stopped(report, rebuild_outcome::failed, st);
+    old_container.reset();
+    for (const auto& m : others) {
+      fs::path file = detail::table_in(s, f.client_year, m);
+      if (e.exists(file))
+        if (status st = xbase::table::write_backlink(file, "", e); !st)
+          return stopped(report, rebuild_outcome::failed, st);
+    }
+    if (status st = xbase::table::remove(old_dbc, e); !st) return stopped(report, rebuild_outcome::failed, st);
   }
 
   // The register and the sample tables are shared by every user of the program folder: one
   // that somebody holds keeps its old tags, and the rebuild goes on.
-  if (status st = test_and_retag(s, detail::table_in(s, f.program, "ceg"), tags_of("ceg")); !st) {
-    report.passed_over.push_back("ceg");
-  }
+  auto pass_over = [&](const std::string& name, const status& st) {
+    report.passed_over.push_back(name);
+    report.passed_over_why.push_back(st);
+  };
+  if (status st = test_and_retag(s, detail::table_in(s, f.program, "ceg"), tags_of("ceg")); !st) pass_over("ceg", st);
   for (const char* sample : {"p01sz", "p02sz", "p03sz", "p04sz", "p05sz", "p06sz"}) {
-    if (status st = test_and_retag(s, detail::table_in(s, f.samples, sample), tags_of(sample)); !st) {
-      report.passed_over.push_back(sample);
-    }
+    if (status st = test_and_retag(s, detail::table_in(s, f.samples, sample), tags_of(sample)); !st)
+      pass_over(sample, st);
     if (std::string(sample) == "p03sz" || std::string(sample) == "p06sz") steps.step();
   }
 
-  fs::path dbc = f.client_year / "penzab.dbc";
-  if (status st = xbase::database::create(dbc, s.environment()); !st) {
-    report.st = st;
-    return report;
-  }
+  // The new container, held exclusively while the members join it, each released just before.
+  const fs::path dbc = f.client_year / "penzab.dbc";
+  if (status st = xbase::database::create(dbc, e); !st) return stopped(report, rebuild_outcome::failed, st);
   {
-    auto db = xbase::database::open(dbc, false, s.environment());
-    if (!db) {
-      report.st = db.get_status();
-      return report;
-    }
+    auto db = xbase::database::open(dbc, false, e);
+    if (!db) return stopped(report, rebuild_outcome::failed, db.get_status());
     for (const auto& member : container_members()) {
-      // The old container is gone, so a backlink still in a header (its files were deleted
-      // by hand or by a restore) is stale: the table is free.
-      fs::path file = detail::table_in(s, f.client_year, member);
-      if (status st = xbase::table::write_backlink(file, "", s.environment()); !st) {
-        report.st = st;
-        return report;
+      auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.first == member; });
+      if (it != held.end()) {
+        // A backlink left in a header (the container's files were deleted by hand or by a
+        // restore) names a container that is gone: the table is free.
+        if (!it->second->header().backlink.empty())
+          if (status st = it->second->set_backlink(""); !st) return stopped(report, rebuild_outcome::failed, st);
+        if (status st = it->second->close(); !st) return stopped(report, rebuild_outcome::failed, st);
+        it->second.reset();
       }
-      if (status st = (*db)->add_table(file); !st) {
-        report.st = st;
-        return report;
-      }
+      if (status st = (*db)->add_table(detail::table_in(s, f.client_year, member)); !st)
+        return stopped(report, rebuild_outcome::failed, st);
       if (member == "pszab" || member == "kpfel") steps.step();
     }
-    if (status st = (*db)->close(); !st) {
-      report.st = st;
-      return report;
-    }
+    for (auto& [name, t] : held)
+      if (t)
+        if (status st = t->close(); !st) return stopped(report, rebuild_outcome::failed, st);
+    if (status st = (*db)->close(); !st) return stopped(report, rebuild_outcome::failed, st);
   }
 
-  s.close_all(false);
-  if (status st = s.open_database(dbc.string()); !st) {
-    report.st = st;
-    return report;
-  }
+  if (status st = s.open_database(dbc.string()); !st) return stopped(report, rebuild_outcome::failed, st);
   report.outcome = rebuild_outcome::done;
   return report;
 }

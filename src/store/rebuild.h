@@ -3,9 +3,10 @@
 // client register and of the sample tables, and gathers the 29 member tables into a new
 // container `penzab`. It changes no row.
 //
-// Unlike a plain "delete the container, then rebuild", `rebuild_data_set` first makes sure
-// that every table of the data set can be taken for exclusive use; when one is held by
-// another user the old container stays in place, so the folder is never left without one.
+// Unlike a plain "delete the container, then rebuild", `rebuild_data_set` first takes the old
+// container and every table of the data set for exclusive use and holds them; when one of
+// them cannot be had (another user is inside, a file is missing or damaged) nothing at all
+// has changed, so the folder is never left half rebuilt or without a container.
 
 #include <filesystem>
 #include <functional>
@@ -49,14 +50,27 @@ struct rebuild_report {
   xbase::status st;                     // why, when not done
   std::string failed_table;             // the table that stopped it, when table_busy
   std::vector<std::string> passed_over;  // register or sample tables whose tags could not be rebuilt
+  std::vector<xbase::status> passed_over_why;  // why, in the order of passed_over
 };
+
+// What stopped the rebuild or kept a table's tags, in the user's words: held by another
+// user, missing, damaged or not writable. Empty for a status that is ok.
+std::string failure_reason(const xbase::status& st);
+
+// The two lines the program shows when a rebuild did not end in `done`: hiba1's lines when the
+// old container is held, otherwise the table or file and what was wrong with it.
+struct message_lines {
+  std::string line1, line2;
+};
+message_lines rebuild_failure_lines(const rebuild_report& r);
 
 // The 30 tables of a data set in the order the rebuild tests them (the header first).
 const std::vector<std::string>& rebuild_test_order();
 
-// The whole rebuild: closes every table and the database of `s`, test-opens the 30 tables
-// (re-creating the tags of kesz, csopfej and nyom), deletes the old container, re-tags the
-// register and the sample tables, and builds the new container, which is left open in `s`.
+// The whole rebuild: closes every table and the database of `s`, takes the old container and
+// the 30 tables for exclusive use, re-creates the tags of kesz, csopfej and nyom, deletes the
+// old container, re-tags the register and the sample tables, and builds the new container,
+// which is left open in `s`.
 rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, const progress_fn& progress = {});
 
 // The deletion pattern alone: closes everything and deletes the container when it exists.

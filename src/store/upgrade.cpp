@@ -3,11 +3,11 @@
 #include <memory>
 #include <optional>
 
+#include "chapters/texts/texts.h"
 #include "store/cegadat.h"
 #include "store/createab.h"
 #include "store/layouts.h"
 #include "store/messages.h"
-#include "store/policy_sentences.h"
 #include "store/table_access.h"
 #include "xbase/table.h"
 
@@ -52,6 +52,7 @@ class upgrader {
   table_ptr guarded(const fs::path& folder, const std::string& name, xbase::share_mode mode) {
     auto t = open(file_in(folder, name), mode);
     if (!t) {
+      r_.passed_over.push_back(name + ": " + failure_reason(t.get_status()) + " (" + t.get_status().message() + ")");
       if (message_) message_(open_error_message, "");
       return nullptr;
     }
@@ -86,11 +87,24 @@ class upgrader {
   bool add_group(xbase::table& t, const std::string& table, const std::string& test,
                  const std::vector<std::string>& columns) {
     if (t.has_field(test)) return false;
+    std::vector<std::string> logicals;
     for (const auto& col : columns) {
       if (t.has_field(col)) continue;
-      if (status st = t.add_field(catalogue_field(table, col)); !st) {
+      const xbase::field_def& def = catalogue_field(table, col);
+      if (status st = t.add_field(def); !st) {
         fail(table + "." + col, st);
         return false;
+      }
+      if (def.type == xbase::field_type::logical) logicals.push_back(col);
+    }
+    // A new logical column holds "false" in every row, as a new data set stores it; a blank
+    // would read as neither true nor false to other readers.
+    for (status st = t.go_top(); st && !t.eof(); st = t.skip()) {
+      for (const auto& col : logicals) {
+        if (status w = t.replace(col, false); !w) {
+          fail(table + "." + col, w);
+          return false;
+        }
       }
     }
     return true;
@@ -194,8 +208,8 @@ class upgrader {
         auto hatdat = t->has_field("hatdat") ? t->dat("hatdat") : std::nullopt;
         auto moddat = t->has_field("moddat") ? t->dat("moddat") : std::nullopt;
         std::string bev;
-        if (hatdat) bev += effective_date_sentence(*hatdat);
-        if (moddat) bev += amendment_sentence(*moddat);
+        if (hatdat) bev += chapters::texts::intro::effective_date_sentence(*hatdat);
+        if (moddat) bev += chapters::texts::intro::amendment_sentence(*moddat);
         if (hatdat || moddat) bev += "\n\r";
         if (auto text = sample_text(*p01, "01", "sz1")) {
           bev += *text;
@@ -316,7 +330,7 @@ upgrade_report konvert(xbase::session& s, const upgrade_context& c, const messag
   xbase::table& cegall = s.area("cegall");
   if (status st = cegall.go_top(); !st || cegall.eof()) {
     r.failures.push_back("cegall: " + (st ? std::string("no header row") : st.to_string()));
-    s.close_all(false);
+    if (status closed = s.close_all(false); !closed) r.failures.push_back(closed.to_string());
     return r;
   }
   r.from_version = xbase::rtrim(cegall.str("cverzio"));
@@ -337,9 +351,13 @@ upgrade_report konvert(xbase::session& s, const upgrade_context& c, const messag
   if (below("212")) u.below_212();
   if (below("213")) u.below_213();
 
+  // Closing writes what exclusive use buffered: a failure there is a lost change.
+  auto close_everything = [&](bool keep_database) {
+    if (status st = s.close_all(keep_database); !st) r.failures.push_back(st.to_string());
+  };
   if (!r.failures.empty()) {
     // Nothing is stamped: the next entry runs the missing steps again.
-    s.close_all(false);
+    close_everything(false);
     return r;
   }
 
@@ -348,17 +366,20 @@ upgrade_report konvert(xbase::session& s, const upgrade_context& c, const messag
   if (st) st = cegall.replace("cev", c.pverzio.substr(0, 4));
   if (!st) {
     r.failures.push_back("cegall: " + st.to_string());
-    s.close_all(false);
+    close_everything(false);
     return r;
   }
-  s.close_all(false);
+  // The stamp counts only once it is on disk.
+  close_everything(false);
+  if (!r.failures.empty()) return r;
 
   r.rebuild = rebuild_data_set(s, c.folders, progress);
   if (r.rebuild.outcome != rebuild_outcome::done && message) {
-    message(hiba1_line1, hiba1_line2);
+    message_lines m = rebuild_failure_lines(r.rebuild);
+    message(m.line1, m.line2);
   }
-  s.close_all(true);
-  r.ok = true;
+  close_everything(true);
+  r.ok = r.failures.empty();
   return r;
 }
 

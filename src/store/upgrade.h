@@ -38,6 +38,9 @@ struct upgrade_report {
   std::string from_version;           // `cverzio` at the start
   std::vector<std::string> steps_run;  // thresholds whose step ran
   std::vector<std::string> failures;  // what stopped a step (table and reason)
+  // Tables outside the data set that did not open, each with what was wrong with it; the
+  // program shows the open-error message for them, the support commands these lines.
+  std::vector<std::string> passed_over;
   rebuild_report rebuild;             // the rebuild at the end, when it ran
 };
 

@@ -12,7 +12,8 @@ std::string lower_ascii(std::string s) {
 
 session::session(fs::path current_folder, env& e) : env_(e), current_(std::move(current_folder)) {}
 
-session::~session() { close_all(false); }
+// Whoever needs to know whether the last writes reached the disk closes first.
+session::~session() { (void)close_all(false); }
 
 void session::apply_settings() {
   for (auto& [alias, t] : areas_) t->set_settings(settings_);
@@ -107,11 +108,20 @@ status session::close(const std::string& alias) {
   return st;
 }
 
-void session::close_all(bool keep_database) {
-  for (auto& [alias, t] : areas_) (void)t->close();
+status session::close_all(bool keep_database) {
+  error_kind first = error_kind::none;
+  std::string failed;
+  auto note = [&](const status& st) {
+    if (st) return;
+    if (first == error_kind::none) first = st.kind();
+    failed += (failed.empty() ? "" : "; ") + st.message();
+  };
+  for (auto& [alias, t] : areas_) note(t->close());
   areas_.clear();
   selected_.clear();
-  if (!keep_database) close_database();
+  if (!keep_database) note(close_database());
+  if (first == error_kind::none) return status::ok();
+  return status::error(first, failed);
 }
 
 std::vector<std::string> session::aliases() const {
@@ -124,16 +134,18 @@ status session::open_database(const std::string& name, share_mode mode) {
   auto path = resolve(name, ".dbc");
   if (!path) return path.get_status();
   const bool shared = mode == share_mode::shared || (mode == share_mode::by_settings && !settings_.exclusive);
-  close_database();
+  if (auto st = close_database(); !st) return st;
   auto d = database::open(path.value(), shared, env_);
   if (!d) return d.get_status();
   db_ = std::move(d.value());
   return status::ok();
 }
 
-void session::close_database() {
-  if (db_) (void)db_->close();
+status session::close_database() {
+  if (!db_) return status::ok();
+  status st = db_->close();
   db_.reset();
+  return st;
 }
 
 }  // namespace xbase

@@ -52,14 +52,17 @@ class session {
   table* selected();
   const std::string& selected_alias() const { return selected_; }
   status close(const std::string& alias);
-  // Closes every table; the open database stays open unless asked.
-  void close_all(bool keep_database = true);
+  // Closes every table; the open database stays open unless asked. In exclusive use the
+  // buffered records and memos are written at close, so a failure there is a lost write:
+  // the status names every table whose close failed (the first failure's kind). Every
+  // table is closed either way.
+  status close_all(bool keep_database = true);
   std::vector<std::string> aliases() const;
 
   // --- the open database ---
   status open_database(const std::string& name, share_mode mode = share_mode::by_settings);
   database* db() { return db_.get(); }
-  void close_database();
+  status close_database();
 
  private:
   env& env_;

@@ -493,7 +493,7 @@ class entry_screen_test : public QObject {
                                                             year)});
       QCOMPARE(marks_set, 1);
       QCOMPARE(last_marks, (std::array<bool, 6>{}));
-      app::main_session().close_all(false);
+      if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
       QCOMPARE(header_num(folder(c.name), "belep"), 1.0);
     }
   }
@@ -535,7 +535,7 @@ class entry_screen_test : public QObject {
       QVERIFY(w->entered());
     }
     // The program ended without the menu's exit: the counter stays raised.
-    app::main_session().close_all(false);
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     QCOMPARE(header_num(folder("00115"), "belep"), 1.0);
     shown.clear();
     captions.clear();
@@ -548,7 +548,7 @@ class entry_screen_test : public QObject {
     QVERIFY2(w->entered(), qPrintable(shown.join(QLatin1Char('\n'))));
     QVERIFY(shown.isEmpty());
     QCOMPARE(captions.size(), 1);
-    app::main_session().close_all(false);
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     QCOMPARE(header_num(folder("00115"), "belep"), 1.0);
     QVERIFY(store::missing_rebuild_files({dir, dir / "MINTA15", folder("00115")}).empty());
   }
@@ -560,7 +560,7 @@ class entry_screen_test : public QObject {
       enter_new(*w, 2015);
       QVERIFY(w->entered());
     }
-    app::main_session().close_all(false);
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     // The other user's program is inside: its counter is raised and its database open.
     auto other = xbase::database::open(folder("00115") / "penzab.dbc", true);
     QVERIFY(other.is_ok());
@@ -583,7 +583,7 @@ class entry_screen_test : public QObject {
       enter_new(*w, 2015);
       QVERIFY(w->entered());
     }
-    app::main_session().close_all(false);
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     set_header(folder("00115"), "belep", xbase::value(0.0));
     // Data of a newer program; then data of an earlier year's program from data version
     // "210" on, which this program cannot use: both are refused with a message.
@@ -628,7 +628,7 @@ class entry_screen_test : public QObject {
       enter_new(*w, 2015);
       QVERIFY(w->entered());
     }
-    app::main_session().close_all(false);
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     // A header written by some other tool: the table opens, but its fields are not there.
     fs::remove(folder("00115") / "cegall.dbf");
     QVERIFY(xbase::table::create(folder("00115") / "cegall.dbf", {xbase::C("valami", 10)}));
@@ -672,7 +672,7 @@ class entry_screen_test : public QObject {
     // The database stays open exclusively: another program cannot open it.
     auto other = xbase::database::open(folder("00115") / "penzab.dbc", true);
     QVERIFY(!other.is_ok());
-    app::main_session().close_all(false);
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     auto h = open_table(folder("00115") / "cegall.dbf");
     QVERIFY(h);
     QCOMPARE(xbase::rtrim(h->str("cverzio")), std::string("214"));
@@ -717,7 +717,7 @@ class entry_screen_test : public QObject {
       if (round == 0) {
         QCOMPARE(app::chapter_marks_shown(), (std::array<bool, 6>{}));
         // Chapter /1 is done: the next entry shows its mark.
-        app::main_session().close_all(false);
+        if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
         auto kesz = open_table(folder("00115") / "kesz.dbf");
         QVERIFY(kesz && kesz->set_order("lap"));
         auto at = kesz->seek(xbase::value(std::string("1200")));
@@ -788,17 +788,17 @@ class entry_screen_test : public QObject {
     }
     xbase::session& s = app::main_session();
     store::data_folders f{dir, dir / "MINTA15", folder("00115")};
-    s.close_all(false);
+    if (!s.close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     fs::remove(folder("00115") / "kesz.cdx");
     shown.clear();
     QCOMPARE(app::run_index(s, f).outcome, store::rebuild_outcome::done);
     QVERIFY(shown.isEmpty());
     QVERIFY(store::missing_rebuild_files(f).empty());
     // Another user inside: hiba1's message.
-    s.close_all(false);
+    if (!s.close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     auto other = xbase::database::open(folder("00115") / "penzab.dbc", true);
     QVERIFY(other.is_ok());
-    s.close_all(false);
+    if (!s.close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     QVERIFY(app::run_index(s, f).outcome != store::rebuild_outcome::done);
     QCOMPARE(
         shown,
@@ -850,7 +850,7 @@ class entry_screen_test : public QObject {
         QStringLiteral("uzen23h: Biztosan helyre akarja állítani a 007 kódú ügyfélnek")));
     QCOMPARE(shown.last(), QStringLiteral("uzen1: Indítsa újra a programot!"));
     QCOMPARE(program_ends, 1);
-    app::main_session().close_all(false);
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     QVERIFY(store::missing_rebuild_files({dir, dir / "MINTA15", folder("00715")}).empty());
   }
 
@@ -861,7 +861,7 @@ class entry_screen_test : public QObject {
       enter_new(*w, 2015);
       QVERIFY(w->entered());
     }
-    app::main_session().close_all(false);
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     fs::remove(folder("00115") / "nyom.cdx");
     const QString first = QStringLiteral(
         "uzen23h: Biztosan helyre akarja állítani a 001 kódú ügyfélnek a 2015 évi adatállományát! | Csak "
@@ -911,7 +911,7 @@ class entry_screen_test : public QObject {
     w->helyreallit->click();
     QCOMPARE(shown, (QStringList{first, second, QStringLiteral("uzen1: Indítsa újra a programot!")}));
     QCOMPARE(program_ends, 1);
-    app::main_session().close_all(false);
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     QVERIFY(store::missing_rebuild_files({dir, dir / "MINTA15", folder("00115")}).empty());
     QCOMPARE(header_num(folder("00115"), "belep"), 1.0);
   }
@@ -958,7 +958,7 @@ class entry_screen_test : public QObject {
     // Settings of a program before the switch existed, and settings whose column is of
     // another kind: neither offers the switch.
     for (const xbase::field_def& f : {xbase::C("verzio", 3), xbase::C("figyel", 1)}) {
-      app::main_session().close_all(false);
+      if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
       fs::remove(dir / "beall.dbf");
       QVERIFY(xbase::table::create(dir / "beall.dbf", {f}));
       {

@@ -115,7 +115,7 @@ class menu_test : public QObject {
   // the globals and the marks are set and the menu is unlocked.
   void enter() {
     xbase::session& s = app::main_session();
-    s.close_all(false);
+    if (!s.close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     s.set_current_folder(dir);
     QVERIFY(s.use((dir / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));
     QVERIFY(s.area("ceg").set_order("vkod"));
@@ -392,17 +392,25 @@ class menu_test : public QObject {
 
   void bars_without_their_form_are_disabled() {
     enter();
-    // Those that exist in the program: the client switch and editor, window size, rebuild.
-    QStringList enabled;
-    for (int p : {1, 2, 3, 4, 5, 7, 8})
-      for (QAction* a : pad(p)->actions())
-        if (!a->isSeparator() && a->isEnabled()) enabled << plain(a);
-    QCOMPARE(enabled, (QStringList{"Átlépés másik ügyfélre", "Ügyfél adatainak módosítása", "Ablakok mérete",
-                                   "Adatok rendezése"}));
-    // A form that arrives later enables its bar.
+    // With no form behind any bar, only the bars the menu runs itself stay enabled; a form
+    // that arrives enables its bar.
+    app::menu_forms() = app::menu_form_hooks{};
+    app::refresh_menu_lock();
+    auto enabled_bars = [&] {
+      QStringList enabled;
+      for (int p : {1, 2, 3, 4, 5, 7, 8})
+        for (QAction* a : pad(p)->actions())
+          if (!a->isSeparator() && a->isEnabled()) enabled << plain(a);
+      return enabled;
+    };
+    const QStringList own = enabled_bars();
+    app::menu_forms().nyito = [] {};
     app::menu_forms().nevj = [] {};
     app::refresh_menu_lock();
     QVERIFY(find_bar(8, 9)->isEnabled());
+    QStringList now = enabled_bars();
+    for (const QString& t : own) QVERIFY(now.removeOne(t));
+    QCOMPARE(now, (QStringList{"Nyitás", "Névjegy"}));
   }
 
   void bars_close_the_tables_first_and_pass_their_number() {
@@ -550,7 +558,7 @@ class menu_test : public QObject {
     QVERIFY(!app::g().menutilt);
     // When the register cannot be positioned the editor does not open.
     on.clear();
-    app::main_session().close_all(true);
+    if (!app::main_session().close_all(true)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     auto held = xbase::table::open(dir / "ceg.dbf", {xbase::share_mode::exclusive});
     QVERIFY(held.is_ok());
     find_bar(1, 2)->trigger();
@@ -635,7 +643,7 @@ class menu_test : public QObject {
     enter();
     app::menu_forms().ment = [&](char) {
       // The backup closes everything and works from the program folder.
-      app::main_session().close_all(false);
+      if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
       app::main_session().set_current_folder(dir);
     };
     app::set_chapter_marks({true, false, false, false, false, false});
@@ -652,7 +660,7 @@ class menu_test : public QObject {
     // When the database cannot be opened again the program ends.
     std::unique_ptr<xbase::database> holder;
     app::menu_forms().ment = [&](char) {
-      app::main_session().close_all(false);
+      if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
       auto db = xbase::database::open(folder() / "penzab.dbc", false);
       QVERIFY(db.is_ok());
       holder = std::move(db).value();

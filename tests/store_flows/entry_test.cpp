@@ -69,7 +69,7 @@ struct entry_fixture : ::testing::Test {
     ui.answers = {true};
     auto res = store::belep(s, r, ui);
     ASSERT_EQ(res.outcome, store::entry_outcome::entered);
-    s.close_all(false);
+    EXPECT_TRUE(s.close_all(false));
     store::lower_entry_counter(s, folder());
     ui = scripted_dialogs{};
     s.set_current_folder(tmp.path());
@@ -87,7 +87,7 @@ TEST_F(entry_fixture, a_new_client_year_is_created_and_entered_with_its_counter_
   EXPECT_EQ(ui.shown.front(), "?A 001 kódú ügyfélnek nincsenek adatállományai a 2015 évben!");
   EXPECT_EQ(ui.rebuilds, std::vector<std::string>{});  // the creation made the container
   EXPECT_NE(s.db(), nullptr);
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   auto h = header();
   EXPECT_EQ(h->num("belep"), 1);
   EXPECT_EQ(xbase::rtrim(h->str("vnev")), "Próba Kereskedelmi Kft.");
@@ -141,7 +141,7 @@ TEST_F(entry_fixture, an_unclean_end_alone_is_reset_and_rebuilt) {
   auto res = store::belep(s, r, ui);
   ASSERT_EQ(res.outcome, store::entry_outcome::entered);
   EXPECT_EQ(ui.rebuilds, std::vector<std::string>{"Állományok rendezése!"});
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   EXPECT_EQ(header()->num("belep"), 1);
 }
 
@@ -153,7 +153,7 @@ TEST_F(entry_fixture, a_raised_counter_with_another_user_inside_is_left_alone) {
   auto res = store::belep(s, r, ui);
   ASSERT_EQ(res.outcome, store::entry_outcome::entered);
   EXPECT_TRUE(ui.rebuilds.empty());
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   EXPECT_EQ(header()->num("belep"), 2);
   EXPECT_TRUE(std::filesystem::exists(folder() / "penzab.dbc"));
 }
@@ -166,7 +166,7 @@ TEST_F(entry_fixture, an_older_data_version_is_upgraded_and_kept_exclusive) {
   EXPECT_TRUE(res.exclusive);
   auto other = xbase::database::open(folder() / "penzab.dbc", true);
   EXPECT_FALSE(other.is_ok());
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   EXPECT_EQ(header()->str("cverzio"), "214");
 }
 

@@ -9,7 +9,7 @@
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include "store/messages.h"
-#include "store/policy_sentences.h"
+#include "chapters/texts/texts.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
 
@@ -76,7 +76,7 @@ TEST_P(every_old_version, reaches_the_current_layout_and_is_stamped) {
   ASSERT_TRUE(r.ok) << (r.failures.empty() ? "" : r.failures.front());
   EXPECT_EQ(r.from_version, GetParam());
   EXPECT_EQ(r.rebuild.outcome, store::rebuild_outcome::done) << r.rebuild.st.to_string();
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   expect_catalogue_layouts(c.folders.client_year);
   auto cegall = table("cegall");
   EXPECT_EQ(cegall->str("cverzio"), "214");
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(versions, every_old_version,
 TEST_F(upgrade_fixture, from_below_102_every_step_sets_its_values_and_texts) {
   prepare("101");
   ASSERT_TRUE(run().ok);
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   auto pszab = table("pszab");
   EXPECT_EQ(pszab->num("korlat"), 1);
   EXPECT_EQ(pszab->num("zaro0"), 2);
@@ -129,7 +129,7 @@ TEST_F(upgrade_fixture, rounding_text_follows_the_voucher_answer) {
     ASSERT_TRUE((*kerd)->replace("bizonylat", 2.0));
   }
   ASSERT_TRUE(run().ok);
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   EXPECT_EQ(table("pszab")->str("pker3"), sample_marker("p03sz", "19", "sz1"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(upgrade_fixture, opening_text_is_rebuilt_only_when_it_holds_text) {
   int n = 0;
   for (const auto& t : std::vector<tc>{
            {"", ""},
-           {"A felhasználó saját szövege.", store::effective_date_sentence({2007, 2, 15}) + "\n\r" + sz1}}) {
+           {"A felhasználó saját szövege.", chapters::texts::intro::effective_date_sentence({2007, 2, 15}) + "\n\r" + sz1}}) {
     messages.clear();
     prepare("101", false, "case" + std::to_string(++n));
     {
@@ -153,7 +153,7 @@ TEST_F(upgrade_fixture, opening_text_is_rebuilt_only_when_it_holds_text) {
       ASSERT_TRUE((*bevezet)->replace("bev", t.own_text));
     }
     ASSERT_TRUE(run().ok);
-    s.close_all(false);
+    EXPECT_TRUE(s.close_all(false));
     EXPECT_EQ(table("bevezet")->str("bev"), t.expected) << "own text: " << t.own_text;
   }
 }
@@ -161,7 +161,7 @@ TEST_F(upgrade_fixture, opening_text_is_rebuilt_only_when_it_holds_text) {
 TEST_F(upgrade_fixture, page_1211_is_added_once) {
   prepare("201");
   ASSERT_TRUE(run().ok);
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   auto kesz = table("kesz");
   int count = 0, rows = 0;
   for (auto st = kesz->go_top(); st && !kesz->eof(); st = kesz->skip()) {
@@ -181,7 +181,7 @@ TEST_F(upgrade_fixture, settings_below_210_get_zoom_and_archiver_reset) {
     ASSERT_TRUE((*beall)->replace("mentpr", 4.0));
   }
   ASSERT_TRUE(run().ok);
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   auto beall = open(c.folders.program / "beall.dbf");
   EXPECT_EQ(beall->num("mentpr"), 1);
   EXPECT_EQ(beall->fields()[static_cast<std::size_t>(beall->field_index("mentm"))].width, 150);
@@ -196,14 +196,14 @@ TEST_F(upgrade_fixture, held_register_below_213_is_reported_and_the_set_is_still
   EXPECT_EQ(messages.front().first, store::open_error_message);
   EXPECT_EQ(held->fields()[static_cast<std::size_t>(held->field_index("varos"))].width, 25);
   held.reset();
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   EXPECT_EQ(table("cegall")->str("cverzio"), "214");
 }
 
 TEST_F(upgrade_fixture, register_below_213_is_widened) {
   prepare("212", true);
   ASSERT_TRUE(run().ok);
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   auto ceg = open(c.folders.program / "ceg.dbf");
   EXPECT_EQ(ceg->fields()[static_cast<std::size_t>(ceg->field_index("varos"))].width, 40);
   EXPECT_EQ(ceg->fields()[static_cast<std::size_t>(ceg->field_index("cim"))].width, 50);
@@ -218,12 +218,12 @@ TEST_F(upgrade_fixture, a_held_data_set_table_leaves_the_version_unstamped_and_a
     EXPECT_FALSE(r.ok);
     ASSERT_FALSE(r.failures.empty());
     EXPECT_NE(r.failures.front().find("pszab"), std::string::npos);
-    s.close_all(false);
+    EXPECT_TRUE(s.close_all(false));
     EXPECT_EQ(table("cegall")->str("cverzio"), "204");
   }
   auto r = run();
   ASSERT_TRUE(r.ok) << (r.failures.empty() ? "" : r.failures.front());
-  s.close_all(false);
+  EXPECT_TRUE(s.close_all(false));
   expect_catalogue_layouts(c.folders.client_year);
 }
 
@@ -233,6 +233,37 @@ TEST_F(upgrade_fixture, a_current_set_only_runs_the_end) {
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(r.steps_run.empty());
   EXPECT_EQ(r.rebuild.outcome, store::rebuild_outcome::done);
+}
+
+TEST_F(upgrade_fixture, added_logical_columns_hold_false_in_every_row) {
+  prepare("101");
+  {
+    // A second row in a many-row table, so the value reaches more than the first row.
+    auto bankok2 = xbase::table::open(c.folders.client_year / "bankok2.dbf");
+    ASSERT_TRUE(bankok2.is_ok());
+    ASSERT_TRUE((*bankok2)->append_blank());
+    ASSERT_TRUE((*bankok2)->append_blank());
+  }
+  ASSERT_TRUE(run().ok);
+  EXPECT_TRUE(s.close_all(false));
+  struct added {
+    const char* table;
+    std::vector<const char*> columns;
+  };
+  for (const added& a : {added{"bankok2", {"alair", "elektro"}},
+                         added{"pszab", {"illetek", "bizonylat", "ertekpapir", "hatfok1", "racsvan", "racsnincs",
+                                         "riaszto", "feszit"}}}) {
+    auto t = table(a.table);
+    ASSERT_TRUE(t);
+    int rows = 0;
+    for (auto st = t->go_top(); st && !t->eof(); st = t->skip(), ++rows) {
+      for (const char* col : a.columns) {
+        EXPECT_FALSE(t->is_null(col)) << a.table << "." << col;
+        EXPECT_EQ(t->str(col), "F") << a.table << "." << col << " row " << rows + 1;
+      }
+    }
+    EXPECT_GT(rows, 0) << a.table;
+  }
 }
 
 }  // namespace

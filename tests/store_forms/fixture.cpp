@@ -50,7 +50,7 @@ program_folder::program_folder(const std::vector<client>& clients)
   ctx.set_caption = [this](const std::string& c) { caption = c; };
 }
 
-program_folder::~program_folder() { session.close_all(false); }
+program_folder::~program_folder() { (void)session.close_all(false); }
 
 void program_folder::make_year(const std::string& name, bool with_bevezet) {
   fs::create_directories(path_ / name);

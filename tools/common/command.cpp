@@ -42,4 +42,10 @@ int run_tool(const char* program, int argc, char** argv) {
   return 2;
 }
 
+std::filesystem::path program_folder_argument(const std::string& arg) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(arg, ec);
+  return ec ? std::filesystem::path(arg) : p.lexically_normal();
+}
+
 }  // namespace tool

@@ -3,6 +3,7 @@
 // own file of the tool's folder and registers itself with a static `command_registrar`; the
 // tools themselves hold no logic.
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ struct command_registrar {
 };
 
 const std::vector<command>& commands();
+
+// A PROGRAMFOLDER argument made absolute once, where the command reads it: the libraries
+// below open tables relative to the folder they are working in, not to the shell's.
+std::filesystem::path program_folder_argument(const std::string& arg);
 
 // Dispatches argv[1] to its subcommand; prints the usage for none or an unknown one.
 int run_tool(const char* program, int argc, char** argv);

@@ -14,7 +14,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "Használat: dalvesto-tool create PROGRAMMAPPA KÓD ÉV\n";
     return 2;
   }
-  const std::filesystem::path program = args[0];
+  const std::filesystem::path program = tool::program_folder_argument(args[0]);
   const std::string& code = args[1];
   const std::string& year_text = args[2];
   // Only three digits and four digits reach the folder name.

@@ -5,6 +5,7 @@
 
 #include "command.h"
 #include "store/createab.h"
+#include "store/messages.h"
 #include "store/rebuild.h"
 #include "store/upgrade.h"
 #include "xbase/session.h"
@@ -21,7 +22,8 @@ bool parse_target(const std::vector<std::string>& args, target& t, std::ostream&
     err << "Három argumentum kell: PROGRAMMAPPA KÓD ÉV\n";
     return false;
   }
-  auto folder = store::client_year_folder(args[0], args[1], store::parse_year(args[2]).value_or(0));
+  const std::filesystem::path program = tool::program_folder_argument(args[0]);
+  auto folder = store::client_year_folder(program, args[1], store::parse_year(args[2]).value_or(0));
   if (!folder) {
     err << "Hibás ügyfélkód vagy év: a kód három számjegy, az év négy (például 001 2015).\n";
     return false;
@@ -31,7 +33,7 @@ bool parse_target(const std::vector<std::string>& args, target& t, std::ostream&
         << "\n";
     return false;
   }
-  t.folders = {args[0], std::filesystem::path(args[0]) / "MINTA15", *folder};
+  t.folders = {program, program / "MINTA15", *folder};
   t.code = args[1];
   return true;
 }
@@ -39,7 +41,10 @@ bool parse_target(const std::vector<std::string>& args, target& t, std::ostream&
 void print_progress(std::ostream& out, int percent) { out << percent << "%\n"; }
 
 int report_rebuild(const store::rebuild_report& r, std::ostream& out, std::ostream& err) {
-  for (const auto& name : r.passed_over) out << "A(z) " << name << " indexei nem készültek el újra: a tábla foglalt.\n";
+  for (std::size_t i = 0; i < r.passed_over.size(); ++i) {
+    const std::string why = i < r.passed_over_why.size() ? store::failure_reason(r.passed_over_why[i]) : "";
+    out << "A(z) " << r.passed_over[i] << " indexei nem készültek el újra: a tábla " << why << ".\n";
+  }
   switch (r.outcome) {
     case store::rebuild_outcome::done:
       out << "Az állományok rendezése befejeződött.\n";
@@ -48,8 +53,9 @@ int report_rebuild(const store::rebuild_report& r, std::ostream& out, std::ostre
       err << store::hiba1_line1 << "\n" << store::hiba1_line2 << "\n";
       return 1;
     case store::rebuild_outcome::table_busy:
-      err << "A(z) " << r.failed_table << " tábla nem nyitható meg kizárólagosan: " << r.st.message() << "\n"
-          << store::hiba1_line2 << " A régi adatbázis megmaradt.\n";
+      err << "A(z) " << r.failed_table << " tábla nem nyitható meg kizárólagosan, mert "
+          << store::failure_reason(r.st) << ": " << r.st.message() << "\n"
+          << store::hiba1_line2 << " Semmi nem változott.\n";
       return 1;
     case store::rebuild_outcome::failed:
       err << "Az adatbázis nem készült el: " << r.st.to_string() << "\n";
@@ -64,8 +70,13 @@ int run_rebuild(const std::vector<std::string>& args, std::ostream& out, std::os
   xbase::session s(t.folders.client_year);
   out << store::rebuild_default_title << "\n";
   auto r = store::rebuild_data_set(s, t.folders, [&](int p) { print_progress(out, p); });
-  s.close_all(false);
-  return report_rebuild(r, out, err);
+  const xbase::status closed = s.close_all(false);
+  const int rc = report_rebuild(r, out, err);
+  if (!closed) {
+    err << store::write_failed_line << " " << closed.message() << "\n";
+    return 1;
+  }
+  return rc;
 }
 
 int run_upgrade(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -77,9 +88,17 @@ int run_upgrade(const std::vector<std::string>& args, std::ostream& out, std::os
   c.pvkod = t.code;
   out << store::upgrade_line << "\n";
   auto r = store::konvert(
-      s, c, [&](const std::string& a, const std::string& b) { err << a << (b.empty() ? "" : "\n" + b) << "\n"; },
+      s, c,
+      [&](const std::string& a, const std::string& b) {
+        // A table that did not open is said below with what was wrong with it.
+        if (std::string(a) != store::open_error_message) err << a << (b.empty() ? "" : "\n" + b) << "\n";
+      },
       [&](int p) { print_progress(out, p); });
-  s.close_all(false);
+  if (const xbase::status closed = s.close_all(false); !closed) {
+    r.ok = false;
+    r.failures.push_back(closed.to_string());
+  }
+  for (const auto& p : r.passed_over) err << "Nem nyitható meg: " << p << "\n";
   out << "Adatverzió a konvertálás előtt: " << r.from_version << "\n";
   for (const auto& step : r.steps_run) out << "Lépés: " << step << " alatti változások\n";
   if (!r.ok) {

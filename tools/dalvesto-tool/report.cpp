@@ -33,7 +33,7 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
   report::client_year cy;
-  cy.program_folder = positional[0];
+  cy.program_folder = tool::program_folder_argument(positional[0]);
   cy.code = positional[1];
   const std::string& year = positional[2];
   const auto parsed_year = store::parse_year(year);

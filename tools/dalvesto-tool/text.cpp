@@ -136,7 +136,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << usage_line << "\n";
     return 2;
   }
-  const fs::path program = positional[0];
+  const fs::path program = tool::program_folder_argument(positional[0]);
   const std::string& code = positional[1];
   const std::string& year_text = positional[2];
   const std::string& prefix = positional[3];

@@ -954,7 +954,8 @@ status cdx_tree::check_before_change(const cdx_node& n, int depth, const cdx_nod
     return pages_.damaged("the root page " + hex(n.offset) +
                           " has neighbours (a split was cut short); the tag must be rebuilt");
   if (parent && n.size() > 0 &&
-      (unpadded(n.key(n.size() - 1)) != unpadded(parent->key(index)) || n.recnos.back() != parent->recnos[index]))
+      (unpadded(n.key(n.size() - 1)) != unpadded(parent->key(index)) ||
+       n.recnos.back() != parent->recnos[index]))
     return pages_.damaged("page " + hex(n.offset) + " does not end with the key page " + hex(parent->offset) +
                           " has for it; the tag must be rebuilt");
   return status::ok();
@@ -1007,7 +1008,8 @@ result<cdx_tree::change> cdx_tree::insert_at(std::uint32_t offset, int depth, st
   return put_grown(n, touched, n.size() <= static_cast<std::size_t>(cdx_interior_capacity(key_length())));
 }
 
-result<cdx_tree::change> cdx_tree::put_grown(cdx_node& n, std::size_t touched, bool fits, const char* encoded) {
+result<cdx_tree::change> cdx_tree::put_grown(cdx_node& n, std::size_t touched, bool fits,
+                                             const char* encoded) {
   change out;
   if (fits) {
     if (auto st = pages_.put(n, trail_, encoded); !st) return st;

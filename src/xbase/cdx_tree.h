@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <list>
 #include <map>
-#include <set>
-#include <unordered_map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "xbase/env.h"
@@ -150,7 +150,7 @@ class cdx_pages {
   bool read_only_ = false;
   bool buffered_ = false;
   std::unordered_map<std::uint32_t, cached> cache_;
-  std::list<std::uint32_t> lru_;  // most recently used first
+  std::list<std::uint32_t> lru_;                // most recently used first
   std::map<std::uint32_t, std::string> dirty_;  // page offset -> 512 bytes to write
   std::set<std::uint32_t> dirty_headers_;       // of those, pages changed in part (headers)
 };

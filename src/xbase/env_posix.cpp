@@ -185,7 +185,8 @@ env& env::posix() {
   return instance;
 }
 
-std::vector<fs::path> find_case_insensitive(env& e, const fs::path& folder, const std::vector<std::string>& names) {
+std::vector<fs::path> find_case_insensitive(env& e, const fs::path& folder,
+                                            const std::vector<std::string>& names) {
   std::vector<fs::path> out;
   std::vector<std::size_t> missing;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -210,7 +211,8 @@ fs::path find_case_insensitive(env& e, const fs::path& folder, const std::string
   auto entries = e.list(folder.empty() ? fs::path(".") : folder);
   if (!entries) return exact;
   for (const auto& p : entries.value()) {
-    if (detail::iequals_ascii(p.filename().string(), name)) return folder.empty() ? p.filename() : folder / p.filename();
+    if (detail::iequals_ascii(p.filename().string(), name))
+      return folder.empty() ? p.filename() : folder / p.filename();
   }
   return exact;
 }

@@ -859,7 +859,8 @@ status index_file::verify(const record_walker& walk) {
       if (next >= by_record.size() || by_record[next].first != recno) {
         // A unique tag keeps only the first record of equal keys: a record it lacks must
         // have its key there.
-        if (!t->unique() || !has_key(*all, t->key->key(record))) problem = "lacks record " + std::to_string(recno);
+        if (!t->unique() || !has_key(*all, t->key->key(record)))
+          problem = "lacks record " + std::to_string(recno);
         return problem.empty();
       }
       if (all->key(by_record[next].second) != t->key->key(record)) {

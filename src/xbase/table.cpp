@@ -31,14 +31,14 @@ namespace xbase {
 
 using detail::get_be32;
 using detail::get_le32;
-using detail::put_be32;
-using detail::put_le32;
 using detail::lower_ascii;
-using detail::upper_ascii;
 using detail::memo_file_name;
 using detail::number_of;
 using detail::parse_number;
+using detail::put_be32;
+using detail::put_le32;
 using detail::retry_lock;
+using detail::upper_ascii;
 
 namespace {
 
@@ -641,7 +641,8 @@ struct table::impl {
     o.shared = is_shared;
     o.read_only = is_read_only;
     o.lock_retry_ms = s.lock_retry_ms;
-    const fs::path mp = found ? *found : find_case_insensitive(*e, path.parent_path(), memo_file_name(path, o.dbt));
+    const fs::path mp =
+        found ? *found : find_case_insensitive(*e, path.parent_path(), memo_file_name(path, o.dbt));
     auto m = detail::memo_file::open(*e, mp, o, fname);
     if (!m) return m.get_status();
     memo = std::move(m.value());
@@ -740,9 +741,9 @@ status table::create(const fs::path& path, const std::vector<field_def>& fields,
                          path.filename().string() + ": " + header.get_status().message());
   // The table and the files beside it, looked up together.
   const bool container = lower_ascii(path.extension().string()) == ".dbc";
-  const auto found = find_case_insensitive(
-      e, path.parent_path(),
-      {path.filename().string(), memo_file_name(path, false), path.stem().string() + (container ? ".dcx" : ".cdx")});
+  const auto found = find_case_insensitive(e, path.parent_path(),
+                                           {path.filename().string(), memo_file_name(path, false),
+                                            path.stem().string() + (container ? ".dcx" : ".cdx")});
   const fs::path& real = found[0];
   if (e.exists(real)) {
     if (!options.overwrite)
@@ -752,7 +753,8 @@ status table::create(const fs::path& path, const std::vector<field_def>& fields,
   bool memo = false;
   for (const auto& f : fields)
     if (detail::is_memo_type(f.type)) memo = true;
-  if (auto st = create_files(e, real, found[1], header.value(), memo, options.memo_block_size); !st) return st;
+  if (auto st = create_files(e, real, found[1], header.value(), memo, options.memo_block_size); !st)
+    return st;
   // A new table has no tags: a structural index left from an older table must go.
   const fs::path& cdx = found[2];
   if (e.exists(cdx)) return e.remove(cdx);
@@ -802,8 +804,8 @@ result<std::unique_ptr<table>> table::open(const fs::path& in_path, const open_o
   if (!h) return h.get_status();
   p->h = std::move(h.value());
   p->setup_after_header();
-  const auto beside =
-      find_case_insensitive(e, p->path.parent_path(), {memo_file_name(p->path, p->dbt_kind()), p->cdx_name()});
+  const auto beside = find_case_insensitive(e, p->path.parent_path(),
+                                            {memo_file_name(p->path, p->dbt_kind()), p->cdx_name()});
   // Some writers leave the memo flag clear; the fields decide.
   if (p->h.memo_needed)
     if (auto st = p->open_memo(&beside[0]); !st) return st;

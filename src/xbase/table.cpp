@@ -106,6 +106,7 @@ struct table::impl {
   std::unique_ptr<file> f;
   bool is_shared = false;
   bool is_read_only = false;
+  bool read_ahead = false;  // shared and read only: records read in blocks (open_options)
   xbase::settings s;
 
   detail::parsed_header h;
@@ -231,7 +232,7 @@ struct table::impl {
 
   // Record n (1 … count) into `out`.
   status read_record(std::uint32_t n, std::string& out) {
-    if (is_shared) return read_direct(n, out);
+    if (is_shared && !read_ahead) return read_direct(n, out);
     if (win_n && n >= win_first && n < win_first + win_n) {
       out.assign(win, static_cast<std::size_t>(n - win_first) * reclen(), reclen());
       return status::ok();
@@ -769,6 +770,7 @@ result<std::unique_ptr<table>> table::open(const fs::path& in_path, const open_o
   p->fname = p->path.filename().string();
   p->s = s;
   p->is_read_only = options.read_only;
+  p->read_ahead = options.read_ahead && options.read_only;
   p->is_shared =
       options.mode == share_mode::shared || (options.mode == share_mode::by_settings && !s.exclusive);
   const bool need_write = !options.read_only || !p->is_shared;

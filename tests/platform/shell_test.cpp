@@ -77,6 +77,7 @@ TEST(ShellOpen, WhatEachTargetBecomes) {
        QStringLiteral("http://example.org/megrendel.php?a=1&b=2")},
       {QStringLiteral("mailto:iroda@example.org"), QStringLiteral("mailto:iroda@example.org")},
       {QStringLiteral("http://"), {}},
+      {QStringLiteral("mailto:"), {}},
       {QStringLiteral("javascript:alert(1)"), {}},
       {QStringLiteral("ftp://example.org/x"), {}},
       {QStringLiteral("smb://server/share/x.doc"), {}},

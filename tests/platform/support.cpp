@@ -83,6 +83,18 @@ QString squeeze(const QString& text) {
   return QString(text).replace(blanks, QStringLiteral(" ")).trimmed();
 }
 
+QStringList pdf_pages(const QString& pdf) {
+  QByteArray out;
+  if (run_program(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}, &out) != 0) {
+    ADD_FAILURE() << "pdftotext cannot read " << pdf.toStdString();
+    return {};
+  }
+  QStringList pages;
+  for (const QString& page : QString::fromUtf8(out).split(QLatin1Char('\f'))) pages << squeeze(page);
+  return pages;
+}
+
 QString pdf_text(const QString& pdf) {
   QByteArray out;
   if (run_program(QStringLiteral("pdftotext"),

@@ -206,7 +206,7 @@ TEST(TemplateBuild, AnIncompleteOrFaultySetWritesNothing) {
   QFile::remove(QDir(src).filePath("x.txt"));
   r = build_templates(src, out);
   EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-  EXPECT_EQ(r.written.size(), 33);
+  EXPECT_EQ(r.written.size(), 34);  // 16 × 2, mellm.dotx and mellm.rtf
 }
 
 // The build's command: wrong usage, a faulty source folder, and a good one.
@@ -222,7 +222,7 @@ TEST(TemplateBuild, TheToolCommandReportsItsOutcome) {
   EXPECT_EQ(
       platform_test::run_program(tool, {"build-templates", sources_dir, dir.filePath("ki")}, &out, &err), 0)
       << err.toStdString();
-  EXPECT_TRUE(QString::fromUtf8(out).startsWith(QStringLiteral("35 sablon"))) << out.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(out).startsWith(QStringLiteral("36 sablon"))) << out.toStdString();
   EXPECT_EQ(QDir(dir.filePath("ki")).entryList({"*.dotx"}, QDir::Files).size(), 35);
 }
 
@@ -337,6 +337,35 @@ TEST(ShippedTemplates, LibreOfficeShowsTitleAndWording) {
   check(questionnaire, part::blank, QStringLiteral("kerdes.pdf"));
   const QString all = loose(platform_test::pdf_text(QDir(out.path()).filePath("mellm.pdf")));
   for (const QString& title : annex_titles) EXPECT_TRUE(all.contains(loose(title))) << title.toStdString();
+
+  // In the document of all annexes, each annex begins a page of its own.
+  auto each_annex_starts_a_page = [&](const QString& pdf) {
+    const QStringList pages = platform_test::pdf_pages(pdf);
+    for (int n = 1; n <= 16; ++n) {
+      const QString head = QStringLiteral("%1. számú melléklet %2").arg(n).arg(squeeze(annex_titles[n - 1]));
+      EXPECT_TRUE(
+          std::any_of(pages.begin(), pages.end(), [&](const QString& p) { return p.startsWith(head); }))
+          << pdf.toStdString() << ": " << head.toStdString();
+    }
+  };
+  each_annex_starts_a_page(QDir(out.path()).filePath("mellm.pdf"));
+
+  // The annexes' RTF file holds the same wording.
+  QTemporaryDir rtf_out;
+  const QStringList rtf_pdf =
+      platform_test::convert_to_pdf({QDir(built_dir).filePath("mellm.rtf")}, rtf_out.path(), &log);
+  ASSERT_EQ(rtf_pdf.size(), 1) << log.toStdString();
+  const QString all_rtf = loose(platform_test::pdf_text(rtf_pdf[0]));
+  for (const QString& title : annex_titles)
+    EXPECT_TRUE(all_rtf.contains(loose(title))) << title.toStdString();
+  each_annex_starts_a_page(rtf_pdf[0]);
+  for (const auto& [n, s] : annexes) {
+    for (const element& e : s.body) {
+      if (e.what == element::kind::paragraph && shows(e.in, part::sample)) {
+        EXPECT_TRUE(all_rtf.contains(loose(plain_text(e.text, part::sample)))) << n << " line " << e.line;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/word/builder.h"
 #include "platform/word/docx.h"
+#include "platform/word/rtf.h"
 
 namespace platform::templates {
 
@@ -349,7 +350,15 @@ build_result build_templates(const QString& source_dir, const QString& out_dir) 
       if (!save(render(s, part::blank), name)) return result;
     }
   }
-  if (!save(render_all_annexes(sources, part::sample), QStringLiteral("mellm"))) return result;
+  const word::document all = render_all_annexes(sources, part::sample);
+  if (!save(all, QStringLiteral("mellm"))) return result;
+  // The same annexes for the readers that take RTF only.
+  const QString rtf = QDir(out_dir).filePath(QStringLiteral("mellm.rtf"));
+  if (QString error = word::save_rtf(all, rtf); !error.isEmpty()) {
+    result.error = error;
+    return result;
+  }
+  result.written << rtf;
   return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Turns template sources into documents and builds the shipped set of templates:
 // for annex n the filled-in sample "smell<n>" and the blank form "mell<n>", all sixteen sample
-// annexes in one document "mellm", and each other source's own templates ("kerdes", "pszab").
+// annexes in one document "mellm" (also as "mellm.rtf"), and each other source's own templates
+// ("kerdes", "pszab").
 
 #include <vector>
 
@@ -26,8 +27,8 @@ struct build_result {
 };
 
 // Reads every *.txt of `source_dir`, checks the set (each annex 1..16 exactly once, no template
-// name twice) and writes the templates as .dotx files into `out_dir`. Nothing is written when a
-// source does not parse.
+// name twice) and writes the templates as .dotx files into `out_dir`, and the annexes also as
+// mellm.rtf. Nothing is written when a source does not parse.
 build_result build_templates(const QString& source_dir, const QString& out_dir);
 
 }  // namespace platform::templates

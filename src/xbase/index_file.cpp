@@ -307,7 +307,10 @@ struct index_file::impl {
       auto r = e->open(tmp, open_flags::read | open_flags::write | open_flags::create | open_flags::truncate);
       if (!r) return r.get_status();
       if (auto st = r.value()->write_at(0, image.data(), image.size()); !st) return st;
-      if (auto st = r.value()->sync(); !st) return st;
+      // The new file reaches the disk before it replaces one that holds tags. An index without
+      // tags has nothing to lose: the first tag of a table is written without the wait.
+      if (!tags.empty())
+        if (auto st = r.value()->sync(); !st) return st;
     }
     f.reset();
     pages.reset();

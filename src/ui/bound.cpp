@@ -315,7 +315,9 @@ void option_pair::refuse() {
   checking_ = true;
   refused_ = box_->text();
   if (b != nullptr) b->msg().warning(warning_text(count()).toStdString());
+  if (b != nullptr) b->refocusing = true;
   box_->setFocus(Qt::OtherFocusReason);
+  if (b != nullptr) b->refocusing = false;
   box_->selectAll();
   checking_ = false;
 }
@@ -323,7 +325,7 @@ void option_pair::refuse() {
 bool option_pair::left(bool warn) {
   if (checking_) return true;
   bindings* b = owner();
-  if (b == nullptr || b->closing) return true;
+  if (b == nullptr || b->closing || b->refocusing) return true;
   const QString t = box_->text();
   if (!valid(t)) {
     if (warn) refuse();
@@ -687,7 +689,9 @@ bool field_box::accept_input(bool warn) {
       b->msg().warning("Hibás dátum!");
       checking_ = false;
     }
+    b->refocusing = true;
     setFocus(Qt::OtherFocusReason);
+    b->refocusing = false;
     return false;
   }
   refused_.clear();
@@ -714,7 +718,7 @@ void field_box::focusInEvent(QFocusEvent* e) {
 void field_box::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
   bindings* b = owner();
-  if (checking_ || b == nullptr || b->closing || !user_left(e)) return;
+  if (checking_ || b == nullptr || b->closing || b->refocusing || !user_left(e)) return;
   // A repeated refusal of the same content is warned about again when the user leaves.
   refused_.clear();
   accept_input(true);

@@ -326,6 +326,46 @@ class bound_test : public QObject {
     }
   }
 
+  // Tab from a refused box reaches the next box before the focus is taken back: that box was
+  // not left by the user and runs no leave rule (an option pair's refusal the same).
+  void a_refusal_runs_no_leave_rule_of_the_next_box() {
+    need(t().replace("nap", xbase::date{2000, 1, 1}));
+    auto* refused = new ui::field_box(*b_, w_.get(), f("nap"), ui::box_kind::date);
+    ui::put(refused, 10, 10, 100, 21);
+    auto* pair = new ui::option_pair(*b_, w_.get(), f("val2"), 1, {QStringLiteral("1. a"), QStringLiteral("2. b")},
+                                     ui::apply_on::leave);
+    pair->place(10, 40, 40, 40, 100);
+    auto* next = new ui::field_box(*b_, w_.get(), f("nev"), ui::box_kind::text);
+    ui::put(next, 10, 120, 100, 21);
+    int next_left = 0;
+    next->on_leave = [&] { ++next_left; };
+    QWidget::setTabOrder(refused, pair->box());
+    QWidget::setTabOrder(pair->box(), next);
+    show();
+    refused->setFocus();
+    refused->selectAll();
+    QTest::keyClick(refused, Qt::Key_Delete);
+    refused->home(false);
+    type(refused, QStringLiteral("20150230"));
+    QTest::keyClick(refused, Qt::Key_Tab);
+    QVERIFY(refused->hasFocus());
+    QCOMPARE(msg_.warnings.size(), std::size_t(1));
+    // The pair's box was only passed through: no warning of its own, nothing applied.
+    int applied = 0;
+    pair->on_apply = [&](int) { ++applied; };
+    refused->selectAll();
+    QTest::keyClick(refused, Qt::Key_Delete);
+    type(refused, QStringLiteral("20150228"));
+    pair->box()->setText(QStringLiteral("7"));
+    QTest::keyClick(refused, Qt::Key_Tab);
+    QVERIFY(pair->box()->hasFocus());
+    QTest::keyClick(pair->box(), Qt::Key_Tab);  // refused: "7" is no option
+    QVERIFY(pair->box()->hasFocus());
+    QCOMPARE(msg_.warnings.size(), std::size_t(2));
+    QCOMPARE(next_left, 0);
+    QCOMPARE(applied, 0);
+  }
+
   void memos_keep_cr_lf_and_commit_on_close() {
     need(t().replace("szov", "első\r\nmásodik"));
     auto* block = new ui::text_block(*b_, w_.get(), f("szov"), QStringLiteral("szovegbe1"), std::nullopt);

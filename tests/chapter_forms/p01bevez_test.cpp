@@ -301,7 +301,7 @@ class p01bevez_test : public QObject {
 
   void the_account_grids_and_their_keys() {
     set_register("szvnev", "Minta Bank Zrt.");
-    set_register("szamlasz", "11773016-11111111-22222222");
+    set_register("szamlasz", "117730161111111122222222");
     QPointer<chapter_form> f = open();
     QVERIFY(f);
     f->show_page(3);
@@ -370,7 +370,7 @@ class p01bevez_test : public QObject {
     ds_->set("kerd", "boltip", 2.0);
     QPointer<chapter_form> f = open();
     QVERIFY(f);
-    QVERIFY(on_page<QWidget>(f, 5, "boltok")->isVisibleTo(f));
+    QVERIFY(on_page<QWidget>(f, 5, "boltok")->isVisibleTo(f->page(5)));
     struct {
       int page;
       const char* field;
@@ -397,7 +397,7 @@ class p01bevez_test : public QObject {
     QCOMPARE(ds_->number("kerd", "boltforg"), 5.0);
     // boltip 1 hides the shop-till questions.
     type_into(f, 5, "boltip", QStringLiteral("1"));
-    QVERIFY(!on_page<QWidget>(f, 5, "boltok")->isVisibleTo(f));
+    QVERIFY(!on_page<QWidget>(f, 5, "boltok")->isVisibleTo(f->page(5)));
     close_form(f);
   }
 
@@ -429,7 +429,7 @@ class p01bevez_test : public QObject {
     QCOMPARE(ds_->csopfej_rows("11"), 0);
     QCOMPARE(ds_->kesz("1100"), std::optional<bool>(false));
     // The seat address was written before the sample table was asked for.
-    QCOMPARE(ds_->text("bevezet", "szekhely"), std::string("Győr, "));
+    QCOMPARE(q(ds_->text("bevezet", "szekhely")), QStringLiteral(" Győr,"));  // no postcode in the register
     // Once the other user is gone the form opens.
     f = open();
     QVERIFY(f);

@@ -1,5 +1,6 @@
 #include "chapter_forms/p01bevez.h"
 
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <cmath>
 
@@ -96,6 +97,7 @@ class pages final : public QObject {
     auto* g = new list_grid(f_.bindings(), f_.page(page), &f_.tables(), alias, std::move(columns),
                             f_.row_filter(alias), std::move(defaults));
     g->setObjectName(QString::fromLatin1(name));
+    g->horizontalHeader()->setStretchLastSection(true);  // no empty strip right of the last column
     return g;
   }
 
@@ -133,11 +135,11 @@ class pages final : public QObject {
     tobbtel_ = pair(1, 3, kerd("tobbtel"),
                     {u8("1. a székhelyen főpénztár, a telephelyeken alpénztárak működnek"),
                      u8("2. házipénztár csak a székhelyen működik"),
-                     u8("3. a székhelyen főpénztár, a telephelyek egy részén alpénztár működik "
-                        "(a 2. oldalon jelölje meg)")});
-    tobbtel_->place(x0, 202, gx, 192, 680);
+                     u8("3. a székhelyen főpénztár, a telephelyek egy részén alpénztár működik\n"
+                        "    (a 2. oldalon jelölje meg, melyik telephelyen)")});
+    tobbtel_->place(x0, 202, gx, 192, 600, 20, {3});
     sites_ = grid(1, "Grid1", "telhely", {{"cim", u8("Telephely címe"), 520, column_kind::text, {}}}, ticked);
-    ui::put(sites_, gx, 272, 560, 206);
+    ui::put(sites_, gx, 294, 560, 184);
     sites_->set_keys(tobbtel_->box(), done());
     several_sites_.add({l5, tobbtel_->box(), tobbtel_->options_group(), sites_});
 
@@ -246,9 +248,10 @@ class pages final : public QObject {
     boltok_ = new text_block(f_.bindings(), f_.page(5), bevezet("boltok"), QStringLiteral("szovegbe1"),
                              std::nullopt, u8("Adja meg, melyik telephelyen van bolti pénztár!"));
     boltok_->place(x0, 248, wide, 230);
+    boltok_->torol()->hide();  // a free description: no sample and no buttons
+    boltok_->editor()->setGeometry(x0, 266, wide, 212);
     boltok_->set_keys(boltforg_->box(), done());
-    shops_.add({l2, boltforg_->box(), boltforg_->options_group()});
-    for (QWidget* w : boltok_->widgets()) shops_.add(w);
+    shops_.add({l2, boltforg_->box(), boltforg_->options_group(), boltok_->editor(), boltok_->hint()});
     boltip_->on_apply = [this](int n) { shops_.set_shown(n == 2); };
     f_.set_steps(5, {[this] { return boltip_->box(); }, {}, {}});
   }

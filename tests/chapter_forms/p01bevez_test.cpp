@@ -531,7 +531,22 @@ class p01bevez_test : public QObject {
     ds_->set("kerd", "tobbtel", 3.0);
     for (const char* field : {"valutap", "boltip", "bankkartya"}) ds_->set("kerd", field, 2.0);
     ds_->set("bevezet", "kartyao", 2.0);
+    ds_->set("bevezet", "kartyaom", std::string("A főpénztárban egy pénztárgép rendelkezik kártyaolvasóval."));
+    auto add = [this](const char* table, std::vector<std::pair<const char*, xbase::value>> fields) {
+      auto t = ds_->open(table);
+      QVERIFY(t->append_blank());
+      for (const auto& [name, v] : fields) QVERIFY(t->replace(name, v));
+      QVERIFY(t->close());
+    };
+    add("telhely", {{"cim", std::string("9027 Győr, Külső Árpád út 12.")}, {"alpenzt", true}});
+    add("telhely", {{"cim", std::string("9200 Mosonmagyaróvár, Fő utca 7.")}, {"alpenzt", false}});
+    add("bankok", {{"nev", std::string("Első Hazai Bank Zrt.")}, {"iban", std::string("HU42")},
+                   {"szszam", std::string("117730161111111122222222")}});
+    add("bankkulf", {{"nev", std::string("Wiener Privatbank AG")}, {"iban", std::string("AT61")},
+                     {"szszam", std::string("1904 3002 3457 3201")}});
+    add("valutap", {{"vnem", std::string("EUR")}, {"cim", std::string("9021 Győr, Baross Gábor út 1.")}});
     for (double zoom : {1.0, 1.5}) {
+      ds_->set("kerd", "telhely", 3.0);
       ui::shell().zoom_factor = [zoom] { return zoom; };
       QPointer<chapter_form> f = open();
       QVERIFY(f);

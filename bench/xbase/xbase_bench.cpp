@@ -186,6 +186,19 @@ BENCHMARK(BM_walk_in_tag_order)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // xbase_bench --make-table FOLDER: leaves the benchmarks' table (100,000 rows with memos)
+  // in FOLDER as scan.dbf/.fpt, for comparisons with other readers (dump_vs_dbfread.sh).
+  if (argc == 3 && std::string(argv[1]) == "--make-table") {
+    const fs::path made = made_table();
+    for (const char* ext : {".dbf", ".fpt"}) {
+      fs::path from = made;
+      from.replace_extension(ext);
+      fs::copy_file(from, fs::path(argv[2]) / from.filename(), fs::copy_options::overwrite_existing);
+    }
+    std::error_code ec;
+    fs::remove_all(bench_dir(), ec);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

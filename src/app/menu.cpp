@@ -23,6 +23,7 @@
 #include "app/maintenance_forms.h"
 #include "app/main_window.h"
 #include "app/meret.h"
+#include "app/output_wiring.h"
 #include "app/program.h"
 #include "app/takeover_menu.h"
 #include "app/services_wiring.h"
@@ -211,6 +212,7 @@ menu_form_hooks program_forms() {
   h.ment = [](char mode) { open_ment(mode); };
   h.modos = [] { open_change_notes(); };
   h.nevj = [] { open_about_box(); };
+  h.rtfnyom = [] { open_rtf_form(); };
   h.end_program = [] { quit_program(); };
   add_chapter_forms(h);
   return h;
@@ -384,17 +386,17 @@ std::string backup_question(const std::string& code, int year) {
 void kilepes() {
   xbase::session& s = main_session();
   const auto folder = g().pkonyv;
-  // 1. The entry counter down by one under the record lock; silent when it cannot be had.
+  // The entry counter down by one under the record lock; silent when it cannot be had.
   store::lower_entry_counter(s, folder);
   // Every database and table closed.
   said_if_lost(s.close_all(false));
-  // 3.–4. Only when nobody else is inside may the data be backed up.
+  // Only when nobody else is inside may the data be backed up.
   if (store::nobody_else_inside(s, folder)) {
     const bool backup = uzen22i(backup_question(g().pvkod, g().pev), "");
     said_if_lost(s.close_all(false));
     if (backup && menu_forms().ment) menu_forms().ment('A');
   }
-  // 5. The end.
+  // The end.
   end_program();
 }
 

@@ -3,6 +3,7 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -37,6 +38,20 @@ class zoom_spinner : public QDoubleSpinBox {
     setAccelerated(false);
     setKeyboardTracking(true);
   }
+  // The label writes "0.80 és 2.00": a point is taken as the decimal mark too, so that "1.50"
+  // is 1,50 and not a text the spinner silently drops.
+  QValidator::State validate(QString& text, int& pos) const override {
+    QString t = with_locale_mark(text);
+    return QDoubleSpinBox::validate(t, pos);
+  }
+  double valueFromText(const QString& text) const override {
+    return QDoubleSpinBox::valueFromText(with_locale_mark(text));
+  }
+  void fixup(QString& text) const override {
+    text = with_locale_mark(text);
+    QDoubleSpinBox::fixup(text);
+  }
+
   void stepBy(int steps) override {
     const double v = std::clamp(std::round((value() + steps * singleStep()) * 100) / 100, zoom_min, zoom_max);
     setValue(v);
@@ -44,6 +59,10 @@ class zoom_spinner : public QDoubleSpinBox {
   }
 
  protected:
+  QString with_locale_mark(QString text) const {
+    text.replace(QLatin1Char('.'), locale().decimalPoint());
+    return text;
+  }
   StepEnabled stepEnabled() const override {
     StepEnabled e = StepNone;
     if (value() < zoom_max - 0.001) e |= StepUpEnabled;
@@ -226,6 +245,15 @@ void meret::restore_view() {
   Shape1->show();
   Spinner1->setEnabled(true);
   previewing_ = false;
+}
+
+void meret::keyPressEvent(QKeyEvent* event) {
+  // Esc leaves the form as "Kilépés" does, as on the program's other dialogs.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  ui::kep1::keyPressEvent(event);
 }
 
 bool meret::eventFilter(QObject* watched, QEvent* event) {

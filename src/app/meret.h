@@ -48,6 +48,7 @@ class meret : public ui::kep1 {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void save();

@@ -14,6 +14,10 @@ namespace report {
 struct document;
 }
 
+namespace xbase {
+class env;
+}
+
 namespace chapter_forms {
 
 namespace fs = std::filesystem;
@@ -39,6 +43,9 @@ struct chapter_context {
   std::function<void(const report::document& doc, QWidget* parent)> show_report;
   // Shows an opened form; empty: ui::open_form (a sub-window of the program's screen).
   std::function<void(QWidget* form)> show_form;
+
+  // File access of the form's tables; the real file system when null (tests inject faults).
+  xbase::env* files = nullptr;
 
   ui::messenger& msg() const { return messages != nullptr ? *messages : ui::dialogs(); }
 };

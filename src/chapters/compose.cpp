@@ -91,6 +91,12 @@ std::string account_number(std::string_view szszam) {
          text::char_substr(full, 16, 8);
 }
 
+std::string tax_number(std::string_view adoszam) {
+  std::string full = text::fit(adoszam, 11);
+  return text::char_substr(full, 0, 8) + "-" + text::char_substr(full, 8, 1) + "-" +
+         text::char_substr(full, 9, 2);
+}
+
 std::string amount(double value) { return text::ltrim(deci(value, 10)); }
 std::string amount_untrimmed(double value) { return deci(value, 10); }
 

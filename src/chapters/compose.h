@@ -91,6 +91,9 @@ std::string centred(std::string_view heading, int w = -1, int lapsz = 80);
 // value is filled with blanks first, so the dashes keep their columns.
 std::string account_number(std::string_view szszam);
 
+// An 11-digit tax number as 8-1-2; the blanks of an empty number keep the dashes' columns.
+std::string tax_number(std::string_view adoszam);
+
 // A `deci` amount of width 10 without its leading blanks, and as it comes, with them.
 std::string amount(double value);
 std::string amount_untrimmed(double value);

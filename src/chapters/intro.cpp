@@ -19,13 +19,6 @@ using compose::for_each_row;
 using compose::row;
 namespace t = texts::intro;
 
-// An 11-digit tax number as 8-1-2; the blanks of an empty number keep the dashes' columns.
-std::string tax_number(const std::string& adoszam) {
-  std::string full = text::fit(adoszam, 11);
-  return text::char_substr(full, 0, 8) + "-" + text::char_substr(full, 8, 1) + "-" +
-         text::char_substr(full, 9, 2);
-}
-
 void company_block(xbase::session& s, const row& kerd, const row& bevezet, chapter_text& out) {
   // The register stands on the current client; a client missing from it (or a register
   // that is not open) leaves the name and the tax number empty.
@@ -40,7 +33,7 @@ void company_block(xbase::session& s, const row& kerd, const row& bevezet, chapt
   }
   out << t::label_name << name;
   out.end();
-  out << t::label_tax_number << tax_number(adoszam);
+  out << t::label_tax_number << compose::tax_number(adoszam);
   out.end();
   out << t::label_seat << bevezet.stored("szekhely");
   out.end();

@@ -54,6 +54,9 @@ std::u32string justify(const std::u32string& line, std::size_t lapsz) {
   if (!word.empty()) words.push_back(std::move(word));
   std::u32string out;
   if (words.empty()) return out;
+  // A single word (the first piece of a word cut at 80, after leading blanks) has no gap to
+  // widen: the line stays exactly as the wrap gave it, its leading blanks included.
+  if (words.size() == 1) return line;
   std::size_t length = words.size() - 1;
   for (const auto& w : words) length += w.size();
   std::size_t gaps = words.size() - 1;

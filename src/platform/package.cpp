@@ -24,12 +24,13 @@ package_read read_package(const QString& path, qint64 max_bytes) {
   package_read result;
   const QByteArray native = QFile::encodeName(path);
   int code = 0;
-  zip_t* archive = zip_open(native.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  zip_t* archive = zip_open(native.constData(), ZIP_RDONLY, &code);
   if (archive == nullptr) {
     result.error = QStringLiteral("%1: %2").arg(path, zip_error_text(code));
     return result;
   }
   const zip_int64_t count = zip_get_num_entries(archive, 0);
+  std::vector<package_part> parts;
   qint64 total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
@@ -57,9 +58,11 @@ package_read read_package(const QString& path, qint64 max_bytes) {
       zip_discard(archive);
       return result;
     }
-    result.parts.push_back(std::move(part));
+    parts.push_back(std::move(part));
   }
   zip_discard(archive);
+  // Parts are handed out only when all of them could be read.
+  result.parts = std::move(parts);
   result.ok = true;
   return result;
 }
@@ -71,8 +74,8 @@ QString write_package(const QString& path, const std::vector<package_part>& part
   if (archive == nullptr) return QStringLiteral("%1: %2").arg(path, zip_error_text(code));
   for (const auto& part : parts) {
     // The buffers stay alive until zip_close below, so libzip may refer to them without copying.
-    zip_source_t* source = zip_source_buffer(archive, part.data.constData(),
-                                             static_cast<zip_uint64_t>(part.data.size()), 0);
+    zip_source_t* source =
+        zip_source_buffer(archive, part.data.constData(), static_cast<zip_uint64_t>(part.data.size()), 0);
     if (source == nullptr) {
       QString error = archive_error_text(archive);
       zip_discard(archive);

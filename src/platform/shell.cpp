@@ -29,18 +29,29 @@ bool is_ooxml_template(const QString& suffix) {
          suffix.compare(QLatin1String("dotm"), Qt::CaseInsensitive) == 0;
 }
 
-// The bytes of the new document: the template's package with the document content type.
-QString document_bytes(const QString& template_path, QByteArray& bytes_out, std::vector<package_part>& parts_out) {
+// What the new document is made of: the template's bytes as they are, or for an OOXML
+// template its package with the document's content type.
+struct document_content {
+  QByteArray bytes;                 // a plain copy, when `parts` is empty
+  std::vector<package_part> parts;  // a package to write
+  QString error;
+};
+
+document_content content_from_template(const QString& template_path) {
+  document_content out;
   const QString suffix = QFileInfo(template_path).suffix();
   if (!is_ooxml_template(suffix)) {
     QFile in(template_path);
-    if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("%1: %2").arg(template_path, in.errorString());
-    bytes_out = in.readAll();
-    if (in.error() != QFileDevice::NoError) return QStringLiteral("%1: %2").arg(template_path, in.errorString());
-    return {};
+    if (in.open(QIODevice::ReadOnly)) out.bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+      out.error = QStringLiteral("%1: %2").arg(template_path, in.errorString());
+    return out;
   }
   package_read read = read_package(template_path);
-  if (!read.ok) return read.error;
+  if (!read.ok) {
+    out.error = read.error;
+    return out;
+  }
   bool found = false;
   for (auto& part : read.parts) {
     if (part.name != QLatin1String("[Content_Types].xml")) continue;
@@ -51,9 +62,12 @@ QString document_bytes(const QString& template_path, QByteArray& bytes_out, std:
       }
     }
   }
-  if (!found) return QStringLiteral("%1: nem szövegszerkesztő-sablon").arg(template_path);
-  parts_out = std::move(read.parts);
-  return {};
+  if (!found) {
+    out.error = QStringLiteral("%1: nem szövegszerkesztő-sablon").arg(template_path);
+    return out;
+  }
+  out.parts = std::move(read.parts);
+  return out;
 }
 
 }  // namespace
@@ -69,7 +83,7 @@ QUrl url_for_open(const QString& target) {
   if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
     return url.host().isEmpty() ? QUrl() : url;
   }
-  if (url.isValid() && scheme == QLatin1String("mailto")) return url;
+  if (url.isValid() && scheme == QLatin1String("mailto")) return url.path().contains(QLatin1Char('@')) ? url : QUrl();
   if (scheme == QLatin1String("file")) {
     const QString local = url.toLocalFile();
     return QFileInfo(local).isFile() ? QUrl::fromLocalFile(QFileInfo(local).absoluteFilePath()) : QUrl();
@@ -96,10 +110,9 @@ new_document make_document_from_template(const QString& template_path, const QSt
     result.error = QStringLiteral("A megadott fájl nem található! (%1)").arg(template_path);
     return result;
   }
-  QByteArray bytes;
-  std::vector<package_part> parts;
-  if (QString error = document_bytes(template_path, bytes, parts); !error.isEmpty()) {
-    result.error = error;
+  const document_content content = content_from_template(template_path);
+  if (!content.error.isEmpty()) {
+    result.error = content.error;
     return result;
   }
   if (!QDir().mkpath(folder)) {
@@ -121,12 +134,14 @@ new_document make_document_from_template(const QString& template_path, const QSt
       return result;
     }
     QString error;
-    if (parts.empty()) {
-      if (claim.write(bytes) != bytes.size() || !claim.flush()) error = QStringLiteral("%1: %2").arg(path, claim.errorString());
+    if (content.parts.empty()) {
+      if (claim.write(content.bytes) != content.bytes.size() || !claim.flush()) {
+        error = QStringLiteral("%1: %2").arg(path, claim.errorString());
+      }
       claim.close();
     } else {
       claim.close();
-      error = write_package(path, parts);
+      error = write_package(path, content.parts);
     }
     if (!error.isEmpty()) {
       QFile::remove(path);

@@ -185,16 +185,20 @@ std::string saved_client_caption(const std::string& pverzio, const std::string& 
   return "Dalvesto  " + xbase::alltrim(pverzio) + "  -  " + code + "   " + xbase::alltrim(name);
 }
 
-void update_header(xbase::session& s, const fs::path& client_year, xbase::table& ceg) {
+status update_header(xbase::session& s, const fs::path& client_year, xbase::table& ceg) {
   fs::path p = xbase::find_case_insensitive(s.environment(), client_year, "cegall.dbf");
   auto header = open_table(p, xbase::share_mode::exclusive, s.settings());
-  if (!header) return;
+  if (!header) return status::ok();  // held by another user inside: the next entry copies them
   xbase::table& h = **header;
+  status st;
   if (h.lock_table()) {
-    if (h.go_top() && !h.eof()) cegadat(true, ceg, h).is_ok();
+    if (h.go_top() && !h.eof())
+      if (auto copied = cegadat(true, ceg, h); !copied) st = copied.get_status();
     h.unlock_all().is_ok();
   }
-  h.close().is_ok();
+  // Exclusive use writes the copy at close: a failure there is the copy lost.
+  status closed = h.close();
+  return st ? closed : st;
 }
 
 fs::path accounting_folder(const client_values& v, const std::function<fs::path(const std::string&)>& drive_root) {

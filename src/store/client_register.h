@@ -55,8 +55,9 @@ bool code_in_register(xbase::table& ceg, const std::string& code);
 std::string saved_client_caption(const std::string& pverzio, const std::string& code, const std::string& name);
 
 // The copy of the register's details into the open client-year's header, under a lock of
-// the whole header; a refused lock leaves it unchanged without a message.
-void update_header(xbase::session& s, const fs::path& client_year, xbase::table& ceg);
+// the whole header; a refused lock or a header held by another user leaves it unchanged
+// without a message. A write that failed is returned, naming the file.
+xbase::status update_header(xbase::session& s, const fs::path& client_year, xbase::table& ceg);
 
 // --- take-over from the accounting program ---
 // Where `cegek.dbf` is looked for: kind 1 the drive followed by "\ujsorva\", otherwise the folder.

@@ -40,10 +40,15 @@ class progress_steps {
 // Drops every tag of the table and builds the listed ones in order. The index file is
 // removed whatever it holds: a damaged one lists no tags, yet the engine refuses changes until
 // it is gone, and it is exactly what a rebuild is there to replace.
+// A tag build that fails half way leaves no index file behind: a missing index file is
+// what the next entry looks for to rebuild again, a half-written one would stop the table.
 status retag(xbase::table& t, const std::vector<index_tag>& tags) {
   if (auto st = t.delete_all_tags(); !st) return st;
   for (const auto& tag : tags) {
-    if (auto st = t.create_tag(tag.name, tag.key); !st) return st;
+    if (auto st = t.create_tag(tag.name, tag.key); !st) {
+      t.delete_all_tags().is_ok();  // the failure to report is the build's
+      return st;
+    }
   }
   return status::ok();
 }

@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
+#include "store/messages.h"
 #include "store_forms/text.h"
 #include "ui/shell.h"
 #include "ui/zoom.h"
@@ -299,7 +300,9 @@ void cegkarb::mentes_click() {
     case store::save_outcome::saved:
       break;
   }
-  if (!vkinnt_ && !ctx_.client_year.empty()) store::update_header(ctx_.tables, ctx_.client_year, *ceg);
+  if (!vkinnt_ && !ctx_.client_year.empty())
+    if (xbase::status st = store::update_header(ctx_.tables, ctx_.client_year, *ceg); !st)
+      message({store::write_failed_line, st.message()});
   if (ctx_.set_caption)
     ctx_.set_caption(store::saved_client_caption(ctx_.pverzio, xbase::rtrim(ceg->str("vkod")), v.vnev));
   saved_ = true;

@@ -276,6 +276,7 @@ void option_pair::show_bold(int n) {
 }
 
 void option_pair::refresh() {
+  edited_ = false;
   const int n = stored();
   box_->setText(n >= 0 && n <= 9 ? QString::number(n) : QString());
   for (QRadioButton* o : options_) o->setAutoExclusive(false);
@@ -286,6 +287,7 @@ void option_pair::refresh() {
 
 void option_pair::typed(const QString& text) {
   refused_.clear();
+  edited_ = true;
   if (when_ != apply_on::change || !valid(text)) return;  // a refused digit is never stored
   const int n = text.toInt();
   bindings* b = owner();
@@ -326,6 +328,7 @@ bool option_pair::left(bool warn) {
   if (checking_) return true;
   bindings* b = owner();
   if (b == nullptr || b->closing || b->refocusing) return true;
+  if (!edited_) refresh();  // nothing typed: the stored answer is what is left
   const QString t = box_->text();
   if (!valid(t)) {
     if (warn) refuse();
@@ -346,7 +349,8 @@ bool option_pair::left(bool warn) {
 bool option_pair::commit(bool interactive) {
   const QString t = box_->text();
   const int n = stored();
-  if (t == (n >= 0 && n <= 9 ? QString::number(n) : QString())) return true;  // nothing pending
+  // Only what the user typed is pending; a box shows the stored value otherwise.
+  if (!edited_ || t == (n >= 0 && n <= 9 ? QString::number(n) : QString())) return true;
   bindings* b = owner();
   if (b == nullptr) return true;
   if (!valid(t)) {
@@ -572,6 +576,7 @@ bool text_block::eventFilter(QObject* watched, QEvent* event) {
 field_box::field_box(bindings& owner, QWidget* parent, field_ref field, box_kind kind, const QString& mask)
     : QLineEdit(parent), binding(owner), field_(std::move(field)), kind_(kind) {
   setProperty(field_property, qs(field_.field));
+  connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
   switch (kind_) {
     case box_kind::text:
     case box_kind::upper:
@@ -666,6 +671,7 @@ QString field_box::shown_for_stored() const {
 }
 
 void field_box::refresh() {
+  edited_ = false;
   const QString t = shown_for_stored();
   if (kind_ == box_kind::date)
     setText(digits_of(t));
@@ -677,6 +683,11 @@ void field_box::refresh() {
 bool field_box::accept_input(bool warn) {
   bindings* b = owner();
   if (b == nullptr) return true;
+  if (!edited_) {
+    refresh();
+    if (on_leave) on_leave();
+    return true;
+  }
   const std::optional<xbase::value> v = value_shown();
   if (!v) {
     if (!warn) {
@@ -705,6 +716,7 @@ bool field_box::accept_input(bool warn) {
 }
 
 bool field_box::commit(bool interactive) {
+  if (!edited_) return true;  // only what the user typed is pending
   const std::optional<xbase::value> v = value_shown();
   if (v && same_value(*v, field_.get())) return true;
   return accept_input(interactive);

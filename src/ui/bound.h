@@ -202,7 +202,8 @@ class option_pair : public QObject, public binding {
   QGroupBox* group_;
   std::vector<QRadioButton*> options_;
   bool checking_ = false;
-  QString refused_;  // the content last warned about, so one refusal is not warned twice
+  bool edited_ = false;  // the user typed since the stored value was shown
+  QString refused_;      // the content last warned about, so one refusal is not warned twice
 };
 
 // Where "Átvesz" of a text block takes its text from.
@@ -325,6 +326,7 @@ class field_box : public QLineEdit, public binding {
   box_kind kind_;
   bool select_on_entry_ = false;
   bool checking_ = false;
+  bool edited_ = false;  // the user typed since the stored value was shown
   QString refused_;
 };
 

@@ -722,19 +722,21 @@ result<cdx_cursor> cdx_tree::bound(std::string_view key, std::uint32_t recno, bo
     const cdx_node& n = *r.value();
     const std::size_t i = search(n);
     if (n.leaf()) {
-      cdx_cursor c{r.value(), i};
-      if (i >= n.size()) {
-        // Past this leaf: the next entries lie to the right, all of them greater.
-        c.index = n.size() == 0 ? 0 : n.size() - 1;
-        if (n.size() == 0) {
-          if (auto st = step(c, 1); !st) return st;
-          while (c.valid() && !satisfied(*c.leaf, c.index))
-            if (auto st = step(c, 1); !st) return st;
-          return c;
-        }
-        if (auto st = step(c, 1); !st) return st;
+      // Past this leaf the entries go on to the right. They are all greater in a sound tree;
+      // after a split stopped before its parent was written, the new page to the right still
+      // holds keys the parent sends here, so the search goes on there.
+      std::shared_ptr<const cdx_node> at = r.value();
+      std::size_t j = i;
+      const std::uint64_t limit = pages_.size() / kCdxPage + 1;
+      for (std::uint64_t steps = 0; j >= at->size(); ++steps) {
+        if (at->right == kCdxNone) return cdx_cursor{};
+        if (steps > limit) return pages_.damaged("cycle between the leaves of a tag");
+        auto nb = neighbour(*at, 1);
+        if (!nb) return nb.get_status();
+        at = nb.value();
+        j = search(*at);
       }
-      return c;
+      return cdx_cursor{at, j};
     }
     if (i >= n.size()) {
       // Past an interior page that has a right neighbour: a split stopped before the parent

@@ -112,7 +112,9 @@ std::string build_cdx_tree(const cdx_entries& e, char trail, std::uint32_t base,
 // use), each write goes to the file at once, in the order the tree code gives.
 class cdx_pages {
  public:
-  static constexpr std::size_t kCachePages = 8192;
+  // Decoded pages kept per open index (about 1 KB each): the upper levels of a tag of a
+  // million keys and a good share of its leaves; the least recently used one goes first.
+  static constexpr std::size_t kCachePages = 32768;
   cdx_pages(file& f, std::string what) : f_(f), what_(std::move(what)) {}
   status refresh_size();
   std::uint64_t size() const { return size_; }

@@ -205,8 +205,8 @@ struct index_file::impl {
       return st;
     }
     std::string b;
-    status st = pages->refresh_size();
-    if (st) st = pages->read(8, 4, b);
+    // Every change raises the counter: while it stands, so do the file's pages and size.
+    status st = pages->read(8, 4, b);
     if (st) {
       std::uint32_t c = 0;
       for (int i = 3; i >= 0; --i) c = (c << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(i)]);

@@ -168,9 +168,26 @@ result<std::string> memo_file::read(std::uint32_t block, std::uint32_t recno, co
     return out;
   }
   if (off < 512 || off + 8 > end) return damaged("memo block outside the file" + where);
-  char head[8];
-  if (auto st = read_bytes(off, head, 8); !st) return st;
-  const std::uint32_t len = get_be32(head + 4);
+  // The head and, for most memos, the whole text in one read (a file cut since its size was
+  // last seen gives less, which is fine as long as the head is there).
+  char first[512];
+  std::size_t ahead = 0;
+  if (!pend_.empty() && off >= pend_start_) {
+    ahead = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof first, pend_start_ + pend_.size() - off));
+    if (ahead < 8) return damaged("memo block outside the file" + where);
+    std::memcpy(first, pend_.data() + (off - pend_start_), ahead);
+  } else {
+    std::size_t want = sizeof first;
+    if (!pend_.empty()) want = static_cast<std::size_t>(std::min<std::uint64_t>(want, pend_start_ - off));
+    if (want < 8) {
+      if (auto st = read_bytes(off, first, 8); !st) return st;
+      ahead = 8;
+    } else if (auto st = f_->read_at(off, first, want, &ahead); !st) {
+      return st;
+    }
+    if (ahead < 8) return damaged("cut short at offset " + std::to_string(off + ahead));
+  }
+  const std::uint32_t len = get_be32(first + 4);
   if (off + 8 + len > end) {
     lim = limit(off + 8 + len);
     if (!lim) return lim.get_status();
@@ -178,9 +195,13 @@ result<std::string> memo_file::read(std::uint32_t block, std::uint32_t recno, co
   }
   if (off + 8 + len > end)
     return damaged("memo block of " + std::to_string(len) + " bytes runs past the end" + where);
-  std::string out(len, '\0');
-  if (len)
+  std::string out;
+  if (8 + static_cast<std::uint64_t>(len) <= ahead) {
+    out.assign(first + 8, len);
+  } else {
+    out.assign(len, '\0');
     if (auto st = read_bytes(off + 8, out.data(), len); !st) return st;
+  }
   if (blocks_used)
     *blocks_used = static_cast<std::uint32_t>((8 + static_cast<std::uint64_t>(len) + block_size_ - 1) / block_size_);
   return out;

@@ -131,6 +131,7 @@ struct table::impl {
   bool at_eof = true;
   std::string rec;
   std::string old_rec;  // the current record before a change
+  std::string scratch;  // a record read while searching for the next current one
 
   detail::record_locks locks;  // shared use
 
@@ -371,16 +372,39 @@ struct table::impl {
     return status::ok();
   }
 
+  // The record a search just read (left in `scratch`) becomes current without a second read.
+  status take(std::uint32_t n) {
+    rec.swap(scratch);
+    recno = n;
+    return status::ok();
+  }
+
   void set_eof() {
     recno = count + 1;
     at_eof = true;
     rec = codec.blank();
   }
 
-  // The first visible record at or after n in record order; 0 for none.
-  result<std::uint32_t> visible_from(std::uint32_t n, int dir) {
-    std::string r;
-    while (n >= 1 && n <= count) {
+  // Shared use: the count only grows while this user has the table open (a pack or zap needs
+  // it alone), so it is read again only when navigation reaches past the known end.
+  status refresh_past(std::uint32_t n, bool& refreshed) {
+    if (!is_shared || refreshed || n <= count) return status::ok();
+    refreshed = true;
+    return refresh_count();
+  }
+
+  // The first visible record at or after n in record order, its bytes in `scratch`; 0 for none.
+  result<std::uint32_t> visible_from(std::uint32_t n, int dir, bool& refreshed) {
+    std::string& r = scratch;
+    while (n >= 1) {
+      if (n > count) {
+        if (dir < 0) {
+          n = count;
+          continue;
+        }
+        if (auto st = refresh_past(n, refreshed); !st) return st;
+        if (n > count) break;
+      }
       if (auto st = read_record(n, r); !st) return st;
       if (!hidden(r)) return n;
       n = dir > 0 ? n + 1 : n - 1;
@@ -390,10 +414,11 @@ struct table::impl {
 
   bool ordered() const { return !order.empty() && idx; }
 
-  result<std::uint32_t> order_step(std::uint32_t from, int dir) {
+  result<std::uint32_t> order_step(std::uint32_t from, int dir, bool& refreshed) {
     // from == 0: the first (dir > 0) or last (dir < 0) in order.
     std::uint32_t n = from;
-    std::string r = rec;
+    std::string& r = scratch;
+    r = rec;
     // A sound index visits each record once; more steps than records mean a loop.
     for (std::uint64_t steps = 0;; ++steps) {
       if (steps > static_cast<std::uint64_t>(count) + 1)
@@ -406,6 +431,7 @@ struct table::impl {
       if (!nx) return nx;
       n = nx.value();
       if (n == 0) return 0u;
+      if (auto st = refresh_past(n, refreshed); !st) return st;
       if (n > count)
         return damaged("index " + cdx_path.filename().string() + " points at record " + std::to_string(n));
       if (auto st = read_record(n, r); !st) return st;
@@ -414,24 +440,28 @@ struct table::impl {
   }
 
   status go_end(int dir) {
-    if (auto st = refresh_count(); !st) return st;
+    bool refreshed = false;
+    if (dir < 0) {
+      refreshed = true;
+      if (auto st = refresh_count(); !st) return st;
+    }
     at_bof = at_eof = false;
     result<std::uint32_t> n = 0u;
     if (ordered())
-      n = order_step(0, dir);
+      n = order_step(0, dir, refreshed);
     else
-      n = visible_from(dir > 0 ? 1 : count, dir);
+      n = visible_from(dir > 0 ? 1 : count, dir, refreshed);
     if (!n) return n.get_status();
     if (n.value() == 0) {
       set_eof();
       at_bof = true;
       return status::ok();
     }
-    return load(n.value());
+    return take(n.value());
   }
 
   status do_skip(long k) {
-    if (auto st = refresh_count(); !st) return st;
+    bool refreshed = false;
     if (k == 0) {
       if (!at_eof && recno >= 1 && recno <= count) return load(recno);
       return status::ok();
@@ -439,16 +469,20 @@ struct table::impl {
     const int dir = k > 0 ? 1 : -1;
     long left = k > 0 ? k : -k;
     if (at_eof && dir > 0) return status::ok();
+    if (at_eof) {
+      refreshed = true;  // back from the end: from the last record there is now
+      if (auto st = refresh_count(); !st) return st;
+    }
     at_bof = false;
     while (left-- > 0) {
       result<std::uint32_t> n = 0u;
       if (at_eof) {
         // Back from the end: the last visible record.
-        n = ordered() ? order_step(0, -1) : visible_from(count, -1);
+        n = ordered() ? order_step(0, -1, refreshed) : visible_from(count, -1, refreshed);
       } else if (ordered()) {
-        n = order_step(recno, dir);
+        n = order_step(recno, dir, refreshed);
       } else {
-        n = visible_from(dir > 0 ? recno + 1 : recno - 1, dir);
+        n = visible_from(dir > 0 ? recno + 1 : recno - 1, dir, refreshed);
       }
       if (!n) return n.get_status();
       if (n.value() == 0) {
@@ -462,7 +496,7 @@ struct table::impl {
         return status::ok();
       }
       at_eof = false;
-      if (auto st = load(n.value()); !st) return st;
+      if (auto st = take(n.value()); !st) return st;
     }
     return status::ok();
   }
@@ -869,7 +903,8 @@ bool table::eof() const { return p_->at_eof; }
 status table::go_top() { return p_->go_end(1); }
 status table::go_bottom() { return p_->go_end(-1); }
 status table::go(std::uint32_t n) {
-  if (auto st = p_->refresh_count(); !st) return st;
+  bool refreshed = false;
+  if (auto st = p_->refresh_past(n, refreshed); !st) return st;
   if (n < 1 || n > p_->count) {
     if (n == p_->count + 1) {
       p_->at_bof = false;
@@ -897,7 +932,12 @@ value table::get(std::string_view field) const {
 std::string table::str(std::string_view field) const {
   const int fi = p_->field_or_throw(field);
   const auto& fd = p_->h.layout.fields[static_cast<std::size_t>(fi)];
-  const value v = get(field);
+  // Numbers are shown as stored: no need to parse them first.
+  if ((fd.type == field_type::numeric || fd.type == field_type::floating) && !p_->at_eof &&
+      !p_->codec.bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]))
+    return alltrim(p_->h.layout.bytes(p_->rec, fi));
+  const value v = p_->at_eof ? p_->codec.decode(p_->codec.blank(), fi, p_->recno)
+                             : p_->codec.decode(p_->rec, fi, p_->recno);
   if (auto t = std::get_if<std::string>(&v)) return *t;
   if (std::holds_alternative<std::monostate>(v)) {
     if (fd.type == field_type::date) return date{}.hungarian();
@@ -1514,13 +1554,14 @@ std::string table::order() const { return p_->order; }
 
 result<bool> table::seek(const value& key) {
   if (!p_->ordered()) return p_->invalid("seek needs an order");
-  if (auto st = p_->refresh_count(); !st) return st;
+  bool refreshed = false;
   auto r = p_->idx->seek(p_->order, key, p_->s.exact);
   if (!r) return r.get_status();
   bool found = r->found;
   std::uint32_t n = r->recno;
   p_->at_bof = false;
   if (n != 0) {
+    if (auto st = p_->refresh_past(n, refreshed); !st) return st;
     if (n > p_->count)
       return p_->damaged("index " + p_->cdx_path.filename().string() + " points at record " +
                          std::to_string(n));
@@ -1530,11 +1571,11 @@ result<bool> table::seek(const value& key) {
       // The key found belongs to a deleted record: go on to the next visible one, and the
       // seek has found only if that one carries the same key.
       auto sought = p_->idx->key_of(p_->order, p_->rec);
-      auto nx = p_->order_step(n, 1);
+      auto nx = p_->order_step(n, 1, refreshed);
       if (!nx) return nx.get_status();
       n = nx.value();
       if (n != 0) {
-        if (auto st = p_->load(n); !st) return st;
+        if (auto st = p_->take(n); !st) return st;
         if (found) {
           auto here = p_->idx->key_of(p_->order, p_->rec);
           // A character key shorter than the tag's matches as a prefix unless exact.

@@ -209,6 +209,22 @@ class window_test : public QObject {
     QVERIFY(shown.isEmpty());
   }
 
+  void meret_takes_a_point_as_the_decimal_mark_and_closes_on_esc() {
+    std::unique_ptr<app::meret> m(open_meret());
+    m->Spinner1->setFocus();
+    auto* edit = m->Spinner1->findChild<QLineEdit*>();
+    QVERIFY(edit != nullptr);
+    for (const auto& [typed, value] : {std::pair{"1.50", 1.5}, std::pair{"1,30", 1.3}, std::pair{"2.00", 2.0}}) {
+      edit->selectAll();
+      QTest::keyClicks(edit, QString::fromLatin1(typed));
+      m->Spinner1->interpretText();
+      QCOMPARE(m->Spinner1->value(), value);
+    }
+    QTest::keyClick(m->Spinner1, Qt::Key_Escape);
+    QVERIFY(!m->isVisible());
+    QCOMPARE(stored_novel(), 1.0);
+  }
+
   void meret_preview_and_restore() {
     std::unique_ptr<app::meret> m(open_meret());
     const QRect design = m->Command1->geometry();

@@ -53,7 +53,10 @@ TEST(WordDocument, ParagraphsKeepAccentsAlignmentBoldAndSize) {
       {alignment::left, "LEFT", QStringLiteral("Árvíztűrő tükörfúrógép"), {}},
       {alignment::center, "CENTER", QStringLiteral("PÉNZKEZELÉSI SZABÁLYZAT"), {.bold = true, .size = 26}},
       {alignment::right, "RIGHT", QStringLiteral("őŐűŰ áÁéÉíÍóÓöÖúÚüÜ"), {.italic = true, .size = 9}},
-      {alignment::justify, "JUSTIFY", QStringLiteral("A pénztáros felelőssége"), {.underline = true, .size = 10.5}},
+      {alignment::justify,
+       "JUSTIFY",
+       QStringLiteral("A pénztáros felelőssége"),
+       {.underline = true, .size = 10.5}},
   };
   document doc;
   builder b(doc);
@@ -157,7 +160,8 @@ TEST(WordDocument, TablesKeepCellsAndColumnWidths) {
   b.insert(QStringLiteral("Utalványozásra jogosultak:"));
   b.paragraph_marks(1);
   b.begin_table();
-  const QStringList cells{"Név", "Beosztás", "Aláírás", "Kiss Ödön", "ügyvezető", "", "Nagy Írisz", "pénztáros"};
+  const QStringList cells{"Név",       "Beosztás", "Aláírás",    "Kiss Ödön",
+                          "ügyvezető", "",         "Nagy Írisz", "pénztáros"};
   for (int i = 0; i < cells.size(); ++i) {
     if (i > 0) b.paragraph_marks(1);
     if (i < 3) {
@@ -184,8 +188,10 @@ TEST(WordDocument, TablesKeepCellsAndColumnWidths) {
   ASSERT_EQ(rows.size(), 3);
   EXPECT_EQ(rows[0].toArray(), QJsonArray({"Név", "Beosztás", "Aláírás"}));
   EXPECT_EQ(rows[1].toArray(), QJsonArray({"Kiss Ödön", "ügyvezető", ""}));
-  EXPECT_EQ(rows[2].toArray(), QJsonArray({"Nagy Írisz", "pénztáros", ""}));  // the short last row is filled up
-  EXPECT_EQ(body[2].toObject().value("paragraph").toObject().value("text").toString(), QStringLiteral("Utána"));
+  EXPECT_EQ(rows[2].toArray(),
+            QJsonArray({"Nagy Írisz", "pénztáros", ""}));  // the short last row is filled up
+  EXPECT_EQ(body[2].toObject().value("paragraph").toObject().value("text").toString(),
+            QStringLiteral("Utána"));
 }
 
 // Borders and shading are read from the XML itself: python-docx does not report them.
@@ -205,7 +211,11 @@ TEST(WordDocument, BordersAndShadingOfTables) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         if (xml.name() == u"tr") ++row;
         if (xml.name() == u"shd") (row == 0 ? shaded_cells_first : shaded_cells_other)++;
-        const QString val = xml.attributes().value(QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"), QStringLiteral("val")).toString();
+        const QString val =
+            xml.attributes()
+                .value(QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"),
+                       QStringLiteral("val"))
+                .toString();
         if (xml.name() == u"insideH" || xml.name() == u"top" || xml.name() == u"insideV") {
           (val == u"single" ? single : nil) += (val == u"single" || val == u"nil") ? 1 : 0;
         }
@@ -228,7 +238,8 @@ TEST(WordDocument, PageSetupDefaultFontAndTemplateKind) {
   for (const char* name : {"minta.dotx", "minta.docx"}) {
     SCOPED_TRACE(name);
     const QJsonObject read = read_docx(save_to(dir, doc, name));
-    EXPECT_EQ(read.value("kind").toString(), QString::fromLatin1(name).endsWith("dotx") ? "template" : "document");
+    EXPECT_EQ(read.value("kind").toString(),
+              QString::fromLatin1(name).endsWith("dotx") ? "template" : "document");
     const QJsonObject page = read.value("page").toObject();
     EXPECT_EQ(page.value("width").toInt(), 11906);
     EXPECT_EQ(page.value("height").toInt(), 16838);
@@ -272,12 +283,13 @@ std::vector<hostile_text> hostile_texts() {
   controls += QChar(0xFFFF);
   controls += QChar(0xD800);  // a high surrogate with nothing after it
   controls += QStringLiteral("b");
-  controls += QChar(0xDC00);  // a lone low surrogate
+  controls += QChar(0xDC00);                   // a lone low surrogate
   controls += QStringLiteral("c\U0001F600d");  // a pair stays
   return {
       {QStringLiteral("<w:p>&amp; </w:t>\"'"), QStringLiteral("<w:p>&amp; </w:t>\"'")},
       {QStringLiteral("]]><![CDATA[x]]>"), QStringLiteral("]]><![CDATA[x]]>")},
-      {QStringLiteral("<!DOCTYPE x [<!ENTITY e \"e\">]>&e;"), QStringLiteral("<!DOCTYPE x [<!ENTITY e \"e\">]>&e;")},
+      {QStringLiteral("<!DOCTYPE x [<!ENTITY e \"e\">]>&e;"),
+       QStringLiteral("<!DOCTYPE x [<!ENTITY e \"e\">]>&e;")},
       {controls, QStringLiteral("abc\U0001F600d")},
       {long_text, long_text},
   };
@@ -315,6 +327,20 @@ TEST(WordDocument, HostileTextIsReadBackAsText) {
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(tables[0].value("rows").toArray()[0].toArray(), QJsonArray({"<td>&nbsp;", "]]>"}));
   EXPECT_EQ(read.value("title").toString(), QStringLiteral("<&>"));
+}
+
+// A package whose parts would unpack to more than the reader allows is refused, not read.
+TEST(Package, ReadingStopsAtItsLimit) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("nagy.zip");
+  ASSERT_TRUE(
+      platform::write_package(path, {{"a.xml", QByteArray(600000, 'a')}, {"b.xml", QByteArray(600000, 'b')}})
+          .isEmpty());
+  EXPECT_TRUE(platform::read_package(path, 2000000).ok);
+  const auto refused = platform::read_package(path, 1000000);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.parts.empty());
+  EXPECT_FALSE(refused.error.isEmpty());
 }
 
 TEST(WordDocument, EveryPartIsWellFormedXml) {

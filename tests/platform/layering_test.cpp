@@ -24,9 +24,10 @@ QStringList offending_includes(const QString& folder, const QRegularExpression& 
 }
 
 TEST(Layering, PlatformHasNoWidgetsAndNoClipboard) {
-  const QRegularExpression forbidden(
-      QStringLiteral("#\\s*include\\s*<(QtWidgets|QWidget|QApplication|QClipboard|QDialog|QMessageBox)|Qt6::Widgets"));
-  const QStringList found = offending_includes(QStringLiteral(DALVESTO_SOURCE_DIR "/src/platform"), forbidden);
+  const QRegularExpression forbidden(QStringLiteral(
+      "#\\s*include\\s*<(QtWidgets|QWidget|QApplication|QClipboard|QDialog|QMessageBox)|Qt6::Widgets"));
+  const QStringList found =
+      offending_includes(QStringLiteral(DALVESTO_SOURCE_DIR "/src/platform"), forbidden);
   EXPECT_TRUE(found.isEmpty()) << found.join("\n").toStdString();
 }
 

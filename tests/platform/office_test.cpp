@@ -5,6 +5,7 @@
 
 #include "platform/word/builder.h"
 #include "platform/word/docx.h"
+#include "platform/word/rtf.h"
 #include "support.h"
 
 namespace platform_test {
@@ -41,7 +42,8 @@ document sample_document() {
 }
 
 TEST(OfficeConversion, LibreOfficeConvertsASampleAndAHostileDocument) {
-  if (!office_available()) GTEST_SKIP() << "LibreOffice or pdftotext is missing (scripts/setup installs them)";
+  if (!office_available())
+    GTEST_SKIP() << "LibreOffice or pdftotext is missing (scripts/setup installs them)";
   QTemporaryDir dir;
   const QString sample = dir.filePath("minta.docx");
   const QString hostile = dir.filePath("hostile.docx");
@@ -61,9 +63,46 @@ TEST(OfficeConversion, LibreOfficeConvertsASampleAndAHostileDocument) {
   }
   for (const QString& pdf : {pdfs[1], pdfs[2]}) {
     const QString hostile_text = pdf_text(pdf);
-    for (const char* phrase : {"<w:p>&amp; </w:t>", "]]><![CDATA[x]]>", "&e;", "<td>&nbsp;", "árvíztűrő árvíztűrő"}) {
+    for (const char* phrase :
+         {"<w:p>&amp; </w:t>", "]]><![CDATA[x]]>", "&e;", "<td>&nbsp;", "árvíztűrő árvíztűrő"}) {
       EXPECT_TRUE(hostile_text.contains(QString::fromUtf8(phrase))) << phrase;
     }
+  }
+}
+
+// The RTF form of the same documents: specials escaped, every letter as a Unicode escape with
+// its code-page byte for older readers, and LibreOffice shows the same texts.
+TEST(RtfDocument, SpecialsAreEscapedAndLettersSurvive) {
+  document doc;
+  builder b(doc);
+  b.insert(QStringLiteral("{\\par} árvíztűrő\x01"));
+  const QByteArray rtf = rtf_text(doc);
+  EXPECT_TRUE(rtf.contains("\\{\\\\par\\} \\u225\\'e1rv\\u237\\'edzt\\u369\\'fbr\\u337\\'f5}"))
+      << rtf.toStdString();
+  EXPECT_FALSE(rtf.contains('\x01'));
+  for (const char c : rtf) EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80);
+}
+
+TEST(OfficeConversion, LibreOfficeReadsTheRtfForm) {
+  if (!office_available())
+    GTEST_SKIP() << "LibreOffice or pdftotext is missing (scripts/setup installs them)";
+  QTemporaryDir dir;
+  const QString sample = dir.filePath("minta.rtf");
+  const QString hostile = dir.filePath("hostile.rtf");
+  ASSERT_TRUE(save_rtf(sample_document(), sample).isEmpty());
+  ASSERT_TRUE(save_rtf(make_hostile_document(), hostile).isEmpty());
+  QString log;
+  const QStringList pdfs = convert_to_pdf({sample, hostile}, dir.path(), &log);
+  ASSERT_EQ(pdfs.size(), 2) << log.toStdString();
+  const QString text = pdf_text(pdfs[0]);
+  for (const char* phrase : {"Jegyzőkönyv a házipénztár átadás-átvételről", "Címlet", "Összeg (Ft)", "60 000",
+                             "Második oldal: őŐűŰ"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase << "\n" << text.toStdString();
+  }
+  const QString hostile_text = pdf_text(pdfs[1]);
+  for (const char* phrase :
+       {"<w:p>&amp; </w:t>", "]]><![CDATA[x]]>", "&e;", "<td>&nbsp;", "árvíztűrő árvíztűrő"}) {
+    EXPECT_TRUE(hostile_text.contains(QString::fromUtf8(phrase))) << phrase;
   }
 }
 

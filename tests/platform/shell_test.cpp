@@ -71,10 +71,13 @@ TEST(ShellOpen, WhatEachTargetBecomes) {
       {QUrl::fromLocalFile(file).toString(), QUrl::fromLocalFile(file).toString()},
       {dir.filePath("nincs.rtf"), {}},
       {dir.path(), {}},  // a folder is not a document
-      {QStringLiteral("https://example.org/vax3letoltesek"), QStringLiteral("https://example.org/vax3letoltesek")},
-      {QStringLiteral("http://example.org/megrendel.php?a=1&b=2"), QStringLiteral("http://example.org/megrendel.php?a=1&b=2")},
+      {QStringLiteral("https://example.org/vax3letoltesek"),
+       QStringLiteral("https://example.org/vax3letoltesek")},
+      {QStringLiteral("http://example.org/megrendel.php?a=1&b=2"),
+       QStringLiteral("http://example.org/megrendel.php?a=1&b=2")},
       {QStringLiteral("mailto:iroda@example.org"), QStringLiteral("mailto:iroda@example.org")},
       {QStringLiteral("http://"), {}},
+      {QStringLiteral("mailto:"), {}},
       {QStringLiteral("javascript:alert(1)"), {}},
       {QStringLiteral("ftp://example.org/x"), {}},
       {QStringLiteral("smb://server/share/x.doc"), {}},
@@ -107,7 +110,8 @@ TEST(ShellOpen, ALauncherThatFailsIsReported) {
 
 TEST(ShellNew, ATemplateMakesANewDocumentAndStaysUnchanged) {
   QTemporaryDir dir;
-  const QString tmpl = make_template(dir, QStringLiteral("smell8.dotx"), QStringLiteral("Jegyzőkönyv átadás-átvételről"));
+  const QString tmpl =
+      make_template(dir, QStringLiteral("smell8.dotx"), QStringLiteral("Jegyzőkönyv átadás-átvételről"));
   const QString documents = dir.filePath("Dokumentumok");
   const QByteArray before = digest(tmpl);
   recorded_launcher launcher;
@@ -145,7 +149,8 @@ TEST(ShellNew, FailuresStartNothingAndLeaveNoFile) {
       {"missing template", dir.filePath("mell3.dotx")},
       {"a folder", dir.path()},
       {"not a zip", write_file(dir.filePath("hibas.dotx"), "ez nem sablon")},
-      {"a zip without a word document", [&] {
+      {"a zip without a word document",
+       [&] {
          const QString p = dir.filePath("ures.dotx");
          platform::write_package(p, {{QStringLiteral("[Content_Types].xml"), "<Types/>"}});
          return p;

@@ -12,12 +12,13 @@
 
 namespace platform_test {
 
-int run_program(const QString& program, const QStringList& args, QByteArray* out, QByteArray* err, int timeout_ms,
-                const QStringList& env) {
+int run_program(const QString& program, const QStringList& args, QByteArray* out, QByteArray* err,
+                int timeout_ms, const QStringList& env) {
   QProcess p;
   if (!env.isEmpty()) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const QString& kv : env) e.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+    for (const QString& kv : env)
+      e.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(e);
   }
   p.start(program, args);
@@ -57,9 +58,14 @@ bool office_available() {
 
 QStringList convert_to_pdf(const QStringList& files, const QString& out_dir, QString* log) {
   QTemporaryDir home;
-  QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(home.path() + "/profile").toString(),
-                   QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                   QStringLiteral("pdf"), QStringLiteral("--outdir"), out_dir};
+  QStringList args{
+      QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(home.path() + "/profile").toString(),
+      QStringLiteral("--headless"),
+      QStringLiteral("--norestore"),
+      QStringLiteral("--convert-to"),
+      QStringLiteral("pdf"),
+      QStringLiteral("--outdir"),
+      out_dir};
   args += files;
   QByteArray out, err;
   run_program(QStringLiteral("soffice"), args, &out, &err, 280000, {QStringLiteral("HOME=") + home.path()});
@@ -77,10 +83,22 @@ QString squeeze(const QString& text) {
   return QString(text).replace(blanks, QStringLiteral(" ")).trimmed();
 }
 
+QStringList pdf_pages(const QString& pdf) {
+  QByteArray out;
+  if (run_program(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}, &out) != 0) {
+    ADD_FAILURE() << "pdftotext cannot read " << pdf.toStdString();
+    return {};
+  }
+  QStringList pages;
+  for (const QString& page : QString::fromUtf8(out).split(QLatin1Char('\f'))) pages << squeeze(page);
+  return pages;
+}
+
 QString pdf_text(const QString& pdf) {
   QByteArray out;
-  if (run_program(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")},
-                  &out) != 0) {
+  if (run_program(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}, &out) != 0) {
     ADD_FAILURE() << "pdftotext cannot read " << pdf.toStdString();
     return {};
   }

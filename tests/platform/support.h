@@ -23,6 +23,9 @@ QStringList convert_to_pdf(const QStringList& files, const QString& out_dir, QSt
 // found wherever the lines break.
 QString pdf_text(const QString& pdf);
 
+// The pages of a PDF, each normalised as pdf_text does.
+QStringList pdf_pages(const QString& pdf);
+
 // The same normalising for a phrase to look for.
 QString squeeze(const QString& text);
 

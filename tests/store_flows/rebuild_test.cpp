@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "old_data_sets.h"
 #include "store/layouts.h"
@@ -38,6 +39,16 @@ struct rebuild_fixture : ::testing::Test {
 
   std::unique_ptr<xbase::table> hold(const fs::path& p) {
     return support::open_table(p, {xbase::share_mode::shared});
+  }
+
+  // The index files a rebuild re-makes first, with their bytes and time of last change.
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> index_files() const {
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> all;
+    for (const char* name : {"kesz.cdx", "csopfej.cdx", "nyom.cdx", "penzab.dbc", "penzab.dcx"}) {
+      const fs::path p = f.client_year / name;
+      all[name] = {support::read_file(p), fs::exists(p) ? fs::last_write_time(p) : fs::file_time_type{}};
+    }
+    return all;
   }
 };
 
@@ -94,9 +105,11 @@ TEST_F(rebuild_fixture, a_held_table_keeps_the_old_container_and_names_the_table
   ASSERT_EQ(store::rebuild_data_set(s, f).outcome, store::rebuild_outcome::done);
   EXPECT_TRUE(s.close_all(false));
   auto held = hold(f.client_year / "pszab.dbf");
+  const auto before = index_files();
   auto r = store::rebuild_data_set(s, f);
   EXPECT_EQ(r.outcome, store::rebuild_outcome::table_busy);
   EXPECT_EQ(r.failed_table, "pszab");
+  EXPECT_TRUE(index_files() == before) << "a refused rebuild re-made index files";
   EXPECT_TRUE(std::filesystem::exists(f.client_year / "penzab.dbc"));
   held.reset();
   EXPECT_EQ(members(), store::container_members());
@@ -114,9 +127,33 @@ TEST_F(rebuild_fixture, a_held_container_is_reported_busy_and_kept) {
   EXPECT_TRUE(s.close_all(false));
   auto other = xbase::database::open(f.client_year / "penzab.dbc", true);
   ASSERT_TRUE(other.is_ok());
+  const auto before = index_files();
   auto r = store::rebuild_data_set(s, f);
   EXPECT_EQ(r.outcome, store::rebuild_outcome::container_busy);
+  EXPECT_TRUE(index_files() == before) << "a refused rebuild re-made index files";
   EXPECT_TRUE(std::filesystem::exists(f.client_year / "penzab.dbc"));
+}
+
+TEST_F(rebuild_fixture, what_kept_a_table_is_named_by_its_cause) {
+  {
+    auto held = hold(f.program / "ceg.dbf");
+    auto r = store::rebuild_data_set(s, f);
+    ASSERT_EQ(r.passed_over_why.size(), 1u);
+    EXPECT_EQ(store::failure_reason(r.passed_over_why[0]), "más felhasználó használja");
+  }
+  EXPECT_TRUE(s.close_all(false));
+  for (const char* ext : {".dbf", ".cdx"}) fs::remove(f.program / (std::string("ceg") + ext));
+  auto r = store::rebuild_data_set(s, f);
+  ASSERT_EQ(r.outcome, store::rebuild_outcome::done) << r.st.to_string();
+  ASSERT_EQ(r.passed_over, std::vector<std::string>{"ceg"});
+  EXPECT_EQ(store::failure_reason(r.passed_over_why[0]), "nincs meg");
+
+  // A table of the data set that is missing stops the rebuild, and the lines say so.
+  EXPECT_TRUE(s.close_all(false));
+  fs::remove(f.client_year / "kpfel.dbf");
+  auto stopped = store::rebuild_data_set(s, f);
+  EXPECT_EQ(stopped.outcome, store::rebuild_outcome::table_busy);
+  EXPECT_EQ(store::rebuild_failure_lines(stopped).line1, "A(z) kpfel tábla nincs meg.");
 }
 
 TEST(rebuild_titles, default_title_is_letter_spaced) {

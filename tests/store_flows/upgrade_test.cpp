@@ -235,4 +235,35 @@ TEST_F(upgrade_fixture, a_current_set_only_runs_the_end) {
   EXPECT_EQ(r.rebuild.outcome, store::rebuild_outcome::done);
 }
 
+TEST_F(upgrade_fixture, added_logical_columns_hold_false_in_every_row) {
+  prepare("101");
+  {
+    // A second row in a many-row table, so the value reaches more than the first row.
+    auto bankok2 = xbase::table::open(c.folders.client_year / "bankok2.dbf");
+    ASSERT_TRUE(bankok2.is_ok());
+    ASSERT_TRUE((*bankok2)->append_blank());
+    ASSERT_TRUE((*bankok2)->append_blank());
+  }
+  ASSERT_TRUE(run().ok);
+  EXPECT_TRUE(s.close_all(false));
+  struct added {
+    const char* table;
+    std::vector<const char*> columns;
+  };
+  for (const added& a : {added{"bankok2", {"alair", "elektro"}},
+                         added{"pszab", {"illetek", "bizonylat", "ertekpapir", "hatfok1", "racsvan", "racsnincs",
+                                         "riaszto", "feszit"}}}) {
+    auto t = table(a.table);
+    ASSERT_TRUE(t);
+    int rows = 0;
+    for (auto st = t->go_top(); st && !t->eof(); st = t->skip(), ++rows) {
+      for (const char* col : a.columns) {
+        EXPECT_FALSE(t->is_null(col)) << a.table << "." << col;
+        EXPECT_EQ(t->str(col), "F") << a.table << "." << col << " row " << rows + 1;
+      }
+    }
+    EXPECT_GT(rows, 0) << a.table;
+  }
+}
+
 }  // namespace

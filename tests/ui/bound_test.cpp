@@ -231,6 +231,13 @@ class bound_test : public QObject {
     QVERIFY(pair->option(2)->isChecked());
     QCOMPARE(box->text(), QStringLiteral("KÉSŐBB"));
     QCOMPARE(applied, 0);
+    // A value written by the program while a control still shows the old one: the control
+    // has nothing pending, so committing never writes the old value back.
+    need(t().replace("val2", 1.0));
+    need(t().replace("nev", "PROGRAM"));
+    QVERIFY(b_->commit(false));
+    QCOMPARE(t().num("val2"), 1.0);
+    QCOMPARE(xbase::rtrim(t().str("nev")), std::string("PROGRAM"));
   }
 
   void boxes_store_what_they_accept_data() {
@@ -389,7 +396,10 @@ class bound_test : public QObject {
     int applied = 0;
     auto* pair = new ui::option_pair(*b_, w_.get(), f("val2"), 1, {"1", "2"}, ui::apply_on::leave);
     pair->on_apply = [&](int) { ++applied; };
-    pair->box()->setText(QStringLiteral("5"));
+    show();
+    pair->box()->setFocus();
+    pair->box()->selectAll();
+    type(pair->box(), QStringLiteral("5"));
     QVERIFY(!b_->commit(true));  // on a page change the user stays
     QCOMPARE(msg_.warnings.size(), std::size_t(1));
     QVERIFY(b_->commit(false));  // closing: dropped without a word
@@ -398,7 +408,8 @@ class bound_test : public QObject {
     QCOMPARE(t().num("val2"), 1.0);
     QCOMPARE(applied, 0);
     // A valid pending digit is written and applied.
-    pair->box()->setText(QStringLiteral("2"));
+    pair->box()->selectAll();
+    type(pair->box(), QStringLiteral("2"));
     QVERIFY(b_->commit(false));
     QCOMPARE(t().num("val2"), 2.0);
     QCOMPARE(applied, 1);

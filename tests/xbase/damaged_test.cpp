@@ -4,6 +4,7 @@
 
 #include "test_util.h"
 #include "xbase/table_format.h"
+#include "support/fixtures.h"
 
 namespace xbase::test {
 namespace {
@@ -172,6 +173,7 @@ TEST_F(damaged_table, verify_names_the_first_fault) {
 }
 
 TEST(damaged_index_fixtures, verify_reports_the_damaged_indexes) {
+  SKIP_WITHOUT_FIXTURES();
   const fs::path dir = fs::path(DALVESTO_FIXTURES) / "runtime-damaged-cdx";
   if (!fs::exists(dir)) GTEST_SKIP();
   for (const char* name : {"Corrupt1.DBF", "Corrupt2.dbf", "Corrupt3.DBF"}) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "test_util.h"
+#include "support/fixtures.h"
 
 namespace xbase::test {
 namespace {
@@ -108,6 +109,7 @@ struct fixture_case {
 class runtime_tables : public ::testing::TestWithParam<fixture_case> {};
 
 TEST_P(runtime_tables, read_as_dbfread_reads_them) {
+  SKIP_WITHOUT_FIXTURES();
   const auto& c = GetParam();
   const fs::path path = kFixtures / c.folder / c.file;
   if (!fs::exists(path)) GTEST_SKIP() << "fixture missing: " << path;
@@ -178,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(runtime_tables_facts, northwind_headers_and_special_fields) {
+  SKIP_WITHOUT_FIXTURES();
   const fs::path dir = kFixtures / "runtime-northwind";
   if (!fs::exists(dir)) GTEST_SKIP();
   auto t = table::open(dir / "orders.dbf", {share_mode::shared, true});
@@ -200,6 +203,7 @@ TEST(runtime_tables_facts, northwind_headers_and_special_fields) {
 }
 
 TEST(runtime_tables_facts, an_exclusive_open_of_a_read_only_fixture_fails_cleanly) {
+  SKIP_WITHOUT_FIXTURES();
   const fs::path p = kFixtures / "runtime-northwind" / "region.dbf";
   if (!fs::exists(p) || ::access(p.c_str(), W_OK) == 0) GTEST_SKIP();
   auto t = table::open(p, {share_mode::exclusive, false});

@@ -1,5 +1,6 @@
 // Work areas, selection, settings and name resolution of a session.
 #include "xbase/session.h"
+#include "support/forwarding_env.h"
 #include "test_util.h"
 
 namespace xbase::test {
@@ -103,6 +104,42 @@ TEST(session, a_missing_database_is_reported) {
   session s(dir.path());
   EXPECT_EQ(s.open_database("penzab").kind(), error_kind::missing);
   EXPECT_EQ(s.db(), nullptr);
+}
+
+// In exclusive use the changes are written at close: a write that fails there is reported
+// by close_all, naming the table, and every other table is closed all the same.
+TEST(session, close_all_reports_each_lost_write) {
+  temp_dir dir;
+  XB_OK(table::create(dir / "a.dbf", {C("X", 3)}));
+  XB_OK(table::create(dir / "b.dbf", {C("X", 3)}));
+  struct no_writes : support::forwarding_env {
+    bool refuse = false;
+    result<std::unique_ptr<file>> open(const fs::path& path, open_flags flags) override {
+      auto f = real().open(path, flags);
+      if (!f) return f.get_status();
+      return std::unique_ptr<file>(std::make_unique<refusing>(std::move(f.value()), *this));
+    }
+    struct refusing : support::forwarding_file {
+      refusing(std::unique_ptr<file> f, no_writes& o) : forwarding_file(std::move(f)), owner(o) {}
+      status write_at(std::uint64_t at, const void* b, std::size_t n) override {
+        if (owner.refuse) return status::error(error_kind::io, path().filename().string() + ": disk full (test)");
+        return real().write_at(at, b, n);
+      }
+      no_writes& owner;
+    };
+  } e;
+  session s(dir.path(), e);
+  XB_OK(s.use("a", share_mode::exclusive));
+  XB_OK(s.use("b", share_mode::exclusive));
+  XB_OK(s.area("a").append_blank());
+  XB_OK(s.area("a").replace("X", "abc"));
+  e.refuse = true;
+  const status closed = s.close_all();
+  EXPECT_EQ(closed.kind(), error_kind::io);
+  EXPECT_NE(closed.message().find("a.dbf"), std::string::npos) << closed.message();
+  EXPECT_TRUE(s.aliases().empty());
+  e.refuse = false;
+  EXPECT_TRUE(s.close_all());
 }
 
 }  // namespace

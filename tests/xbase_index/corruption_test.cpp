@@ -7,6 +7,7 @@
 #include "xbase/database.h"
 #include "xbase/index_file.h"
 #include "xbase/table.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ struct source {
 };
 
 TEST(Corruption, DamagedIndexesNeverCrashOrLoop) {
+  SKIP_WITHOUT_FIXTURES();
   const source sources[] = {
       {"runtime-northwind/orders.dbf", "runtime-northwind/orders.cdx", 250},
       {"runtime-northwind/employees.dbf", "runtime-northwind/employees.cdx", 150},
@@ -115,6 +117,7 @@ TEST(Corruption, DamagedIndexesNeverCrashOrLoop) {
 
 // A damaged index beside a table: the table still opens, and its calls give errors.
 TEST(Corruption, TableWithDamagedIndexStillOpens) {
+  SKIP_WITHOUT_FIXTURES();
   temp_dir dir;
   fs::copy_file(fixtures() / "runtime-northwind/orders.dbf", dir / "orders.dbf");
   const std::string original = read_file(fixtures() / "runtime-northwind/orders.cdx");
@@ -133,6 +136,7 @@ TEST(Corruption, TableWithDamagedIndexStillOpens) {
 }
 
 TEST(Corruption, DamagedContainersNeverCrash) {
+  SKIP_WITHOUT_FIXTURES();
   temp_dir dir;
   const fs::path src = fixtures() / "runtime-northwind";
   const std::string dbc = read_file(src / "northwind.dbc");

@@ -5,6 +5,7 @@
 #include "xbase/dbc_property.h"
 #include "xbase/index_file.h"
 #include "xbase/table.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void make_free_table(const fs::path& p, bool with_tag) {
 }
 
 TEST(Container, NorthwindListsItsMembers) {
+  SKIP_WITHOUT_FIXTURES();
   auto db = database::open(fixtures() / "runtime-northwind/northwind.dbc", true);
   ASSERT_TRUE(db.is_ok()) << db.get_status().to_string();
   auto m = db.value()->members();

@@ -8,6 +8,7 @@
 #include "xbase/cdx_tree.h"
 #include "xbase/index_file.h"
 #include "xbase/key_expr.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ const fixture_case kFixtures[] = {
 class RuntimeIndex : public ::testing::TestWithParam<fixture_case> {};
 
 TEST_P(RuntimeIndex, EveryTagMatchesItsRecordsAndSeeks) {
+  SKIP_WITHOUT_FIXTURES();
   const fixture_case fc = GetParam();
   raw_table t = load_raw(fixtures() / fc.dbf);
   ASSERT_FALSE(t.records.empty() && t.header.info.record_count > 0);
@@ -173,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RuntimeIndex, ::testing::ValuesIn(kFixtures),
 // Seeks by value through the public interface: text with and without exact, numbers,
 // integers, dates; a miss stands on the next greater key or at the end.
 TEST(RuntimeIndexSeek, FindsWhatAScanFinds) {
+  SKIP_WITHOUT_FIXTURES();
   raw_table t = load_raw(fixtures() / "runtime-10k/TEST10K.DBF");
   auto idx =
       index_file::open(xbase::env::posix(), fixtures() / "runtime-10k/TEST10K.CDX", t.header.layout, true);
@@ -246,6 +249,7 @@ TEST(RuntimeIndexSeek, FindsWhatAScanFinds) {
 }
 
 TEST(RuntimeIndexSeek, IntegerAndNullableKeys) {
+  SKIP_WITHOUT_FIXTURES();
   raw_table t = load_raw(fixtures() / "runtime-northwind/orders.dbf");
   auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-northwind/orders.cdx",
                               t.header.layout, true);
@@ -271,6 +275,7 @@ TEST(RuntimeIndexSeek, IntegerAndNullableKeys) {
 }
 
 TEST(RuntimeIndexSeek, ContainerIndexHasItsForCondition) {
+  SKIP_WITHOUT_FIXTURES();
   raw_table t = load_raw(fixtures() / "runtime-northwind/northwind.dbc");
   auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-northwind/northwind.dcx",
                               t.header.layout, true);
@@ -290,6 +295,7 @@ TEST(RuntimeIndexSeek, ContainerIndexHasItsForCondition) {
 
 // The three damaged indexes: reported as damaged (at open or when walked), never a crash.
 TEST(RuntimeIndexDamaged, ReportedAsDamaged) {
+  SKIP_WITHOUT_FIXTURES();
   const std::pair<const char*, const char*> files[] = {
       {"Corrupt1.DBF", "CORRUPT1.CDX"}, {"Corrupt2.dbf", "Corrupt2.cdx"}, {"Corrupt3.DBF", "Corrupt3.CDX"}};
   for (const auto& [dbf, cdx] : files) {
@@ -315,6 +321,7 @@ namespace {
 // The runtime left the categories' CATEGORYID tag empty: the structure is sound, a check
 // against the records finds it out of date.
 TEST(RuntimeIndexDamaged, OutOfDateTagIsFoundAgainstTheRecords) {
+  SKIP_WITHOUT_FIXTURES();
   raw_table t = load_raw(fixtures() / "runtime-northwind/categories.dbf");
   auto idx = index_file::open(xbase::env::posix(), fixtures() / "runtime-northwind/Categories.CDX",
                               t.header.layout, true);

@@ -1,5 +1,6 @@
 // xbase-tool's index and container subcommands on the runtime's files.
 #include "test_util.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ std::string tool_run(const std::vector<std::string>& args, int* rc) {
 }
 
 TEST(IndexTool, TagsSeekMembersAndOrder) {
+  SKIP_WITHOUT_FIXTURES();
   const std::string nw = (fixtures() / "runtime-northwind").string();
   int rc = 0;
   std::string out = tool_run({"tags", nw + "/orders.dbf"}, &rc);
@@ -46,6 +48,7 @@ TEST(IndexTool, TagsSeekMembersAndOrder) {
 }
 
 TEST(IndexTool, DamagedIndexIsReported) {
+  SKIP_WITHOUT_FIXTURES();
   int rc = 0;
   const std::string out = tool_run({"tags", (fixtures() / "runtime-damaged-cdx/Corrupt2.dbf").string()}, &rc);
   EXPECT_EQ(rc, 1);

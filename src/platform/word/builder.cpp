@@ -5,7 +5,8 @@
 namespace platform::word {
 
 builder::builder(document& doc) : doc_(doc) {
-  if (doc_.body.empty() || !std::holds_alternative<paragraph>(doc_.body.back())) doc_.body.emplace_back(paragraph{});
+  if (doc_.body.empty() || !std::holds_alternative<paragraph>(doc_.body.back()))
+    doc_.body.emplace_back(paragraph{});
 }
 
 paragraph& builder::current() {

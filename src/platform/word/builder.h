@@ -16,6 +16,14 @@
 //   b.text_to_table(2, 2400);
 //   b.format_table(word::borders::single, true);
 //   b.end_table();
+//
+// The word processor's commands and what stands for them here: insert → insert (CR ends a
+// paragraph); bold, italic, underline, fontsize, font → the format switches; centerpara,
+// leftpara, rightpara, justifypara → align; a text in a format and size for one call → write;
+// n paragraph marks → paragraph_marks; a scratch document from the template → begin_table;
+// texttotable → text_to_table; tablecolumnwidth → column_width (twips); single lines inside
+// and outside with the first row shaded or not, or no lines → format_table; moving the table
+// into the document → end_table. The clipboard plays no part.
 
 #include <QString>
 

@@ -19,7 +19,7 @@ struct run_format {
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  double size = 0;  // points; 0: the document's default size
+  double size = 0;    // points; 0: the document's default size
   QString font = {};  // empty: the document's default font
   bool operator==(const run_format&) const = default;
 };

@@ -25,13 +25,17 @@ class ooxml_writer {
     xml_.setAutoFormatting(false);
     xml_.writeStartDocument(QStringLiteral("1.0"), true);
   }
-  void start(const char* name) { xml_.writeStartElement(QString::fromLatin1(ns_w), QString::fromLatin1(name)); }
+  void start(const char* name) {
+    xml_.writeStartElement(QString::fromLatin1(ns_w), QString::fromLatin1(name));
+  }
   void end() { xml_.writeEndElement(); }
   void attr(const char* name, const QString& value) {
     xml_.writeAttribute(QString::fromLatin1(ns_w), QString::fromLatin1(name), value);
   }
   void attr(const char* name, int value) { attr(name, QString::number(value)); }
-  void empty(const char* name) { xml_.writeEmptyElement(QString::fromLatin1(ns_w), QString::fromLatin1(name)); }
+  void empty(const char* name) {
+    xml_.writeEmptyElement(QString::fromLatin1(ns_w), QString::fromLatin1(name));
+  }
   void empty(const char* name, const char* a, const QString& v) {
     empty(name);
     attr(a, v);
@@ -48,10 +52,14 @@ int half_points(double points) { return static_cast<int>(std::lround(points * 2)
 
 const char* jc_value(alignment a) {
   switch (a) {
-    case alignment::center: return "center";
-    case alignment::right: return "right";
-    case alignment::justify: return "both";
-    case alignment::left: break;
+    case alignment::center:
+      return "center";
+    case alignment::right:
+      return "right";
+    case alignment::justify:
+      return "both";
+    case alignment::left:
+      break;
   }
   return "left";
 }
@@ -177,7 +185,8 @@ void write_table(ooxml_writer& w, const table& t, int text_width) {
   w.attr("w", total);
   w.attr("type", QStringLiteral("dxa"));
   w.start("tblBorders");
-  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) write_border(w, side, t.lines);
+  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
+    write_border(w, side, t.lines);
   w.end();
   w.empty("tblLayout", "type", QStringLiteral("fixed"));
   w.start("tblCellMar");
@@ -372,7 +381,8 @@ QByteArray relationships_xml(std::initializer_list<relationship> list) {
 }
 
 QByteArray core_xml(const document& doc) {
-  const QString cp = QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
+  const QString cp =
+      QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
   const QString dc = QStringLiteral("http://purl.org/dc/elements/1.1/");
   const QString dcterms = QStringLiteral("http://purl.org/dc/terms/");
   const QString xsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
@@ -399,7 +409,8 @@ QByteArray core_xml(const document& doc) {
 }
 
 QByteArray app_xml() {
-  const QString ns = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/extended-properties");
+  const QString ns =
+      QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/extended-properties");
   QByteArray out;
   QXmlStreamWriter x(&out);
   x.writeStartDocument(QStringLiteral("1.0"), true);
@@ -483,24 +494,25 @@ QByteArray document_xml(const document& doc) {
 QString save(const document& doc, const QString& path, package_kind kind) {
   std::vector<package_part> parts;
   parts.push_back({QStringLiteral("[Content_Types].xml"), content_types_xml(kind)});
-  parts.push_back({QStringLiteral("_rels/.rels"),
-                   relationships_xml({
-                       {"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
-                        "word/document.xml"},
-                       {"rId2", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties",
-                        "docProps/core.xml"},
-                       {"rId3",
-                        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties",
-                        "docProps/app.xml"},
-                   })});
+  parts.push_back(
+      {QStringLiteral("_rels/.rels"),
+       relationships_xml({
+           {"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+            "word/document.xml"},
+           {"rId2", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties",
+            "docProps/core.xml"},
+           {"rId3", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties",
+            "docProps/app.xml"},
+       })});
   parts.push_back({QStringLiteral("word/document.xml"), document_xml(doc)});
-  parts.push_back({QStringLiteral("word/_rels/document.xml.rels"),
-                   relationships_xml({
-                       {"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles",
-                        "styles.xml"},
-                       {"rId2", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings",
-                        "settings.xml"},
-                   })});
+  parts.push_back(
+      {QStringLiteral("word/_rels/document.xml.rels"),
+       relationships_xml({
+           {"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles",
+            "styles.xml"},
+           {"rId2", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings",
+            "settings.xml"},
+       })});
   parts.push_back({QStringLiteral("word/styles.xml"), styles_xml(doc)});
   parts.push_back({QStringLiteral("word/settings.xml"), settings_xml()});
   parts.push_back({QStringLiteral("docProps/core.xml"), core_xml(doc)});

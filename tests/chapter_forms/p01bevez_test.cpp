@@ -1,7 +1,7 @@
 // The introduction form on its frame: its own opening order with the seat address, the
 // site, account and currency lists with their keys, the answers' rules, the two date boxes
-// and the opening texts, the held sample table, what other readers find after closing, and
-// the whole chapter chain from bar 1.
+// and the opening texts, the held sample table, and what other readers find after closing.
+// The chain from bar 1 through the program: p01bevez_chain_test.cpp.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +12,6 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "chapter_forms/catalog.h"
 #include "chapter_forms/frame.h"
 #include "chapter_forms/p01bevez.h"
 #include "fixture.h"
@@ -470,57 +469,6 @@ class p01bevez_test : public QObject {
     QVERIFY2(text.contains(QStringLiteral("11773016-11111111-22222222")), t.out.c_str());
     QVERIFY2(text.contains(QStringLiteral("10400000-00000000-00000001")), t.out.c_str());
     QVERIFY(text.contains(QStringLiteral("Második Bank")));
-  }
-
-  // Bar 1, then "Következő képernyő" on every chapter form as far as the chapter forms exist:
-  // each opens with the menu locked, after the form before it released the lock and its tables.
-  void the_whole_chain_from_bar_1() {
-    std::vector<std::string> opened;
-    QPointer<chapter_form> current;
-    ds_->chain = [&](const std::string& form) {
-      const chapter_forms::chapter_entry* e = chapter_forms::find_chapter_form(form);
-      if (e == nullptr) return false;
-      if (ds_->locked) return true;  // the lock must be off here; the QVERIFY below reports it
-      current = chapter_forms::open_chapter(e->describe(), ds_->context());
-      if (current) opened.push_back(form);
-      return true;
-    };
-    const chapter_forms::chapter_entry* first = chapter_forms::find_chapter_bar(1);
-    QVERIFY(first != nullptr);
-    QCOMPARE(std::string(first->form), std::string("p01bevez"));
-    current = chapter_forms::open_chapter(first->describe(), ds_->context());
-    QVERIFY(current);
-    opened.push_back(first->form);
-    for (int step = 0; step < 6 && current; ++step) {
-      QVERIFY(ds_->locked);
-      QVERIFY(current->isVisible());
-      const std::string next = current->description().next_form;
-      QPointer<chapter_form> was = current;
-      current->show_page(current->preview_page());
-      if (!current->undone_button()->isEnabled()) break;
-      current->undone_button()->click();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QVERIFY(!was);
-      if (chapter_forms::find_chapter_form(next) == nullptr) {
-        QVERIFY(!current || current == was);
-        QVERIFY(!ds_->locked);
-        QVERIFY(ds_->messages.lines.back().find(next) != std::string::npos);
-        break;
-      }
-      QVERIFY2(current && current != was, next.c_str());
-      QCOMPARE(opened.back(), next);
-    }
-    if (current) {
-      QPointer<chapter_form> last = current;
-      close_form(last);
-    }
-    QVERIFY(!ds_->locked);
-    QVERIFY(!opened.empty());
-    // Every form that opened wrote its print text.
-    for (const std::string& form : opened) {
-      const std::string prefix = chapter_forms::find_chapter_form(form)->describe().prefix;
-      QCOMPARE(ds_->csopfej_rows(prefix), 1);
-    }
   }
 
   // With DALVESTO_SCREENSHOTS set to a folder: every page at zoom 1 and 1.5, every group shown.

@@ -25,6 +25,8 @@ using ui::text_source;
 constexpr int x0 = 12;     // left edge of the page's controls
 constexpr int wide = 724;  // width of a text block with its buttons
 constexpr int gx = x0 + 34;  // left edge of an option group beside its box
+// An IBAN cell: the country code (turned to upper case) and the two check digits.
+const QString iban_mask = QStringLiteral("aa00");
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
@@ -192,13 +194,13 @@ class pages final : public QObject {
     label<ui::bkoszt::slabel>(3, "Label1", x0, 8, wide, 18, "Bankszámlák adatai:");
     bankok_ = grid(3, "Grid1", "bankok",
                    {{"nev", u8("Bank neve"), 300, column_kind::text, {}},
-                    {"iban", u8("IBAN"), 60, column_kind::upper, {}},
+                    {"iban", u8("IBAN"), 60, column_kind::upper, iban_mask},
                     {"szszam", u8("Számlaszám"), 250, column_kind::digits, u8("99999999-99999999-99999999")}});
     ui::put(bankok_, x0, 30, 640, 150);
     label<ui::bkoszt::slabel>(3, "Label2", x0, 190, wide, 18, "Külföldön vezetett bankszámlák adatai:");
     bankkulf_ = grid(3, "Grid2", "bankkulf",
                      {{"nev", u8("Külföldi bank neve"), 260, column_kind::text, {}},
-                      {"iban", u8("IBAN"), 60, column_kind::upper, {}},
+                      {"iban", u8("IBAN"), 60, column_kind::upper, iban_mask},
                       {"szszam", u8("Számlaszám"), 380, column_kind::text, {}}});
     ui::put(bankkulf_, x0, 212, 724, 150);
     label<ui::bkoszt::slabel>(3, "Label3", x0, 374, wide, 18,

@@ -363,9 +363,10 @@ class bound_test : public QObject {
     refused->selectAll();
     QTest::keyClick(refused, Qt::Key_Delete);
     type(refused, QStringLiteral("20150228"));
-    pair->box()->setText(QStringLiteral("7"));
     QTest::keyClick(refused, Qt::Key_Tab);
     QVERIFY(pair->box()->hasFocus());
+    pair->box()->selectAll();
+    type(pair->box(), QStringLiteral("7"));
     QTest::keyClick(pair->box(), Qt::Key_Tab);  // refused: "7" is no option
     QVERIFY(pair->box()->hasFocus());
     QCOMPARE(msg_.warnings.size(), std::size_t(2));
@@ -592,6 +593,22 @@ class bound_test : public QObject {
     QCOMPARE(xbase::rtrim(l.str("szszam")), std::string("117730161111111100000000"));
     QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("25.000"));
     QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("11773016-11111111-00000000"));
+  }
+
+  // A text column with a mask keeps its shape: an IBAN country code and check digits.
+  void grid_text_column_with_a_mask() {
+    auto* grid = new ui::list_grid(*b_, w_.get(), s_.get(), "lista",
+                                   {{"nev", QStringLiteral("IBAN"), 80, ui::column_kind::upper, QStringLiteral("aa00")}});
+    ui::put(grid, 10, 40, 200, 100);
+    show();
+    grid->ensure_row();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    type(grid, QStringLiteral("hu42x7"));
+    QVERIFY(grid->commit(false));
+    xbase::table& l = s_->area("lista");
+    need(l.go_top());
+    QCOMPARE(xbase::rtrim(l.str("nev")), std::string("HU42"));
   }
 
   void grid_filter_defaults_and_blank_rows() {

@@ -252,6 +252,7 @@ class p01bevez_test : public QObject {
     QTest::keyClick(sites, Qt::Key_Down);
     set_cell(sites, 2, 0, QStringLiteral("3333 Harmadik telep"));
     QCOMPARE(sites->rows(), 3);
+    QCOMPARE(ticks_in(f), std::vector<bool>({true, true, true}));  // new sites start ticked
     sites->setCurrentIndex(sites->model()->index(0, 0));
     QTest::keyClick(sites, Qt::Key_Down);  // not from the last row: no new row
     QCOMPARE(sites->rows(), 3);

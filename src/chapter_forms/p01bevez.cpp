@@ -227,7 +227,7 @@ class pages final : public QObject {
     valutap_ = pair(4, 1, kerd("valutap"), {u8("1. nem"), u8("2. igen")});
     valutap_->place(x0, 42, gx, 32, 160);
     currencies_ = grid(4, "Grid1", "valutap",
-                       {{"vnem", u8("Valutanem"), 90, column_kind::upper, {}},
+                       {{"vnem", u8("Valutanem"), 90, column_kind::upper, {}, true},
                         {"cim", u8("Valutapénztár címe"), 520, column_kind::text, {}}});
     ui::put(currencies_, x0, 100, 640, 300);
     currencies_->set_keys(valutap_->box(), done());

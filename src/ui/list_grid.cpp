@@ -106,7 +106,10 @@ class list_delegate final : public QStyledItemDelegate {
     const grid_column& c = model_.column(index.column());
     const QString shown = index.data(Qt::EditRole).toString();
     e->setText(c.kind == column_kind::digits ? digits_of(shown) : shown);
-    e->setCursorPosition(0);
+    if (c.select_on_entry)
+      e->selectAll();
+    else
+      e->setCursorPosition(0);
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {

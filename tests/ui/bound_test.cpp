@@ -611,6 +611,23 @@ class bound_test : public QObject {
     QCOMPARE(xbase::rtrim(l.str("nev")), std::string("HU42"));
   }
 
+  // A column that selects its text on entry: what is typed replaces the stored code.
+  void grid_column_selecting_its_text_on_entry() {
+    xbase::table& l = s_->area("lista");
+    need(l.append_blank());
+    need(l.replace("nev", "EUR"));
+    auto* grid = new ui::list_grid(*b_, w_.get(), s_.get(), "lista",
+                                   {{"nev", QStringLiteral("Valutanem"), 80, ui::column_kind::upper, {}, true}});
+    ui::put(grid, 10, 40, 200, 100);
+    show();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    type(grid, QStringLiteral("usd"));
+    QVERIFY(grid->commit(false));
+    need(l.go_top());
+    QCOMPARE(xbase::rtrim(l.str("nev")), std::string("USD"));
+  }
+
   void grid_filter_defaults_and_blank_rows() {
     xbase::table& l = s_->area("lista");
     for (const char* n : {"első", "", "harmadik"}) {

@@ -401,37 +401,50 @@ class p01bevez_test : public QObject {
     close_form(f);
   }
 
-  void a_held_sample_table_leaves_no_form_and_an_unlocked_menu() {
-    int ready[2];
-    int done[2];
-    QVERIFY(::pipe(ready) == 0 && ::pipe(done) == 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      xbase::open_options o;
-      o.mode = xbase::share_mode::exclusive;
-      auto t = xbase::table::open(ds_->samples() / "p01sz.dbf", o);
-      char c = t ? 'y' : 'n';
-      (void)!::write(ready[1], &c, 1);
-      (void)!::read(done[0], &c, 1);
-      ::_exit(0);
+  // Another user holds a table the form needs: the sample table (opened last, after the lock
+  // and the seat address) or one of its exclusive lists (opened first).
+  void a_held_table_leaves_no_form_and_an_unlocked_menu() {
+    const struct {
+      std::filesystem::path file;
+      const char* seat;  // what bevezet.szekhely holds afterwards
+    } cases[] = {
+        {ds_->samples() / "p01sz.dbf", " Győr,"},  // written before the sample table was asked for
+        {ds_->folder() / "bankok.dbf", ""},
+    };
+    for (const auto& c : cases) {
+      ds_->set("bevezet", "szekhely", std::string());
+      ds_->messages.lines.clear();
+      int ready[2];
+      int done[2];
+      QVERIFY(::pipe(ready) == 0 && ::pipe(done) == 0);
+      const pid_t child = ::fork();
+      if (child == 0) {
+        xbase::open_options o;
+        o.mode = xbase::share_mode::exclusive;
+        auto t = xbase::table::open(c.file, o);
+        char k = t ? 'y' : 'n';
+        (void)!::write(ready[1], &k, 1);
+        (void)!::read(done[0], &k, 1);
+        ::_exit(0);
+      }
+      char k = 0;
+      QVERIFY(::read(ready[0], &k, 1) == 1);
+      QCOMPARE(k, 'y');
+      QPointer<chapter_form> f = open();
+      (void)!::write(done[1], "x", 1);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+      QVERIFY(!f);
+      QVERIFY(!ds_->locked);
+      QCOMPARE(ds_->messages.lines,
+               std::vector<std::string>{"Jelenleg másik felhasználó is használja az ügyfél adatait!|"});
+      QCOMPARE(ds_->csopfej_rows("11"), 0);
+      QCOMPARE(ds_->kesz("1100"), std::optional<bool>(false));
+      QCOMPARE(q(ds_->text("bevezet", "szekhely")), QString::fromUtf8(c.seat));  // no postcode in the register
     }
-    char c = 0;
-    QVERIFY(::read(ready[0], &c, 1) == 1);
-    QCOMPARE(c, 'y');
-    QPointer<chapter_form> f = open();
-    (void)!::write(done[1], "x", 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    QVERIFY(!f);
-    QVERIFY(!ds_->locked);
-    QCOMPARE(ds_->messages.lines,
-             std::vector<std::string>{"Jelenleg másik felhasználó is használja az ügyfél adatait!|"});
-    QCOMPARE(ds_->csopfej_rows("11"), 0);
-    QCOMPARE(ds_->kesz("1100"), std::optional<bool>(false));
-    // The seat address was written before the sample table was asked for.
-    QCOMPARE(q(ds_->text("bevezet", "szekhely")), QStringLiteral(" Győr,"));  // no postcode in the register
     // Once the other user is gone the form opens.
-    f = open();
+    QPointer<chapter_form> f = open();
     QVERIFY(f);
     QVERIFY(ds_->locked);
     close_form(f);

@@ -380,7 +380,8 @@ bool option_pair::commit(bool interactive) {
 bool option_pair::eventFilter(QObject* watched, QEvent* event) {
   if (watched == box_) {
     if (event->type() == QEvent::FocusOut) {
-      if (user_left(static_cast<QFocusEvent*>(event))) left(true);
+      // A box an answer hid as the focus reached it was only passed through, not left.
+      if (user_left(static_cast<QFocusEvent*>(event)) && box_->isVisible()) left(true);
     } else if (event->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, box_, [box = box_] { box->selectAll(); });
     } else if (event->type() == QEvent::KeyPress) {
@@ -730,7 +731,7 @@ void field_box::focusInEvent(QFocusEvent* e) {
 void field_box::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
   bindings* b = owner();
-  if (checking_ || b == nullptr || b->closing || b->refocusing || !user_left(e)) return;
+  if (checking_ || b == nullptr || b->closing || b->refocusing || !user_left(e) || !isVisible()) return;
   // A repeated refusal of the same content is warned about again when the user leaves.
   refused_.clear();
   accept_input(true);

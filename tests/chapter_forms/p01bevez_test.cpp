@@ -286,6 +286,35 @@ class p01bevez_test : public QObject {
     QCOMPARE(rows_of(*ds_, "telhely"), 3);
   }
 
+  // The ticks change only by the user's tobbtel answer, never by moving between pages.
+  void moving_between_pages_keeps_the_ticks() {
+    ds_->set("kerd", "telhely", 3.0);
+    ds_->set("kerd", "tobbtel", 3.0);
+    for (bool tick : {true, false}) {
+      auto t = ds_->open("telhely");
+      QVERIFY(t->append_blank());
+      QVERIFY(t->replace("cim", std::string(tick ? "Egy" : "Kettő")));
+      QVERIFY(t->replace("alpenzt", tick));
+      QVERIFY(t->close());
+    }
+    QPointer<chapter_form> f = open();
+    QVERIFY(f);
+    for (int p : {2, 3, 1, 7, 4, 5, 6, 1, 2}) {
+      f->show_page(p);
+      QCOMPARE(ticks_in(f), std::vector<bool>({true, false}));
+    }
+    for (int p = 1; p <= 6; ++p) f->done_button()->click();
+    QCOMPARE(ticks_in(f), std::vector<bool>({true, false}));
+    // Tab from the sites answer changed to one site passes the tobbtel box as it is hidden:
+    // the user did not leave it, so its rule does not clear the ticks.
+    type_into(f, 1, "telhely", QStringLiteral("2"));
+    QCOMPARE(ticks_in(f), std::vector<bool>({true, false}));
+    type_into(f, 1, "telhely", QStringLiteral("3"));
+    QCOMPARE(ticks_in(f), std::vector<bool>({true, false}));
+    close_form(f);
+    QCOMPARE(ds_->open("telhely")->logical("alpenzt"), true);
+  }
+
   void a_blank_site_row_is_gone_after_the_page() {
     ds_->set("kerd", "telhely", 3.0);
     QPointer<chapter_form> f = open();

@@ -374,6 +374,38 @@ class bound_test : public QObject {
     QCOMPARE(applied, 0);
   }
 
+  // An answer that hides the next pair as Tab reaches it: that pair was never left by the
+  // user and its rule does not run.
+  void a_box_hidden_as_the_focus_reaches_it_runs_no_rule() {
+    auto* first = new ui::option_pair(*b_, w_.get(), f("val2"), 1, {QStringLiteral("1. a"), QStringLiteral("2. b")},
+                                      ui::apply_on::leave);
+    first->place(10, 10, 40, 10, 100);
+    auto* second = new ui::option_pair(*b_, w_.get(), f("val5"), 2,
+                                       {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                        QStringLiteral("4"), QStringLiteral("5")},
+                                       ui::apply_on::leave);
+    second->place(10, 80, 40, 80, 100);
+    auto* last = new ui::field_box(*b_, w_.get(), f("nev"), ui::box_kind::text);
+    ui::put(last, 10, 200, 100, 21);
+    int second_applied = 0;
+    second->on_apply = [&](int) { ++second_applied; };
+    first->on_apply = [&](int n) {
+      second->box()->setVisible(n == 1);
+      second->options_group()->setVisible(n == 1);
+    };
+    QWidget::setTabOrder(first->box(), second->box());
+    QWidget::setTabOrder(second->box(), last);
+    show();
+    first->box()->setFocus();
+    first->box()->selectAll();
+    type(first->box(), QStringLiteral("2"));
+    QTest::keyClick(first->box(), Qt::Key_Tab);
+    QVERIFY(!second->box()->isVisible());
+    QCOMPARE(second_applied, 0);
+    QVERIFY(msg_.warnings.empty());
+    QCOMPARE(t().num("val2"), 2.0);
+  }
+
   void memos_keep_cr_lf_and_commit_on_close() {
     need(t().replace("szov", "első\r\nmásodik"));
     auto* block = new ui::text_block(*b_, w_.get(), f("szov"), QStringLiteral("szovegbe1"), std::nullopt);

@@ -22,8 +22,8 @@ using ui::option_pair;
 using ui::text_block;
 using ui::text_source;
 
-constexpr int x0 = 12;     // left edge of the page's controls
-constexpr int wide = 724;  // width of a text block with its buttons
+constexpr int x0 = 12;       // left edge of the page's controls
+constexpr int wide = 724;    // width of a text block with its buttons
 constexpr int gx = x0 + 34;  // left edge of an option group beside its box
 // An IBAN cell: the country code (turned to upper case) and the two check digits.
 const QString iban_mask = QStringLiteral("aa00");
@@ -52,8 +52,8 @@ QString date_words(const xbase::value& v) {
 // The seat address as the register gives it: postcode, town, ", " and the street, cut to the
 // 60 characters of `bevezet.szekhely`.
 std::string seat_address(const xbase::table& ceg) {
-  const std::string a = xbase::alltrim(ceg.str("irszam")) + " " + xbase::alltrim(ceg.str("varos")) + ", " +
-                        ceg.str("cim");
+  const std::string a =
+      xbase::alltrim(ceg.str("irszam")) + " " + xbase::alltrim(ceg.str("varos")) + ", " + ceg.str("cim");
   return QString::fromStdString(a).left(60).toStdString();
 }
 
@@ -114,18 +114,19 @@ class pages final : public QObject {
     szekhely_->setFocusPolicy(Qt::NoFocus);
     ui::put(szekhely_, 140, 40, 470, 21);
     label<ui::bkoszt::slabel>(1, "Label2", x0, 72, wide, 18, "Hol működik a cég?");
-    telhely_ = pair(1, 1, kerd("telhely"),
-                    {u8("1. csak a székhelyén működik, más telephelye nincs"),
-                     u8("2. a székhelyén kívül egy telephelye van"),
-                     u8("3. a székhelyén kívül több telephelye van")});
+    telhely_ = pair(
+        1, 1, kerd("telhely"),
+        {u8("1. csak a székhelyén működik, más telephelye nincs"),
+         u8("2. a székhelyén kívül egy telephelye van"), u8("3. a székhelyén kívül több telephelye van")});
     telhely_->place(x0, 104, gx, 94, 560);
     // One site: where the cash desks work, and the site's address.
     auto* l3 = label<ui::bkoszt::slabel>(1, "Label3", x0, 170, wide, 18, "Hol működik házipénztár?");
-    egytel_ = pair(1, 2, kerd("egytel"),
-                   {u8("1. a székhelyen és a telephelyen azonos jogkörű házipénztár működik"),
-                    u8("2. házipénztár csak a székhelyen működik"), u8("3. házipénztár csak a telephelyen működik"),
-                    u8("4. a székhelyen főpénztár, a telephelyen alpénztár működik"),
-                    u8("5. a telephelyen főpénztár, a székhelyen alpénztár működik")});
+    egytel_ =
+        pair(1, 2, kerd("egytel"),
+             {u8("1. a székhelyen és a telephelyen azonos jogkörű házipénztár működik"),
+              u8("2. házipénztár csak a székhelyen működik"), u8("3. házipénztár csak a telephelyen működik"),
+              u8("4. a székhelyen főpénztár, a telephelyen alpénztár működik"),
+              u8("5. a telephelyen főpénztár, a székhelyen alpénztár működik")});
     egytel_->place(x0, 202, gx, 192, 600);
     auto* l4 = label<ui::bkoszt::slabel>(1, "Label4", x0, 320, 120, 18, "Telephely címe:");
     site_ = new ui::field_box(f_.bindings(), f_.page(1), bevezet("telhely"), ui::box_kind::text);
@@ -192,10 +193,11 @@ class pages final : public QObject {
 
   void page3() {
     label<ui::bkoszt::slabel>(3, "Label1", x0, 8, wide, 18, "Bankszámlák adatai:");
-    bankok_ = grid(3, "Grid1", "bankok",
-                   {{"nev", u8("Bank neve"), 300, column_kind::text, {}},
-                    {"iban", u8("IBAN"), 60, column_kind::upper, iban_mask},
-                    {"szszam", u8("Számlaszám"), 250, column_kind::digits, u8("99999999-99999999-99999999")}});
+    bankok_ =
+        grid(3, "Grid1", "bankok",
+             {{"nev", u8("Bank neve"), 300, column_kind::text, {}},
+              {"iban", u8("IBAN"), 60, column_kind::upper, iban_mask},
+              {"szszam", u8("Számlaszám"), 250, column_kind::digits, u8("99999999-99999999-99999999")}});
     ui::put(bankok_, x0, 30, 640, 150);
     label<ui::bkoszt::slabel>(3, "Label2", x0, 190, wide, 18, "Külföldön vezetett bankszámlák adatai:");
     bankkulf_ = grid(3, "Grid2", "bankkulf",
@@ -203,8 +205,9 @@ class pages final : public QObject {
                       {"iban", u8("IBAN"), 60, column_kind::upper, iban_mask},
                       {"szszam", u8("Számlaszám"), 380, column_kind::text, {}}});
     ui::put(bankkulf_, x0, 212, 724, 150);
-    label<ui::bkoszt::slabel>(3, "Label3", x0, 374, wide, 18,
-                              "2. Rendelkezik-e a cég készpénz-helyettesítő fizetési eszközzel (bankkártyával)?");
+    label<ui::bkoszt::slabel>(
+        3, "Label3", x0, 374, wide, 18,
+        "2. Rendelkezik-e a cég készpénz-helyettesítő fizetési eszközzel (bankkártyával)?");
     bankkartya_ = pair(3, 1, kerd("bankkartya"), {u8("1. nem"), u8("2. igen")});
     bankkartya_->place(x0, 408, gx, 398, 160);
     bankok_->set_keys(nullptr, bankkulf_);
@@ -240,12 +243,14 @@ class pages final : public QObject {
     label<ui::bkoszt::slabel>(5, "Label1", x0, 8, wide, 18, "Van-e a cégnek bolti pénztára (pénztárgépe)?");
     boltip_ = pair(5, 1, kerd("boltip"), {u8("1. nem."), u8("2. igen.")});
     boltip_->place(x0, 42, gx, 32, 160);
-    auto* l2 = label<ui::bkoszt::slabel>(5, "Label2", x0, 96, wide, 18, "A bolti pénztárak bevételének kezelése:");
-    boltforg_ = pair(5, 2, kerd("boltforg"),
-                     {u8("1. a bolti pénztárak bevételét önálló pénztárként kezelik"),
-                      u8("2. a bevételt a házipénztárba fizetik be"), u8("3. a bevételt a főpénztárba fizetik be"),
-                      u8("4. a bevételt valamelyik alpénztárba fizetik be"),
-                      u8("5. egyéb (a bolti pénztárakkal külön fejezet foglalkozik)")});
+    auto* l2 =
+        label<ui::bkoszt::slabel>(5, "Label2", x0, 96, wide, 18, "A bolti pénztárak bevételének kezelése:");
+    boltforg_ =
+        pair(5, 2, kerd("boltforg"),
+             {u8("1. a bolti pénztárak bevételét önálló pénztárként kezelik"),
+              u8("2. a bevételt a házipénztárba fizetik be"), u8("3. a bevételt a főpénztárba fizetik be"),
+              u8("4. a bevételt valamelyik alpénztárba fizetik be"),
+              u8("5. egyéb (a bolti pénztárakkal külön fejezet foglalkozik)")});
     boltforg_->place(x0, 128, gx, 118, 560);
     boltok_ = new text_block(f_.bindings(), f_.page(5), bevezet("boltok"), QStringLiteral("szovegbe1"),
                              std::nullopt, u8("Adja meg, melyik telephelyen van bolti pénztár!"));
@@ -259,11 +264,13 @@ class pages final : public QObject {
   }
 
   void page6() {
-    label<ui::bkoszt::slabel>(6, "Label1", x0, 10, 420, 18, "Pénzkezelési szabályzat hatályba lépésének dátuma:");
+    label<ui::bkoszt::slabel>(6, "Label1", x0, 10, 420, 18,
+                              "Pénzkezelési szabályzat hatályba lépésének dátuma:");
     hatdat_ = new ui::field_box(f_.bindings(), f_.page(6), bevezet("hatdat"), ui::box_kind::date);
     hatdat_->setObjectName(QStringLiteral("Text1"));
     ui::put(hatdat_, 440, 8, 96, 21);
-    label<ui::bkoszt::slabel>(6, "Label2", x0, 38, 420, 18, "Módosítás dátuma (ha volt mód., különben üres):");
+    label<ui::bkoszt::slabel>(6, "Label2", x0, 38, 420, 18,
+                              "Módosítás dátuma (ha volt mód., különben üres):");
     moddat_ = new ui::field_box(f_.bindings(), f_.page(6), bevezet("moddat"), ui::box_kind::date);
     moddat_->setObjectName(QStringLiteral("Text2"));
     ui::put(moddat_, 440, 36, 96, 21);
@@ -289,8 +296,9 @@ class pages final : public QObject {
     if (!effective.isEmpty())
       text += QStringLiteral("A pénzkezelési szabályzat hatályba lépésének napja: %1. ").arg(effective);
     if (!amended.isEmpty())
-      text += QStringLiteral("A jogszabályok és egyéb körülmények változása miatt a szabályzat módosítása vált "
-                             "szükségessé; a módosítás hatályba lépésének napja: %1.")
+      text += QStringLiteral(
+                  "A jogszabályok és egyéb körülmények változása miatt a szabályzat módosítása vált "
+                  "szükségessé; a módosítás hatályba lépésének napja: %1.")
                   .arg(amended);
     std::string out = text.toStdString();
     if (!text.isEmpty()) out += "\r\n\r\n";

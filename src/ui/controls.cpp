@@ -1,9 +1,9 @@
 #include "ui/controls.h"
 
 #include <QDialog>
-#include <QMdiSubWindow>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>

@@ -79,14 +79,15 @@ class p01bevez_chain_test : public QObject {
       const std::string next = f->description().next_form;
       f->show_page(f->preview_page());
       if (next.empty() || !f->undone_button()->isEnabled()) break;  // the last chapter
-      f->undone_button()->click();  // "Következő képernyő"
+      f->undone_button()->click();                                  // "Következő képernyő"
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QVERIFY2(!f, next.c_str());  // closed, its tables with it
       if (chapter_forms::find_chapter_form(next) == nullptr) {
         QVERIFY(open_form() == nullptr);
         QVERIFY(!app::g().menutilt);
-        QCOMPARE(shown_, QStringList{QStringLiteral("A következő fejezet képernyője (%1)|még nem része a programnak.")
-                                         .arg(QString::fromStdString(next))});
+        QCOMPARE(shown_,
+                 QStringList{QStringLiteral("A következő fejezet képernyője (%1)|még nem része a programnak.")
+                                 .arg(QString::fromStdString(next))});
         break;
       }
       // The next form took the same print tables exclusively: the one before had let them go.

@@ -18,8 +18,8 @@
 #include "support/files.h"
 #include "ui/bound.h"
 #include "ui/list_grid.h"
-#include "xbase/session.h"
 #include "ui/shell.h"
+#include "xbase/session.h"
 
 using chapter_forms::chapter_form;
 using chapter_forms_test::data_set;
@@ -206,7 +206,8 @@ class p01bevez_test : public QObject {
       const std::string text = ds_->text("bevezet", "bev");
       QVERIFY2(text.ends_with("<p01sz 01 sz1>"), text.c_str());
       QCOMPARE(text.find("hatályba lépésének napja: 2015.01.01. ") != std::string::npos, c.sentence1);
-      QCOMPARE(text.find("módosítás hatályba lépésének napja: 2015.03.01.") != std::string::npos, c.sentence2);
+      QCOMPARE(text.find("módosítás hatályba lépésének napja: 2015.03.01.") != std::string::npos,
+               c.sentence2);
       if (!c.sentence1 && !c.sentence2)
         QCOMPARE(text, std::string("<p01sz 01 sz1>"));  // no line ends before the sample
       else
@@ -231,7 +232,8 @@ class p01bevez_test : public QObject {
     QCOMPARE(f->aktlap(), 6);
     type_into(f, 6, "hatdat", QString());
     auto t = ds_->open("bevezet");
-    QVERIFY(std::holds_alternative<std::monostate>(t->get("hatdat")) || t->str("hatdat").find_first_not_of(' ') == std::string::npos);
+    QVERIFY(std::holds_alternative<std::monostate>(t->get("hatdat")) ||
+            t->str("hatdat").find_first_not_of(' ') == std::string::npos);
     QCOMPARE(ds_->text("bevezet", "bev"), std::string("<p01sz 01 sz1>"));
     close_form(f);
   }
@@ -277,7 +279,8 @@ class p01bevez_test : public QObject {
     // "3" in a three-option box is taken, "4" refused.
     ds_->messages.warnings.clear();
     type_into(f, 1, "telhely", QStringLiteral("4"));
-    QCOMPARE(ds_->messages.warnings, std::vector<std::string>{"Válasszon a megadott pontok közül ( 1,2,3 ) !"});
+    QCOMPARE(ds_->messages.warnings,
+             std::vector<std::string>{"Válasszon a megadott pontok közül ( 1,2,3 ) !"});
     on_page<QLineEdit>(f, 1, "telhely")->setText(QStringLiteral("1"));
     QTest::keyClick(on_page<QLineEdit>(f, 1, "telhely"), Qt::Key_Tab);
     QVERIFY(!sites->isVisibleTo(f));
@@ -470,7 +473,8 @@ class p01bevez_test : public QObject {
                std::vector<std::string>{"Jelenleg másik felhasználó is használja az ügyfél adatait!|"});
       QCOMPARE(ds_->csopfej_rows("11"), 0);
       QCOMPARE(ds_->kesz("1100"), std::optional<bool>(false));
-      QCOMPARE(q(ds_->text("bevezet", "szekhely")), QString::fromUtf8(c.seat));  // no postcode in the register
+      QCOMPARE(q(ds_->text("bevezet", "szekhely")),
+               QString::fromUtf8(c.seat));  // no postcode in the register
     }
     // Once the other user is gone the form opens.
     QPointer<chapter_form> f = open();
@@ -500,12 +504,13 @@ class p01bevez_test : public QObject {
         "import sys, dbfread\n"
         "for r in dbfread.DBF(sys.argv[1], encoding='cp1250'):\n"
         "    print(r['SZSZAM'] + '|' + r['IBAN'])\n";
-    const auto r = support::run_process({"/usr/bin/python3", "-c", script, (ds_->folder() / "bankok.dbf").string()});
+    const auto r =
+        support::run_process({"/usr/bin/python3", "-c", script, (ds_->folder() / "bankok.dbf").string()});
     QCOMPARE(r.exit_code, 0);
     QCOMPARE(q(r.out), QStringLiteral("117730161111111122222222|HU42\n104000000000000000000001|\n"));
 
-    const auto t = support::run_process(
-        {DALVESTO_TOOL, "text", ds_->program().string(), "001", "2015", "11"}, support::gather::standard_output);
+    const auto t = support::run_process({DALVESTO_TOOL, "text", ds_->program().string(), "001", "2015", "11"},
+                                        support::gather::standard_output);
     QCOMPARE(t.exit_code, 0);
     const QString text = q(t.out);
     QVERIFY2(text.contains(QStringLiteral("9021 Győr, Baross út 1.")), t.out.c_str());
@@ -522,7 +527,8 @@ class p01bevez_test : public QObject {
     ds_->set("kerd", "tobbtel", 3.0);
     for (const char* field : {"valutap", "boltip", "bankkartya"}) ds_->set("kerd", field, 2.0);
     ds_->set("bevezet", "kartyao", 2.0);
-    ds_->set("bevezet", "kartyaom", std::string("A főpénztárban egy pénztárgép rendelkezik kártyaolvasóval."));
+    ds_->set("bevezet", "kartyaom",
+             std::string("A főpénztárban egy pénztárgép rendelkezik kártyaolvasóval."));
     auto add = [this](const char* table, std::vector<std::pair<const char*, xbase::value>> fields) {
       auto t = ds_->open(table);
       QVERIFY(t->append_blank());
@@ -531,9 +537,11 @@ class p01bevez_test : public QObject {
     };
     add("telhely", {{"cim", std::string("9027 Győr, Külső Árpád út 12.")}, {"alpenzt", true}});
     add("telhely", {{"cim", std::string("9200 Mosonmagyaróvár, Fő utca 7.")}, {"alpenzt", false}});
-    add("bankok", {{"nev", std::string("Első Hazai Bank Zrt.")}, {"iban", std::string("HU42")},
+    add("bankok", {{"nev", std::string("Első Hazai Bank Zrt.")},
+                   {"iban", std::string("HU42")},
                    {"szszam", std::string("117730161111111122222222")}});
-    add("bankkulf", {{"nev", std::string("Wiener Privatbank AG")}, {"iban", std::string("AT61")},
+    add("bankkulf", {{"nev", std::string("Wiener Privatbank AG")},
+                     {"iban", std::string("AT61")},
                      {"szszam", std::string("1904 3002 3457 3201")}});
     add("valutap", {{"vnem", std::string("EUR")}, {"cim", std::string("9021 Győr, Baross Gábor út 1.")}});
     for (double zoom : {1.0, 1.5}) {

@@ -339,8 +339,8 @@ class bound_test : public QObject {
     need(t().replace("nap", xbase::date{2000, 1, 1}));
     auto* refused = new ui::field_box(*b_, w_.get(), f("nap"), ui::box_kind::date);
     ui::put(refused, 10, 10, 100, 21);
-    auto* pair = new ui::option_pair(*b_, w_.get(), f("val2"), 1, {QStringLiteral("1. a"), QStringLiteral("2. b")},
-                                     ui::apply_on::leave);
+    auto* pair = new ui::option_pair(*b_, w_.get(), f("val2"), 1,
+                                     {QStringLiteral("1. a"), QStringLiteral("2. b")}, ui::apply_on::leave);
     pair->place(10, 40, 40, 40, 100);
     auto* next = new ui::field_box(*b_, w_.get(), f("nev"), ui::box_kind::text);
     ui::put(next, 10, 120, 100, 21);
@@ -377,8 +377,8 @@ class bound_test : public QObject {
   // An answer that hides the next pair as Tab reaches it: that pair was never left by the
   // user and its rule does not run.
   void a_box_hidden_as_the_focus_reaches_it_runs_no_rule() {
-    auto* first = new ui::option_pair(*b_, w_.get(), f("val2"), 1, {QStringLiteral("1. a"), QStringLiteral("2. b")},
-                                      ui::apply_on::leave);
+    auto* first = new ui::option_pair(*b_, w_.get(), f("val2"), 1,
+                                      {QStringLiteral("1. a"), QStringLiteral("2. b")}, ui::apply_on::leave);
     first->place(10, 10, 40, 10, 100);
     auto* second = new ui::option_pair(*b_, w_.get(), f("val5"), 2,
                                        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
@@ -629,8 +629,9 @@ class bound_test : public QObject {
 
   // A text column with a mask keeps its shape: an IBAN country code and check digits.
   void grid_text_column_with_a_mask() {
-    auto* grid = new ui::list_grid(*b_, w_.get(), s_.get(), "lista",
-                                   {{"nev", QStringLiteral("IBAN"), 80, ui::column_kind::upper, QStringLiteral("aa00")}});
+    auto* grid = new ui::list_grid(
+        *b_, w_.get(), s_.get(), "lista",
+        {{"nev", QStringLiteral("IBAN"), 80, ui::column_kind::upper, QStringLiteral("aa00")}});
     ui::put(grid, 10, 40, 200, 100);
     show();
     grid->ensure_row();
@@ -648,8 +649,9 @@ class bound_test : public QObject {
     xbase::table& l = s_->area("lista");
     need(l.append_blank());
     need(l.replace("nev", "EUR"));
-    auto* grid = new ui::list_grid(*b_, w_.get(), s_.get(), "lista",
-                                   {{"nev", QStringLiteral("Valutanem"), 80, ui::column_kind::upper, {}, true}});
+    auto* grid =
+        new ui::list_grid(*b_, w_.get(), s_.get(), "lista",
+                          {{"nev", QStringLiteral("Valutanem"), 80, ui::column_kind::upper, {}, true}});
     ui::put(grid, 10, 40, 200, 100);
     show();
     grid->setFocus();

@@ -4,8 +4,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QtTest>
 

@@ -102,6 +102,13 @@ class p01bevez_chain_test : public QObject {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QVERIFY(!app::g().menutilt);
+    // Every chapter form that exists from bar 1 on was reached (p01bevez, p02szab, p03szab, …).
+    std::vector<std::string> expected;
+    for (const chapter_forms::chapter_entry* e = chapter_forms::find_chapter_form("p01bevez"); e != nullptr;
+         e = chapter_forms::find_chapter_form(e->describe().next_form))
+      expected.push_back(e->form);
+    QCOMPARE(opened, expected);
+    QVERIFY(opened.size() >= 3);
     // Every form of the chain wrote its chapter's print text once.
     for (const std::string& form : opened)
       QCOMPARE(ds_->csopfej_rows(chapter_forms::find_chapter_form(form)->describe().prefix), 1);

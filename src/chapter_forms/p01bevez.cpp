@@ -74,7 +74,12 @@ class pages final : public QObject {
   bool write_seat() {
     xbase::table* ceg = f_.tables().find("ceg");
     if (ceg == nullptr) return false;
-    (void)f_.bindings().write(bevezet("szekhely"), seat_address(*ceg));
+    try {
+      (void)f_.bindings().write(bevezet("szekhely"), seat_address(*ceg));
+    } catch (const xbase::error& e) {
+      // A register without the address columns: the stored seat address stands.
+      f_.msg().uzen12("A székhely címe nem olvasható a cégnyilvántartásból:", e.what());
+    }
     szekhely_->refresh();
     return true;
   }
@@ -322,8 +327,13 @@ class pages final : public QObject {
     if (bankok_->rows() > 0) return;
     xbase::table* ceg = f_.tables().find("ceg");
     if (!bankok_->append_row() || ceg == nullptr || !bankok_->list()->go_row(bankok_->rows() - 1)) return;
-    (void)f_.bindings().write(f_.field("bankok", "nev"), xbase::alltrim(ceg->str("szvnev")));
-    (void)f_.bindings().write(f_.field("bankok", "szszam"), digits_only(ceg->str("szamlasz")).substr(0, 24));
+    try {
+      (void)f_.bindings().write(f_.field("bankok", "nev"), xbase::alltrim(ceg->str("szvnev")));
+      (void)f_.bindings().write(f_.field("bankok", "szszam"),
+                                digits_only(ceg->str("szamlasz")).substr(0, 24));
+    } catch (const xbase::error&) {
+      // A register without the bank columns: the row starts blank.
+    }
     bankok_->refresh();
   }
 

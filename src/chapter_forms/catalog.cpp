@@ -3,6 +3,7 @@
 #include "chapter_forms/p01bevez.h"
 #include "chapter_forms/p02szab.h"
 #include "chapter_forms/p03szab.h"
+#include "chapter_forms/p04fb.h"
 
 namespace chapter_forms {
 
@@ -11,6 +12,7 @@ const std::vector<chapter_entry>& chapter_catalog() {
       {"p01bevez", 1, &p01bevez},
       {"p02szab", 2, &p02szab},
       {"p03szab", 3, &p03szab},
+      {"p04fb", 4, &p04fb},
   };
   return forms;
 }

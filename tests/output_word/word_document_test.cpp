@@ -360,6 +360,31 @@ TEST_F(WordDocument, RightsCellAtTenPointsAndAlignmentsOfTheCells) {
   EXPECT_EQ((*sites)["sizes"].toArray()[0].toArray()[0].toDouble(), 12);
 }
 
+// Each cell keeps the alignment given for it: neither the cell before nor the one after takes it.
+TEST_F(WordDocument, CellAlignmentsStayWithTheirCells) {
+  add("pkez", {{"beo", txt("pénztáros")}, {"nev", txt("Kiss Éva")}, {"cim", txt("Szeged")}});
+  set("kerd", "valutap", 2);
+  add("valutap", {{"vnem", txt("EUR")}, {"cim", txt("Fő utca 1.")}});
+  const fs::path target = tmp_.path() / "aligns.docx";
+  ASSERT_EQ(write(target).k, w::outcome::kind::written);
+  std::vector<QJsonObject> ts = tables(read_docx(target));
+  auto aligns = [](const QJsonObject& t) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& r : t["aligns"].toArray()) {
+      out.emplace_back();
+      for (const auto& c : r.toArray()) out.back().push_back(str(c));
+    }
+    return out;
+  };
+  const QJsonObject* persons = table_starting(ts, std::string(d::col_role));
+  ASSERT_NE(persons, nullptr);
+  EXPECT_EQ(aligns(*persons), (std::vector<std::vector<std::string>>{{"CENTER", "CENTER", "CENTER"},
+                                                                     {"LEFT", "CENTER", "CENTER"}}));
+  const QJsonObject* desks = table_starting(ts, std::string(d::col_currency));
+  ASSERT_NE(desks, nullptr);
+  EXPECT_EQ(aligns(*desks), (std::vector<std::vector<std::string>>{{"CENTER", "CENTER"}, {"CENTER", "LEFT"}}));
+}
+
 TEST_F(WordDocument, SeveralTillsWithoutChangeMoneyStillWriteTm1) {
   set("kerd", "boltip", 2);
   set("fuvbolt", "psz", 2);

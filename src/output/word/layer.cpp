@@ -39,10 +39,24 @@ void layer::font(std::string_view name) {
   b_.font(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
-void layer::centerpara() { b_.align(pw::alignment::center); }
-void layer::leftpara() { b_.align(pw::alignment::left); }
-void layer::rightpara() { b_.align(pw::alignment::right); }
-void layer::justifypara() { b_.align(pw::alignment::justify); }
+// An alignment belongs to the paragraph it is given in: marks waiting in a scratch document
+// are put in first, so that it reaches the next cell and not the one before.
+void layer::centerpara() {
+  flush_marks();
+  b_.align(pw::alignment::center);
+}
+void layer::leftpara() {
+  flush_marks();
+  b_.align(pw::alignment::left);
+}
+void layer::rightpara() {
+  flush_marks();
+  b_.align(pw::alignment::right);
+}
+void layer::justifypara() {
+  flush_marks();
+  b_.align(pw::alignment::justify);
+}
 
 void layer::tablanyit() {
   pending_marks_ = 0;

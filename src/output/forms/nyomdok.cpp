@@ -19,26 +19,26 @@ nyomdok::nyomdok(output_context ctx, std::string client_name, QWidget* parent)
     : ui::kep1(parent, nullptr), ctx_(std::move(ctx)) {
   setObjectName(QStringLiteral("nyomdok"));
   setWindowTitle(QStringLiteral("Dalvesto  -   Nyomtatás Word dokumentumként"));
-  resize(620, 330);
+  resize(720, 330);
 
-  ui::place<ui::bkoszt::cim>(this, "Label1", 20, 12, 580, 26,
+  ui::place<ui::bkoszt::cim>(this, "Label1", 20, 12, 680, 26,
                              QStringLiteral("Pénzkezelési szabályzat szövegének nyomtatása Word dokumentumként"));
   ui::place<ui::bkoszt::sszov>(
-      this, "Label2", 20, 42, 580, 20,
+      this, "Label2", 20, 42, 680, 20,
       QStringLiteral("Amíg a word dokumentumot készíti a program, ne használja az egeret és a billentyűzetet!"));
-  policy_button = ui::place<ui::bkoszt::nyomo>(this, "Command1", 20, 74, 580, 32,
+  policy_button = ui::place<ui::bkoszt::nyomo>(this, "Command1", 20, 74, 680, 32,
                                                QStringLiteral("Word dokumentum elkészítése (szövegrész)"));
-  annex_button = ui::place<ui::bkoszt::nyomo>(this, "Command2", 20, 112, 580, 32,
+  annex_button = ui::place<ui::bkoszt::nyomo>(this, "Command2", 20, 112, 680, 32,
                                               QStringLiteral("Word dokumentum elkészítése (Mellékletek)"));
-  other_button = ui::place<ui::bkoszt::nyomo>(this, "Command3", 20, 150, 580, 32,
+  other_button = ui::place<ui::bkoszt::nyomo>(this, "Command3", 20, 150, 680, 32,
                                               QStringLiteral("Melléklet készítése egyéb szövegszerkesztővel"));
   autosave_box = ui::place<QCheckBox>(this, "Check1", 20, 194, 400, 22,
                                       QStringLiteral("Dokumentum automatikus mentése"));
   location_label = ui::place<ui::bkoszt::sszov>(this, "Label3", 20, 226, 110, 22, QStringLiteral("Mentés helye:"));
-  location_box = ui::place<QLineEdit>(this, "hova", 130, 224, 420, 24);
-  location_button = ui::place<ui::bkoszt::nyomo>(this, "Command4", 556, 222, 44, 28, QStringLiteral("..."));
+  location_box = ui::place<QLineEdit>(this, "hova", 130, 224, 520, 24);
+  location_button = ui::place<ui::bkoszt::nyomo>(this, "Command4", 656, 222, 44, 28, QStringLiteral("..."));
   location_button->setToolTip(QStringLiteral("Mentés helyének megadása"));
-  exit = ui::place<ui::dravel::kilep>(this, "kilep", 480, 274, 120, 40);
+  exit = ui::place<ui::dravel::kilep>(this, "kilep", 580, 274, 120, 40);
 
   wordtemplate_ = q(ctx_.samples / "pszab.dotx");
   hova_ = QString::fromStdString(output::word::proposed_path(ctx_.program, client_name, ctx_.pev));

@@ -107,7 +107,7 @@ class WordDocument : public chapters_test::data_set {
     check(ceg.replace("ksh", txt("12345678123411301")));
   }
 
-  w::outcome write(const fs::path& target, const fs::path& tmpl = {}) {
+  w::outcome write(const fs::path& target, const fs::path& tmpl = {}, bool minta = false) {
     s_.reset();
     w::policy_request r;
     r.program = program_;
@@ -116,6 +116,7 @@ class WordDocument : public chapters_test::data_set {
     r.word_template = tmpl.empty() ? program_ / "MINTA15" / "pszab.dotx" : tmpl;
     r.target = target;
     r.year = 2015;
+    r.minta = minta;
     return w::write_policy(r);
   }
 
@@ -383,6 +384,19 @@ TEST_F(WordDocument, CellAlignmentsStayWithTheirCells) {
   const QJsonObject* desks = table_starting(ts, std::string(d::col_currency));
   ASSERT_NE(desks, nullptr);
   EXPECT_EQ(aligns(*desks), (std::vector<std::vector<std::string>>{{"CENTER", "CENTER"}, {"CENTER", "LEFT"}}));
+}
+
+TEST_F(WordDocument, MintaShadesTheFirstRowOfEveryTableAndTheSitesListStaysWithoutLines) {
+  set("kerd", "telhely", 3);
+  add("telhely", {{"cim", txt("Kert utca 2.")}});
+  add("bankok", {{"nev", txt("OTP Bank")}, {"iban", txt("HU")}, {"szszam", txt("117730051234567800000000")}});
+  const fs::path target = tmp_.path() / "minta.docx";
+  ASSERT_EQ(write(target, {}, true).k, w::outcome::kind::written);
+  std::vector<QJsonObject> ts = tables(read_docx(target));
+  ASSERT_EQ(ts.size(), 2u);
+  for (const auto& t : ts) EXPECT_TRUE(t["shaded"].toBool());
+  EXPECT_FALSE(table_starting(ts, "  telephelyek címei: ")->value("lines").toBool());
+  EXPECT_TRUE(table_starting(ts, std::string(d::col_bank_name))->value("lines").toBool());
 }
 
 TEST_F(WordDocument, SeveralTillsWithoutChangeMoneyStillWriteTm1) {

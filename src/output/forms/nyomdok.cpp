@@ -97,6 +97,7 @@ void nyomdok::docfile() {
   r.code = ctx_.pvkod;
   r.word_template = fs::path(wordtemplate_.toStdString());
   r.year = ctx_.pev;
+  r.minta = minta;
   bool untitled = !lautosavefiles();
   if (untitled) {
     fs::path folder = output::word::untitled_folder();

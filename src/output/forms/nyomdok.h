@@ -33,8 +33,6 @@ class nyomdok : public ui::kep1 {
   bool lautosavefiles() const { return autosave_box->isChecked(); }
   QString hova() const { return hova_; }
   QString wordtemplate() const { return wordtemplate_; }
-  int alapbetumeret = 11;
-  int maxkodsor = 700;
   bool minta = false;  // the tables' first rows unshaded, as in the RTF document
 
   QCheckBox* autosave_box;        // NOLINT: the controls, by their names

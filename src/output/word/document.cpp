@@ -90,7 +90,7 @@ outcome write_policy(const policy_request& r) {
     xbase::session s(r.client_year);
     if (xbase::status st = output::rtf::open_document_tables(s, r.program, r.code); !st)
       return failed(outcome::kind::tables_not_open, store::open_error_message, "", st);
-    if (xbase::status st = build_policy(s, r.year, doc); !st)
+    if (xbase::status st = build_policy(s, r.year, doc, r.minta); !st)
       return failed(outcome::kind::tables_not_open, store::open_error_message, "", st);
   }
   const QByteArray main = platform::word::document_xml(doc);

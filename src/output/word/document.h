@@ -38,6 +38,7 @@ struct policy_request {
   fs::path word_template;  // pszab.dotx
   fs::path target;       // the .docx to write
   int year = 0;
+  bool minta = false;    // the first row of each table shaded
 };
 
 // The policy document (`docfile`): cover and six chapters on the template, saved as `target`.

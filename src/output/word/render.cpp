@@ -170,7 +170,7 @@ void fedolap(layer& w, const cover_details& c) {
   w.szovegny("Dalvestojával", "b", 9);
 }
 
-xbase::status build_policy(xbase::session& s, int year, platform::word::document& out) {
+xbase::status build_policy(xbase::session& s, int year, platform::word::document& out, bool minta) {
   using chapters::compose::row;
   namespace text = chapters::text;
   try {
@@ -200,6 +200,7 @@ xbase::status build_policy(xbase::session& s, int year, platform::word::document
     chapters.push_back(doc::bank_accounts(s, c));
     out.title = QStringLiteral("Pénzkezelési szabályzat");
     layer w(out);
+    w.minta = minta;
     fedolap(w, cover);
     for (const auto& ch : chapters) render(w, ch);
     return xbase::status::ok();

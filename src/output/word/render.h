@@ -50,6 +50,7 @@ void fedolap(layer& w, const cover_details& c);
 
 // The whole document from the tables open in `s` under their names (`ceg` on the client,
 // `kerd` and every chapter table). Engine errors come back as the status.
-xbase::status build_policy(xbase::session& s, int year, platform::word::document& out);
+// `minta`: the first row of each table shaded.
+xbase::status build_policy(xbase::session& s, int year, platform::word::document& out, bool minta = false);
 
 }  // namespace output::word

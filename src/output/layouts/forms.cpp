@@ -159,9 +159,9 @@ class writer {
     out_ << QStringLiteral("band pagefooter height=%1").arg(mm(footer_height));
     out_ << QStringLiteral("  line x=0 y=2.5 w=%1 h=0 thickness=0.2").arg(mm(body_width));
     if (annex) {
-      out_ << QStringLiteral("  field x=0 y=3.5 w=110 h=4.5 size=8 italic : trim(ceg.vnev)");
-      out_ << QStringLiteral("  field x=90 y=3.5 w=%1 h=4.5 size=8 italic align=right : \"%2. számú melléklet,  \" + page() + \"/\" + pages() + \". oldal\"")
-                  .arg(mm(body_width - 90))
+      out_ << QStringLiteral("  field x=0 y=3.5 w=100 h=4.5 size=8 italic : trim(ceg.vnev)");
+      out_ << QStringLiteral("  field x=100 y=3.5 w=%1 h=4.5 size=8 italic align=right : \"%2. számú melléklet,  \" + page() + \"/\" + pages() + \". oldal\"")
+                  .arg(mm(body_width - 100))
                   .arg(src_.annex);
     } else {
       out_ << QStringLiteral("  text x=0 y=3.5 w=110 h=4.5 size=8 italic : %1").arg(text_payload(src_.title));

@@ -143,8 +143,16 @@ class writer {
     }
     bool after_sections = false;
     bool sections_written = false;
-    for (const t::element& e : src_.body) {
+    for (std::size_t i = 0; i < src_.body.size(); ++i) {
+      const t::element& e = src_.body[i];
       if (!t::shows(e.in, form_)) continue;
+      // The line before a signature (the place and date) goes with it to the next page.
+      keep_next_ = 0;
+      for (std::size_t j = i + 1; j < src_.body.size(); ++j) {
+        if (!t::shows(src_.body[j].in, form_)) continue;
+        if (src_.body[j].what == t::element::kind::signature) keep_next_ = lh_ + 1.8 + lh_ + 22;
+        break;
+      }
       if (e.section) {
         if (!sections_written) write_sections();
         sections_written = true;
@@ -208,7 +216,7 @@ class writer {
     using k = t::element::kind;
     switch (e.what) {
       case k::paragraph:
-        band(lh_ + 1.8);
+        band(lh_ + 1.8, keep_next_);
         text_line(e.text, 0, 0, body_width, e.alignment);
         break;
       case k::heading:
@@ -340,6 +348,7 @@ class writer {
   double lh_ = 5;
   QString kind_;
   bool newpage_ = false;
+  double keep_next_ = 0;  // room a paragraph keeps for the signature after it
   QStringList out_;
 };
 

@@ -13,6 +13,7 @@
 #include "output/forms/nyomitt.h"
 #include "output/forms/printing.h"
 #include "platform/recording_shell.h"
+#include "platform/templates/source.h"
 #include "report/report.h"
 #include "support/other_process.h"
 #include "support/temp_folder.h"
@@ -273,6 +274,17 @@ class PrintFormsTest : public QObject {
     QVERIFY(messages_.shown.empty());
     QCOMPARE(QString::fromUtf8(output_forms::annex_titles[8]),
              QStringLiteral("Jegyzőkönyv a hamis (hamisnap tűnő) bankjegy vagy érme visszatartásáról"));
+  }
+
+  void formTitlesAreTheTemplateSourcesTitles() {
+    // The form shows the title that the templates and the printed forms carry.
+    for (int n = 1; n <= 16; ++n) {
+      const std::string file = "mell" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".txt";
+      auto p = platform::templates::parse_file(
+          QString::fromStdString((fs::path(DALVESTO_SOURCE_DIR) / "data" / "templates" / file).string()));
+      QVERIFY2(p.parsed.has_value(), file.c_str());
+      QCOMPARE(p.parsed->title, QString::fromUtf8(output_forms::annex_titles[n - 1]));
+    }
   }
 
   void annexFiveWithMelleklHeld() {

@@ -148,6 +148,8 @@ class AnnexLayoutsTest : public QObject {
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     const QString extracted = squeezed(pdf_text(pdf));
     for (const char* n : all_layouts) QVERIFY2(extracted.contains(title_of(n)), n);
+    // The questionnaire ran over the current client only.
+    QVERIFY(!extracted.contains(QStringLiteral("Utána Következő Kft.")));
   }
 
   void printerPathWithQtsPdfPrinter() {

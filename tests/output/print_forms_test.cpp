@@ -173,7 +173,10 @@ class PrintFormsTest : public QObject {
     // Annex 5 printed the sections of mellekl; the others the client's name.
     QVERIFY(sent_[4].text.contains(QStringLiteral("A munkakör megnevezése")));
     QVERIFY(sent_[5].text.contains(QString::fromUtf8(forms_test::client_name)));
-    form->close();
+    // Esc closes the dialog and frees the menu.
+    QVERIFY(locked());
+    press_escape(form);
+    QVERIFY(!locked());
   }
 
   void annexRunWithoutMelleklSaysSoOnceAndGoesOn() {

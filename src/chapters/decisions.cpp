@@ -166,6 +166,19 @@ std::string transport_sentence(const row& kerd, const row& pszab) {
   }
 }
 
+const std::array<opening_day, 6>& opening_days() {
+  namespace t = texts::rules1;
+  static const std::array<opening_day, 6> days{{
+      {"h", t::day_monday},
+      {"k", t::day_tuesday},
+      {"sz", t::day_wednesday},
+      {"cs", t::day_thursday},
+      {"p", t::day_friday},
+      {"s", t::day_saturday},
+  }};
+  return days;
+}
+
 std::string checking_device_paragraph(const row& kerd, const row& pszab, std::string_view currency_template) {
   namespace t = texts::rules2;
   if (pszab.option("jegyell") != 2) return {};

@@ -4,6 +4,7 @@
 // (RTF and Word) call the same functions, so the three outputs take the same decisions;
 // only the layout around them differs.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,14 @@ std::string posting_sentences(const row& pszab);
 std::string entrusted_paragraph(const row& kerd);
 // Who organises the transport of cash; empty for an answer outside its options.
 std::string transport_sentence(const row& kerd, const row& pszab);
+
+// The six days of the opening hours, Monday to Saturday: the prefix of their four time
+// fields in `pszab` ("h" gives h1 … h4) and the day's name.
+struct opening_day {
+  std::string_view field;
+  std::string_view name;
+};
+const std::array<opening_day, 6>& opening_days();
 
 // --- general rules /2 ---
 

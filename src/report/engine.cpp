@@ -242,6 +242,7 @@ class runner {
             if (!e.leader.isEmpty() && !lines.isEmpty()) {
               // The dots of a form's place to fill run on to the end of the line.
               QString& last = lines.back();
+              if (text.endsWith(QLatin1Char(' '))) last += QLatin1Char(' ');  // "Kelt: Szeged, ……"
               const double step = m_.width(e.font, e.leader);
               const double room = e.w - m_.width(e.font, last);
               if (step > 0 && room > step) last += e.leader.repeated(static_cast<qsizetype>(room / step) - 1);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "forms_program.h"
+#include "output/layouts/forms.h"
 #include "platform/templates/source.h"
 #include "report/client_year.h"
 #include "report/fonts.h"
@@ -134,6 +135,42 @@ class AnnexLayoutsTest : public QObject {
     QVERIFY(text.contains(QStringLiteral("Pénztáros")));
     // The frame of the form once: the signature lines come after the last section.
     QCOMPARE(text.count(QStringLiteral("munkavállaló (pénztáros)")), 1);
+  }
+
+  void theFormToFillAndTheSecondSample() {
+    // mell12: empty rows to write in; mell12b: the sample's example row with its labels.
+    auto blank = run("mell12");
+    auto sample = run("mell12b");
+    QVERIFY(blank.is_ok() && sample.is_ok());
+    QVERIFY(!page_text(*blank).contains(QStringLiteral("[a letevő neve]")));
+    QVERIFY(page_text(*sample).contains(QStringLiteral("[a letevő neve]")));
+    QVERIFY(page_text(*blank).contains(QStringLiteral("Kelt: Szeged, …")));
+  }
+
+  void theWordingComesFromTheSource() {
+    const QString source = QStringLiteral(
+        "% annex 7\n% title Próba cím\n.l Társaság neve: {ceg.vnev|a társaság neve}\n"
+        "Egy egészen új mondat a forrásban.\n.table 20,30 shade rows=3\n| Első | Második\n.end\n.sig pénztáros\n");
+    auto parsed = platform::templates::parse(source, QStringLiteral("proba.txt"));
+    QVERIFY(parsed.parsed.has_value());
+    const auto made = output::layouts::layouts_of(*parsed.parsed);
+    QCOMPARE(made.size(), std::size_t{1});
+    QCOMPARE(made[0].name, QStringLiteral("mell7"));
+    auto l = report::parse_layout(made[0].text, "mell7.layout");
+    QVERIFY2(l.is_ok(), l.is_ok() ? "" : l.get_status().message().c_str());
+    report::memory_source src("bevezet", {{}});
+    src.add_table("ceg", {{{"vnev", std::string("Minta Kft.")}}});
+    auto doc = report::run(*l, src);
+    QVERIFY(doc.is_ok());
+    const QString text = page_text(*doc);
+    QVERIFY(text.contains(QStringLiteral("Próba cím")));
+    QVERIFY(text.contains(QStringLiteral("Társaság neve: Minta Kft.")));
+    QVERIFY(text.contains(QStringLiteral("Egy egészen új mondat a forrásban.")));
+    QVERIFY(text.contains(QStringLiteral("pénztáros")));
+    // The heading row and three empty rows, each ruled: 1 + 3 bands of two across and three down.
+    int lines = 0;
+    for (const auto& it : doc->pages[0].items) lines += std::holds_alternative<report::line_item>(it) ? 1 : 0;
+    QCOMPARE(lines, 4 * 5 + 1 + 1);  // table rulings, the signature line, the footer's line
   }
 
   void theToolRunsEveryLayoutToPdf() {

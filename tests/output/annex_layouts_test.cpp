@@ -201,10 +201,14 @@ class AnnexLayoutsTest : public QObject {
     QVERIFY(extracted.contains(title_of("mell8")));
     QVERIFY(extracted.contains(QString::fromUtf8(forms_test::client_name)));
     // Without a printer the run to the current printer fails, so the forms can say so.
+    xbase::status error = xbase::status::ok();
     if (QPrinterInfo::defaultPrinter().isNull()) {
-      xbase::status error = xbase::status::ok();
       QVERIFY(report::print_to_current_printer(*doc, &error) == report::print_outcome::failed);
       QVERIFY(!error.is_ok());
+    } else {
+      // A machine with a queue (a PDF printer of CUPS) takes the job.
+      QVERIFY2(report::print_to_current_printer(*doc, &error) == report::print_outcome::printed,
+               error.message().c_str());
     }
   }
 };

@@ -36,6 +36,13 @@ mellekl::mellekl(output_context ctx, std::unique_ptr<xbase::session> tables, int
   const bool second = pmell_ == 12 || pmell_ == 13;
   preview2_button->setVisible(second);
   print2_button->setVisible(second);
+  if (!second) {
+    // Without a second sample its row is left out, so the form has no gap.
+    filled_button->move(20, 116);
+    blank_button->move(310, 116);
+    exit->move(460, 176);
+    resize(600, 238);
+  }
   connect(preview_button, &QPushButton::clicked, this, [this] { print(report::destination::preview); });
   connect(print_button, &QPushButton::clicked, this, [this] { print(report::destination::printer_dialog); });
   connect(preview2_button, &QPushButton::clicked, this, [this] { print(report::destination::preview, true); });

@@ -66,6 +66,22 @@ std::string checking_device_paragraph(const row& kerd, const row& pszab, std::st
 
 // --- general rules /3 ---
 
+// Where the cash desks work by the sites' answers, as the chapter form shows it: the place
+// sentence, the one-line labels of the maximum closing stocks (the second empty when there is
+// no second maximum) and whether the sites' limits follow. `id` is 'A' … 'G', 0 when the
+// answers match no case.
+struct desk_case {
+  char id = 0;
+  std::string_view place;
+  std::string_view max1_label;
+  std::string_view max2_label;
+  bool sites = false;
+};
+desk_case desk_case_of(const row& kerd);
+// Whether sub-desks pay into a main desk (a second site with a sub-desk at either place, or
+// several sites unless the seat alone keeps the cash).
+bool has_sub_desks(const row& kerd);
+
 // The lines on where the desks work and their maximum closing balances (amounts untrimmed,
 // with " Ft"). With `one_line_labels` the labels the plain text splits over two lines stand
 // on one. Answers that match no case give no lines.

@@ -215,6 +215,9 @@ menu_form_hooks program_forms() {
   h.modos = [] { open_change_notes(); };
   h.nevj = [] { open_about_box(); };
   h.rtfnyom = [] { open_rtf_form(); };
+  h.nyomitt = [] { open_print_dialog(); };
+  h.mellekl = [](int annex) { open_annex_form(annex); };
+  h.kerdesek = [] { open_questionnaire(); };
   h.end_program = [] { quit_program(); };
   add_chapter_forms(h);
   return h;

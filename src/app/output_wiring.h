@@ -9,5 +9,10 @@ namespace app {
 output_forms::output_context output_context();
 // "Nyomtatás" → "Nyomtatás dokumentumként (rtf formátumban)" (after the menu's allbe).
 void open_rtf_form();
+// "Nyomtatás" → "Nyomtatás", "Mellékletek" → annex n, "Előkészítés" → "Kérdések a szabályzat
+// elkészítéséhez" (each after the menu's allbe).
+void open_print_dialog();
+void open_annex_form(int annex);
+void open_questionnaire();
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "report/client_year.h"
 
+#include "report/format.h"
 #include "report/text_util.h"
 
 namespace report {
@@ -111,7 +112,13 @@ xbase::result<request> prepare(xbase::session& s, const client_year& cy, const s
       if (auto st = use(s, (cy.program_folder / "MINTA15" / "mellekl").string()); !st) return fail(st);
     } else if (n == "kerdes") {
       if (auto st = s.select("ceg"); !st) return fail(st);
-      r.from_top = false;  // on the current client
+      // The current client only: a run from its row to the end of the register would print
+      // the clients after it as well.
+      r.from_top = false;
+      r.filter = [code = cy.code](data_source& src) {
+        auto v = src.field({}, "vkod");
+        return v && to_text(*v).trimmed().toStdString() == code;
+      };
     } else if (auto st = s.select("bevezet"); !st) {
       return fail(st);
     }

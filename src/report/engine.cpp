@@ -122,28 +122,29 @@ class runner {
       group_headers_.push_back(l.find(band_kind::group_header, static_cast<int>(g)));
       group_footers_.push_back(l.find(band_kind::group_footer, static_cast<int>(g)));
     }
-    summary_ = l.find(band_kind::summary);
+    summaries_ = l.find_all(band_kind::summary);
   }
 
   document run() {
     xbase::status s = src_.rewind();
     if (!s) throw s;
-    if (const band* title = l_.find(band_kind::title)) {
-      if (title->newpage) {
+    const std::vector<const band*> titles = l_.find_all(band_kind::title);
+    if (!titles.empty()) {
+      if (titles.front()->newpage) {
         open_page(false, false);
-        place(fill(*title));
+        for (const band* t : titles) place(fill(*t), *t);
         close_page(false);
       } else {
         // The title comes first on the first page, above the page header.
         open_page(false);
-        place(fill(*title));
+        for (const band* t : titles) place(fill(*t), *t);
         if (header_) place(fill(*header_));
       }
     }
-    const band* detail = l_.find(band_kind::detail);
+    const std::vector<const band*> details = l_.find_all(band_kind::detail);
     std::vector<QString> keys(l_.groups.size());
     std::vector<instance> pending_footers(l_.groups.size());
-    instance pending_summary;
+    std::vector<instance> pending_summary(summaries_.size());
     bool first = true;
     for (; !src_.at_end(); advance()) {
       if (o_.filter && !o_.filter(src_)) continue;
@@ -173,21 +174,29 @@ class runner {
       }
       keys = now;
       first = false;
-      if (detail) place(fill(*detail));
+      for (const band* d : details) place(fill(*d), *d);
       // Footers and the summary show the last row of what they close; fill them while it
       // is current.
       for (std::size_t g = 0; g < l_.groups.size(); ++g)
         if (group_footers_[g]) pending_footers[g] = fill(*group_footers_[g]);
-      if (summary_) pending_summary = fill(*summary_);
+      for (std::size_t i = 0; i < summaries_.size(); ++i) pending_summary[i] = fill(*summaries_[i]);
     }
     if (!first) {
       for (std::size_t g = l_.groups.size(); g-- > 0;)
         if (group_footers_[g]) place(pending_footers[g]);
     }
-    if (summary_) {
-      if (first) pending_summary = fill(*summary_);
-      if (summary_->newpage && page_open_) close_page(true);
-      place(pending_summary);
+    if (!summaries_.empty()) {
+      if (first)
+        for (std::size_t i = 0; i < summaries_.size(); ++i) pending_summary[i] = fill(*summaries_[i]);
+      if (summaries_.front()->newpage && page_open_) close_page(true);
+      for (std::size_t i = 0; i < summaries_.size(); ++i) {
+        const band& b = *summaries_[i];
+        if (i == 0) {
+          place(std::move(pending_summary[i]));
+        } else {
+          place(std::move(pending_summary[i]), b);
+        }
+      }
     }
     if (!page_open_ && doc_.pages.empty()) open_page(true);
     if (page_open_) close_page(true);
@@ -230,6 +239,15 @@ class runner {
             if (!e.stretch) {
               while (lines.size() > 1 && rtrimmed(lines.back()).isEmpty()) lines.removeLast();
             }
+            if (!e.leader.isEmpty() && !lines.isEmpty()) {
+              // The dots of a form's place to fill run on to the end of the line.
+              QString& last = lines.back();
+              if (text.endsWith(QLatin1Char(' '))) last += QLatin1Char(' ');  // "Kelt: Szeged, ……"
+              const double step = m_.width(e.font, e.leader);
+              const double room = e.w - m_.width(e.font, last);
+              if (step > 0 && room > step) last += e.leader.repeated(static_cast<qsizetype>(room / step) - 1);
+              while (m_.width(e.font, last) > e.w && last.size() > e.leader.size()) last.chop(e.leader.size());
+            }
             for (qsizetype i = 0; i < lines.size(); ++i) {
               text_item t;
               const double h = lines.size() == 1 ? std::max(e.h, 0.1) : lh;
@@ -264,17 +282,27 @@ class runner {
       }
     }
     // Elements below a stretched element move down with it; the band grows by the most.
+    // Rulings marked `grow` follow the band's bottom instead (the lines of a table row whose
+    // cell wrapped).
     double most = 0;
+    for (const auto& g : growths) most = std::max(most, g.growth);
     for (auto& [e, items] : parts) {
       double dy = 0;
       for (const auto& g : growths)
         if (e->y >= g.bottom - 0.001) dy = std::max(dy, g.growth);
       for (auto& it : items) {
-        if (dy > 0) shift(it, 0, dy);
+        if (e->grow && most > 0) {
+          if (auto* l = std::get_if<line_item>(&it)) {
+            (l->to.y() >= l->from.y() ? l->to : l->from) += QPointF(0, most);
+          } else if (auto* bx = std::get_if<box_item>(&it)) {
+            bx->rect.setHeight(bx->rect.height() + most);
+          }
+        } else if (dy > 0) {
+          shift(it, 0, dy);
+        }
         in.items.push_back(std::move(it));
       }
     }
-    for (const auto& g : growths) most = std::max(most, g.growth);
     in.height += most;
     return in;
   }
@@ -310,6 +338,15 @@ class runner {
       doc_.pages.back().items.push_back(std::move(it));
     }
     y_ += in.height - from;
+  }
+
+  // A band that starts a page of its own, or keeps room for what follows it.
+  void place(instance in, const band& b) {
+    if (page_used() && (b.newpage || (b.keep > 0 && y_ + b.keep > body_bottom() + 0.001))) {
+      close_page(true);
+      open_page(true);
+    }
+    place(std::move(in));
   }
 
   void place(instance in) {
@@ -352,7 +389,7 @@ class runner {
   document doc_;
   const band* header_ = nullptr;
   const band* footer_ = nullptr;
-  const band* summary_ = nullptr;
+  std::vector<const band*> summaries_;
   std::vector<const band*> group_headers_, group_footers_;
   double footer_h_ = 0;
   bool page_open_ = false;

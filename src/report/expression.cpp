@@ -149,6 +149,7 @@ struct function_def {
 constexpr function_def functions[] = {
     {"trim", 1, 1}, {"ltrim", 1, 1}, {"rtrim", 1, 1}, {"upper", 1, 1},   {"lower", 1, 1}, {"date", 1, 1},
     {"num", 1, 2},  {"money", 1, 1}, {"mask", 2, 2},  {"ifempty", 2, 2}, {"page", 0, 0},  {"pages", 0, 0},
+    {"val", 1, 1},
 };
 
 const function_def* find_function(const std::string& name) {
@@ -318,6 +319,20 @@ xbase::value call(const node& n, const eval_context& ctx) {
   if (f == "money") return text_value(format_money(as_number(a[0], "money")));
   if (f == "mask") return text_value(apply_mask(to_text(a[0]), to_text(a[1])));
   if (f == "ifempty") return truthy(a[0]) ? a[0] : a[1];
+  if (f == "val") {
+    // The number a text begins with ("07" of a section code gives 7); no digits give 0.
+    if (const auto* d = std::get_if<double>(&a[0])) return *d;
+    if (const auto* i = std::get_if<std::int64_t>(&a[0])) return static_cast<double>(*i);
+    const QString t = to_text(a[0]).trimmed();
+    qsizetype n = 0;
+    if (n < t.size() && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+'))) ++n;
+    while (n < t.size() && (t[n].isDigit() || t[n] == QLatin1Char(',') || t[n] == QLatin1Char('.'))) ++n;
+    QString digits = t.left(n);
+    digits.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    return ok ? v : 0.0;
+  }
   throw eval_error("ismeretlen függvény: " + f);
 }
 

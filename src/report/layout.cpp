@@ -17,6 +17,13 @@ const band* layout::find(band_kind kind, int group) const {
   return nullptr;
 }
 
+std::vector<const band*> layout::find_all(band_kind kind) const {
+  std::vector<const band*> out;
+  for (const auto& b : bands)
+    if (b.kind == kind) out.push_back(&b);
+  return out;
+}
+
 bool layout::uses_pages() const {
   for (const auto& b : bands)
     for (const auto& e : b.elements)
@@ -296,7 +303,7 @@ class layout_parser {
     b.kind = it->second;
     b.line = line_;
     if (!number(pl, "height", b.height, true)) return false;
-    if (!flag(pl, "newpage", b.newpage)) return false;
+    if (!flag(pl, "newpage", b.newpage) || !number(pl, "keep", b.keep, false)) return false;
     const bool grouped = b.kind == band_kind::group_header || b.kind == band_kind::group_footer;
     if (attribute* a = attr(pl, "group")) {
       if (!grouped) return error(QStringLiteral("group= csak csoportfej és csoportláb sávnál állhat"));
@@ -309,11 +316,15 @@ class layout_parser {
         return error(QStringLiteral("a csoportsávnak meg kell neveznie a csoportját (group=)"));
       b.group = 0;
     }
-    if (b.newpage && b.kind != band_kind::title && b.kind != band_kind::summary)
-      return error(QStringLiteral("newpage= csak a title és a summary sávnál állhat"));
+    if (b.newpage && b.kind != band_kind::title && b.kind != band_kind::summary && b.kind != band_kind::detail)
+      return error(QStringLiteral("newpage= csak a title, a detail és a summary sávnál állhat"));
+    if (b.keep > 0 && (b.kind == band_kind::page_header || b.kind == band_kind::page_footer))
+      return error(QStringLiteral("keep= nem állhat a lapfej és a lapláb sávnál"));
     if (!no_payload(pl) || !no_leftovers(pl)) return false;
+    const bool repeatable =
+        b.kind == band_kind::title || b.kind == band_kind::detail || b.kind == band_kind::summary;
     for (const auto& other : out_.bands)
-      if (other.kind == b.kind && other.group == b.group)
+      if (!repeatable && other.kind == b.kind && other.group == b.group)
         return error(QStringLiteral("ez a sáv már szerepelt a(z) %1. sorban").arg(other.line));
     out_.bands.push_back(std::move(b));
     return true;
@@ -342,6 +353,11 @@ class layout_parser {
     }
     if (textual) {
       if (!font_attrs(pl, e.font) || !flag(pl, "stretch", e.stretch)) return false;
+      if (attribute* a = attr(pl, "leader")) {
+        if (a->value.isEmpty() || a->value.trimmed().isEmpty())
+          return error(QStringLiteral("leader= nem lehet üres"));
+        e.leader = a->value;
+      }
       if (attribute* a = attr(pl, "align")) {
         const QString v = a->value.toLower();
         if (v == QLatin1String("left"))
@@ -366,7 +382,7 @@ class layout_parser {
       }
     }
     if (e.kind == element_kind::line || e.kind == element_kind::box) {
-      if (!number(pl, "thickness", e.thickness, false, 0.05)) return false;
+      if (!number(pl, "thickness", e.thickness, false, 0.05) || !flag(pl, "grow", e.grow)) return false;
     }
     if (e.kind == element_kind::box) {
       if (attribute* a = attr(pl, "fill")) {

@@ -37,7 +37,9 @@ struct element {
   halign align = halign::left;
   valign vertical = valign::top;
   bool stretch = false;        // text/field: wrapped at word boundaries within w, the band grows
+  bool grow = false;           // line, box: lengthens downwards by what its band grows (table rulings)
   QString text;                // text: the static text
+  QString leader;              // text/field: its last line is continued with this up to w (". . .")
   expression expr;             // field: what it prints
   expression when;             // printed only when this is true (empty: always)
   double thickness = 0.2;      // line, box: pen width in mm
@@ -53,7 +55,9 @@ struct band {
   int line = 0;
   double height = 0;
   int group = -1;        // group bands: index into layout::groups
-  bool newpage = false;  // title: alone on the first page; summary: on a page of its own
+  bool newpage = false;  // title: alone on the first page; detail: starts a page; summary: on a page of its own
+  double keep = 0;       // starts on a new page when less room than this (mm) is left (a heading kept
+                         // with what follows it)
   std::vector<element> elements;
 };
 
@@ -72,9 +76,13 @@ struct layout {
   double left = 20, right = 20, top = 20, bottom = 20;
   font_spec font;
   std::vector<group> groups;
-  std::vector<band> bands;  // in file order; at most one of each kind but the group bands
+  // In file order. Title, detail and summary bands may be repeated: the bands of one kind
+  // print one after another in file order (a form made of many parts over one row). The
+  // others appear at most once (group bands once per group).
+  std::vector<band> bands;
 
   const band* find(band_kind kind, int group = -1) const;
+  std::vector<const band*> find_all(band_kind kind) const;
   bool uses_pages() const;  // some expression asks for the page count
   double body_width() const { return page_width - left - right; }
 };

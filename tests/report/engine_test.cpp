@@ -322,3 +322,75 @@ band detail height=5
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportParts, RepeatedBandsPrintInOrderAndBreakBetweenParts) {
+  // A form over one row made of many parts: each band moves to the next page on its own; a
+  // band with keep= takes the one after it along; newpage starts a page.
+  const char* text = R"L(
+page width=150 height=140 left=10 right=10 top=20 bottom=20
+band title height=40
+  text x=0 y=0 w=100 h=5 : Egy
+band title height=40
+  text x=0 y=0 w=100 h=5 : Kettő
+band title height=10 keep=%1
+  text x=0 y=0 w=100 h=5 : Kelt
+band title height=15
+  text x=0 y=0 w=100 h=5 : Aláírás
+band detail height=5
+  field x=0 y=0 w=100 h=5 : szov1
+band detail height=5 newpage
+  field x=0 y=0 w=100 h=5 : 'új lap ' + val(sor)
+band summary height=5
+  text x=0 y=0 w=100 h=5 : Vége
+)L";
+  for (int keep : {0, 25}) {
+    const report::layout l = parse_or_die(QString::fromUtf8(text).arg(keep));
+    memory_source src("nyom", {{{"szov1", std::string("sor")}, {"sor", std::string("07")}}});
+    auto d = report::run(l, src);
+    ASSERT_TRUE(d) << d.get_status().message();
+    const auto pages = texts_by_page(*d);
+    if (keep == 0) {
+      EXPECT_EQ(pages, (std::vector<std::vector<QString>>{{"Egy", "Kettő", "Kelt"}, {"Aláírás", "sor"}, {"új lap 7", "Vége"}}));
+    } else {
+      EXPECT_EQ(pages, (std::vector<std::vector<QString>>{{"Egy", "Kettő"}, {"Kelt", "Aláírás", "sor"}, {"új lap 7", "Vége"}}));
+    }
+  }
+}
+
+TEST(ReportParts, GrowingRulingsCloseAroundAWrappedCellAndLeadersFillTheLine) {
+  const report::layout l = parse_or_die(R"L(
+page width=150 height=140 left=10 right=10 top=20 bottom=20
+font family="DejaVu Sans Mono" size=10
+band detail height=7
+  field x=1 y=1 w=30 h=5 stretch : szov1
+  line x=0 y=0 w=0 h=7 grow
+  line x=40 y=0 w=0 h=7
+  line x=0 y=7 w=40 h=0
+  field x=50 y=1 w=60 h=5 leader="." : 'Név: '
+)L");
+  memory_source src("t", {{{"szov1", std::string("egy kettő három négy öt hat hét nyolc")}}});
+  auto d = report::run(l, src);
+  ASSERT_TRUE(d) << d.get_status().message();
+  ASSERT_EQ(d->pages.size(), 1u);
+  std::vector<report::line_item> lines;
+  QString leader;
+  double bottom_text = 0;
+  for (const auto& it : d->pages[0].items) {
+    if (const auto* li = std::get_if<report::line_item>(&it)) lines.push_back(*li);
+    if (const auto* t = std::get_if<report::text_item>(&it)) {
+      if (t->text.startsWith(QStringLiteral("Név: "))) leader = t->text;
+      else bottom_text = std::max(bottom_text, t->rect.bottom());
+    }
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_GT(bottom_text, 20 + 7);                             // the cell wrapped: the band grew
+  EXPECT_NEAR(lines[0].to.y(), lines[2].from.y(), 0.01);      // the grown ruling meets the bottom line
+  EXPECT_NEAR(lines[1].to.y() - lines[1].from.y(), 7, 0.01);  // a plain one keeps its length
+  EXPECT_GT(lines[2].from.y(), bottom_text - 0.01);           // the bottom line moved below the text
+  EXPECT_GT(leader.size(), 20);
+  EXPECT_TRUE(leader.endsWith(QStringLiteral("...")));
+}
+
+}  // namespace

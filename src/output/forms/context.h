@@ -10,9 +10,17 @@
 #include <QString>
 
 #include "ui/messenger.h"
+#include "xbase/status.h"
+
+class QWidget;
 
 namespace platform {
 class shell;
+}
+
+namespace report {
+struct document;
+enum class destination;
 }
 
 namespace output_forms {
@@ -35,6 +43,15 @@ struct output_context {
   // The save dialog: prompt, proposed name and file type ("rtf"); empty when cancelled.
   // Empty: QFileDialog.
   std::function<QString(const QString& prompt, const QString& proposed, const QString& type)> choose_file;
+
+  // The menu lock (menutilt) of the Word writer's form, the print dialog, the annex form and
+  // the questionnaire: set while one of them is open, released on every way out (also when it
+  // does not open). Empty: nothing to lock.
+  std::function<void(bool locked)> set_menu_lock;
+  // Where a finished report goes (preview window, printer dialog, current printer). Empty:
+  // report::send. A failure is said in the program's dialogs and stops a run of several.
+  std::function<xbase::status(const report::document& doc, report::destination where, QWidget* parent)>
+      send_report;
 
   ui::messenger& msg() const { return messages != nullptr ? *messages : ui::dialogs(); }
 };

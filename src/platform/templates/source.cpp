@@ -338,6 +338,7 @@ class parser {
     QString field;
     QString kod;
     int found = 0;
+    const std::size_t first = result_.body.size();
     for (QString l : lines) {
       if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
       if (l.startsWith(QLatin1Char('#')) || l.startsWith(QLatin1Char('%'))) continue;
@@ -366,6 +367,7 @@ class parser {
       }
     }
     if (found == 0) return failure{number, QStringLiteral("%1: nincs benne egy szakasz sem").arg(name)};
+    for (std::size_t i = first; i < result_.body.size(); ++i) result_.body[i].section = true;
     return std::nullopt;
   }
 

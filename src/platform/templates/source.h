@@ -63,6 +63,9 @@ struct element {
   double table_size = 0;  // points of the table's text; 0: the document's size
   std::vector<table_row> rows;
   int line = 0;  // where it stands in the source, for messages
+  // Read by `.sections` from a sample table's source: a printed form takes these from the
+  // table's rows instead.
+  bool section = false;
 };
 
 struct source {

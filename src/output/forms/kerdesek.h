@@ -1,0 +1,51 @@
+#pragma once
+// The questionnaire printout: the questions for preparing the policy, as the report kerdes in
+// a preview or on the printer, or as a new document from the template kerdes.dotx.
+
+#include <QLineEdit>
+#include <memory>
+
+#include "output/forms/context.h"
+#include "report/report.h"
+#include "ui/controls.h"
+#include "ui/forms.h"
+#include "xbase/session.h"
+
+namespace output_forms {
+
+class kerdesek : public ui::kep1 {
+  Q_OBJECT
+
+ public:
+  kerdesek(output_context ctx, std::unique_ptr<xbase::session> tables);
+  ~kerdesek() override;
+
+  // "Nyomt.kép" and "Nyomtat": the current client's questionnaire.
+  void print(report::destination where);
+  // "Nyomtatás Word-ben".
+  void word();
+
+  QString wordtemplate() const { return wordtemplate_; }
+  xbase::session& tables() { return *own_; }
+
+  QLineEdit* title_box;                // NOLINT: the controls, by their names
+  ui::bkoszt::nyomo* preview_button;   // NOLINT
+  ui::bkoszt::nyomo* print_button;     // NOLINT
+  ui::bkoszt::nyomo* word_button;      // NOLINT
+  ui::dravel::kilep* exit;             // NOLINT
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::unique_ptr<xbase::session> own_;
+  output_context ctx_;
+  QString wordtemplate_;
+};
+
+// Opens the questionnaire form; null, with the menu unlocked, when bevezet or the register
+// cannot be opened.
+kerdesek* open_kerdesek(const output_context& ctx);
+
+}  // namespace output_forms

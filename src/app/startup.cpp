@@ -1,3 +1,4 @@
+#include "base/versions.h"
 #include "app/startup.h"
 
 #include <chrono>
@@ -85,8 +86,8 @@ void pvalt(xbase::session& s, const fs::path& program_folder) {
   s.set_search_path({in_folder(s.environment(), v.pakonyv, "reports"), v.pakonyv, v.pmkonyv});
   setall(s);
   v.menutilt = true;
-  v.pverzio = "2015.05  (2022.05.31)";
-  v.pcver = "214";
+  v.pverzio = base::version_text;
+  v.pcver = base::data_version;
   v.pvege = false;
   v.patvalt = false;
 }

@@ -1,5 +1,8 @@
 #include "store/client_register.h"
 
+#include "base/versions.h"
+#include "base/messenger.h"
+
 #include <algorithm>
 #include <fstream>
 #include <system_error>
@@ -182,7 +185,7 @@ save_result save_client(xbase::table& ceg, const client_values& v, bool is_new) 
 }
 
 std::string saved_client_caption(const std::string& pverzio, const std::string& code, const std::string& name) {
-  return "Dalvesto  " + xbase::alltrim(pverzio) + "  -  " + code + "   " + xbase::alltrim(name);
+  return std::string(base::program_title) + "  " + xbase::alltrim(pverzio) + "  -  " + code + "   " + xbase::alltrim(name);
 }
 
 status update_header(xbase::session& s, const fs::path& client_year, xbase::table& ceg) {
@@ -283,7 +286,7 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
   s.close("ceg").is_ok();
   r.register_reopened = true;
   if (status st = s.use((program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
-    r.msg = {open_error_message, ""};
+    r.msg = {base::open_error_text, ""};
     return r;
   }
   xbase::table& ceg = s.area("ceg");

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/versions.h"
 #include "xbase/env.h"
 #include "xbase/status.h"
 #include "xbase/table.h"
@@ -28,8 +29,8 @@ struct create_context {
   // The sample folder MINTA15 (pmkonyv).
   fs::path samples;
   // The current data version, and the version text whose first four characters are the program year.
-  std::string pcver = "214";
-  std::string pverzio = "2015.05  (2022.05.31)";
+  std::string pcver = base::data_version;
+  std::string pverzio = base::version_text;
   // The date of the creation; the system date when not given.
   std::optional<xbase::date> today;
   // File access of the tables; the real file system when null.

@@ -3,8 +3,7 @@
 
 namespace store {
 
-// The open-error message: every failed open of shared data shows it, with an empty second line.
-inline constexpr const char* open_error_message = "Jelenleg másik felhasználó is használja az ügyfél adatait!";
+// The open-error message (every failed open of shared data shows it) is base::open_error_text.
 
 // A write that did not reach the disk (full disk, lost share); the second line gives the
 // engine's reason, naming the file.

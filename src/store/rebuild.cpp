@@ -25,14 +25,14 @@ const std::vector<index_tag>& tags_of(const std::string& table) {
 // Shows a value, then advances by `lepes`; the window never shows more than 100.
 class progress_steps {
  public:
-  explicit progress_steps(const progress_fn& fn) : fn_(fn) {}
+  explicit progress_steps(base::messenger& m) : m_(m) {}
   void step() {
-    if (fn_) fn_(std::min(value_, 100));
+    m_.progress(std::min(value_, 100));
     value_ += lepes_;
   }
 
  private:
-  const progress_fn& fn_;
+  base::messenger& m_;
   int value_ = 0;
   int lepes_ = 10;
 };
@@ -143,9 +143,9 @@ rebuild_report stopped(rebuild_report& r, rebuild_outcome outcome, status st) {
 
 }  // namespace
 
-rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, const progress_fn& progress) {
+rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::messenger& m) {
   rebuild_report report;
-  progress_steps steps(progress);
+  progress_steps steps(m);
   xbase::env& e = s.environment();
   if (status st = s.close_all(false); !st) return stopped(report, rebuild_outcome::failed, st);
 

@@ -54,7 +54,9 @@ struct rebuild_fixture : ::testing::Test {
 
 TEST_F(rebuild_fixture, complete_rebuild_gathers_the_29_members_in_order_and_reports_twelve_steps) {
   std::vector<int> shown;
-  auto r = store::rebuild_data_set(s, f, [&](int p) { shown.push_back(p); });
+  base::recorder progress;
+  auto r = store::rebuild_data_set(s, f, progress);
+  shown = progress.percents;
   ASSERT_EQ(r.outcome, store::rebuild_outcome::done) << r.st.to_string();
   EXPECT_EQ(shown, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100}));
   EXPECT_NE(s.db(), nullptr);

@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "store/messages.h"
 #include "store/createab.h"
+#include "store/folders.h"
 #include "store/entry.h"
 #include "store_forms/register_forms.h"
 #include "ui/controls.h"
@@ -234,10 +235,7 @@ bool cegvalt::opening() {
   // forms left unwritten is said before it goes.
   if (xbase::status st = s.close_all(false); !st) uzen12(store::write_failed_line, st.message());
   s.set_current_folder(g().pakonyv);
-  const std::filesystem::path file = xbase::find_case_insensitive(s.environment(), g().pakonyv, "ceg.dbf");
-  if (!nyithiba([&] { return use_waiting(s, file, xbase::share_mode::shared, "ceg"); })) return false;
-  (void)s.area("ceg").set_order("vkod");
-  return true;
+  return nyithiba([&] { return store::open_register(s, g().pakonyv, xbase::share_mode::shared, true); });
 }
 
 void cegvalt::set_switch_caption(bool figyel) {
@@ -250,9 +248,7 @@ void cegvalt::cegny() {
   xbase::session& s = main_session();
   if (s.used("ceg")) return;
   s.set_current_folder(g().pakonyv);
-  const std::filesystem::path file = xbase::find_case_insensitive(s.environment(), g().pakonyv, "ceg.dbf");
-  if (nyithiba([&] { return use_waiting(s, file, xbase::share_mode::shared, "ceg"); }))
-    (void)s.area("ceg").set_order("vkod");
+  nyithiba([&] { return store::open_register(s, g().pakonyv, xbase::share_mode::shared, true); });
 }
 
 void cegvalt::code_check() {
@@ -516,7 +512,7 @@ void cegvalt::repair() {
   // Only a three-digit code and a four-digit year may name a folder.
   auto folder = store::client_year_folder(g().pakonyv, vckod, vev);
   if (!folder) {
-    if (store::client_year_folder(g().pakonyv, vckod, 2015)) {
+    if (store::valid_client_code(vckod)) {
       uzen1("Agja meg a helyreállítandó évet!");
       evbe->setFocus(Qt::OtherFocusReason);
     } else {

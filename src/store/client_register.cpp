@@ -1,6 +1,7 @@
 #include "store/client_register.h"
 
 #include "base/versions.h"
+#include "store/folders.h"
 #include "base/messenger.h"
 
 #include <algorithm>
@@ -285,12 +286,11 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
   std::string noted = s.used("ceg") ? xbase::rtrim(s.area("ceg").str("vkod")) : std::string();
   s.close("ceg").is_ok();
   r.register_reopened = true;
-  if (status st = s.use((program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
+  if (status st = open_register(s, program); !st) {
     r.msg = {base::open_error_text, ""};
     return r;
   }
   xbase::table& ceg = s.area("ceg");
-  ceg.set_order("vkod").is_ok();
   if (!noted.empty()) ceg.seek(xbase::value(noted)).is_ok();
   else ceg.go_top().is_ok();
 
@@ -360,7 +360,12 @@ folder_op_result delete_year(const fs::path& program, const std::string& code, c
     r.msg = {"Nincs ilyen adat!", ""};
     return r;
   }
-  fs::path folder = program / (code + y.substr(2, 2));
+  auto named = client_year_folder(program, code, std::stoi(y));
+  if (!named) {
+    r.msg = {"Nincs ilyen adat!", ""};
+    return r;
+  }
+  const fs::path folder = *named;
   std::error_code ec;
   if (!fs::exists(xbase::find_case_insensitive(xbase::env::posix(), folder, "bevezet.dbf"), ec)) {
     r.msg = {"Nincs ilyen adat!", ""};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/versions.h"
+#include "store/folders.h"
 #include "xbase/env.h"
 #include "xbase/status.h"
 #include "xbase/table.h"
@@ -56,16 +57,6 @@ create_report createab(const create_context& c);
 // Appends the 57 page-code rows to `kesz`, each with `lkesz` false, in ascending order.
 // REQUIRES: `kesz` open for exclusive use; the caller builds the tag `lap` afterwards.
 xbase::status tolkesz(xbase::table& kesz);
-
-// The client-year folder of a client code and a year: the program folder, the code and the
-// last two digits of the year ("001", 2015 → PROGRAM/00115). Kind `invalid` unless the code is
-// exactly three digits and the year has four digits; no other text reaches the path.
-xbase::result<fs::path> client_year_folder(const fs::path& program, std::string_view code, int year);
-// A year typed as text: exactly four digits, not beginning with 0; nullopt otherwise.
-std::optional<int> parse_year(std::string_view text);
-
-// Whether a client-year folder holds data for its year: it contains `kerd.dbf` (any case).
-bool has_data(const fs::path& client_year);
 
 // The files of a data set that a folder holds already (as named in the folder).
 std::vector<std::string> data_set_files_present(const fs::path& folder);

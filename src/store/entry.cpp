@@ -4,6 +4,7 @@
 
 #include "store/cegadat.h"
 #include "store/createab.h"
+#include "store/folders.h"
 #include "store/messages.h"
 #include "store/table_access.h"
 #include "store/upgrade.h"
@@ -261,13 +262,12 @@ class entry_run {
   // --- after the checks: the register, the caption, the counter and the marks ---
   void counted_in() {
     s_.set_current_folder(f_.client_year);
-    if (status st = s_.use((r_.program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
+    if (status st = open_register(s_, r_.program); !st) {
       ui_.uzen12(base::open_error_text, "");
       res_.outcome = entry_outcome::entered_without_register;
       return;
     }
     xbase::table& reg = s_.area("ceg");
-    reg.set_order("vkod").is_ok();
     if (auto at = reg.seek(xbase::value(r_.code)); !at || !*at) {
       res_.outcome = entry_outcome::entered_without_register;
       s_.close_all(true).is_ok();  // only read
@@ -313,11 +313,7 @@ class entry_run {
   void reopen_register() {
     s_.close_all(false).is_ok();  // a refused entry has nothing of its own left to write
     s_.set_current_folder(r_.program);
-    if (status st = s_.use((r_.program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
-      ui_.uzen12(base::open_error_text, "");
-      return;
-    }
-    s_.area("ceg").set_order("vkod").is_ok();
+    if (status st = open_register(s_, r_.program); !st) ui_.uzen12(base::open_error_text, "");
   }
 
   // The open-error pattern around an open of the client-year's database.

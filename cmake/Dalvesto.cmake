@@ -34,10 +34,16 @@ function(dalvesto_add_children dir)
   endforeach()
 endfunction()
 
-# dalvesto_library(NAME DEPS dep...): every .cpp of the calling folder (recursively).
+# dalvesto_library(NAME DEPS dep...): every .cpp of the calling folder (recursively). A
+# sub-folder with a CMakeLists.txt of its own is a library of its own and is left out.
 function(dalvesto_library name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_lists})
+    get_filename_component(sub ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${sub}/")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${DALVESTO_WARNINGS})

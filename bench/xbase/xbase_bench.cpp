@@ -1,5 +1,6 @@
 // Appending 100,000 records of a ten-field table with one memo, scanning them, and
-// changing one field in each, beside a plain buffered write of the same bytes.
+// changing one field in each, beside a plain buffered write of the same bytes; a shared
+// scan beside an exclusive one.
 //   build (Release), then: xbase_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -140,6 +141,28 @@ void BM_scan_replace_shared(benchmark::State& state) {
 }
 BENCHMARK(BM_scan_replace_shared)->Unit(benchmark::kMillisecond);
 
+// A full scan decoding every field, memo included, in exclusive (0) and shared (1) use.
+// Target: the shared scan within 2x of the exclusive one.
+void BM_scan_all_fields(benchmark::State& state) {
+  const fs::path p = made_table();
+  const bool shared = state.range(0) != 0;
+  auto t = xbase::table::open(p, {shared ? xbase::share_mode::shared : xbase::share_mode::exclusive, true});
+  if (!t) {
+    state.SkipWithError(t.get_status().to_string().c_str());
+    return;
+  }
+  std::vector<std::string> names;
+  for (const auto& f : t.value()->fields()) names.push_back(f.name);
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for ((void)t.value()->go_top(); !t.value()->eof(); (void)t.value()->skip())
+      for (const auto& n : names) bytes += t.value()->str(n).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["records"] = kRecords;
+}
+BENCHMARK(BM_scan_all_fields)->Arg(0)->Arg(1)->ArgName("shared")->Unit(benchmark::kMillisecond);
+
 // Walking in the order of a tag visits the records in a scattered physical order.
 void BM_walk_in_tag_order(benchmark::State& state) {
   const fs::path p = made_table();
@@ -163,6 +186,19 @@ BENCHMARK(BM_walk_in_tag_order)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // xbase_bench --make-table FOLDER: leaves the benchmarks' table (100,000 rows with memos)
+  // in FOLDER as scan.dbf/.fpt, for comparisons with other readers (dump_vs_dbfread.sh).
+  if (argc == 3 && std::string(argv[1]) == "--make-table") {
+    const fs::path made = made_table();
+    for (const char* ext : {".dbf", ".fpt"}) {
+      fs::path from = made;
+      from.replace_extension(ext);
+      fs::copy_file(from, fs::path(argv[2]) / from.filename(), fs::copy_options::overwrite_existing);
+    }
+    std::error_code ec;
+    fs::remove_all(bench_dir(), ec);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

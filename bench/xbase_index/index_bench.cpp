@@ -19,20 +19,22 @@ using xbase::detail::record_layout;
 constexpr std::uint32_t kRecords = 100000;
 
 struct data {
+  explicit data(std::uint32_t records = kRecords) : data_records(records) { make(); }
+  std::uint32_t data_records;
   record_layout layout;
   std::vector<std::string> records;
   std::vector<std::string> keys;    // UPPER(name) of each record
   std::vector<std::string> probes;  // texts sought, in random order
   fs::path folder;
 
-  data() {
+  void make() {
     layout.fields = {xbase::C("NAME", 16), xbase::N("NUM", 8, 0)};
     layout.offsets = {1, 17};
     layout.record_length = 25;
     layout.cp = xbase::code_page::cp1250;
     std::mt19937 rng(42);
     auto k = xbase::detail::key_expr::compile("UPPER(name)", layout);
-    for (std::uint32_t i = 0; i < kRecords; ++i) {
+    for (std::uint32_t i = 0; i < data_records; ++i) {
       std::string name;
       const int len = 6 + static_cast<int>(rng() % 10);
       for (int j = 0; j < len; ++j) name += static_cast<char>((j == 0 ? 'A' : 'a') + rng() % 26);
@@ -41,7 +43,7 @@ struct data {
       records.push_back(r);
       keys.push_back(k->key(r));
     }
-    for (std::uint32_t i = 0; i < kRecords; ++i) probes.push_back(xbase::rtrim(keys[rng() % kRecords]));
+    for (std::uint32_t i = 0; i < kRecords; ++i) probes.push_back(xbase::rtrim(keys[rng() % data_records]));
     folder = fs::temp_directory_path() / ("xbase-index-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
   }
@@ -137,10 +139,34 @@ void BM_LinearScan(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 200);
 }
 
+// The same 100,000 random seeks in a tag of 100,000 and of 1,000,000 keys, in process: the
+// page cache keeps the pages used most recently, so the larger tree costs little more than
+// its extra level.
+void BM_SeekBySize(benchmark::State& state) {
+  static data large(1000000);
+  data& d = state.range(0) == 1000000 ? large : shared_data();
+  const fs::path p = d.folder / ("size-" + std::to_string(state.range(0)) + ".cdx");
+  if (!fs::exists(p)) {
+    auto idx = xbase::index_file::create(xbase::env::posix(), p, d.layout, {false, 0});
+    (void)idx.value()->create_tag("NAME", "UPPER(name)", "", false, d.walker());
+  }
+  auto idx = std::move(xbase::index_file::open(xbase::env::posix(), p, d.layout, true, {false, 1000}).value());
+  std::size_t misses = 0;
+  for (auto _ : state) {
+    for (const auto& pr : d.probes) {
+      auto r = idx->seek("NAME", xbase::value(pr), true);
+      if (!r || !r->found) ++misses;
+    }
+  }
+  if (misses) state.SkipWithError("a seek missed");
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(d.probes.size()));
+}
+
 BENCHMARK(BM_SortKeysInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Seek)->Arg(0)->Arg(1)->ArgName("shared")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinearScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeekBySize)->Arg(100000)->Arg(1000000)->ArgName("keys")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,8 +13,8 @@
 #include "app/main_window.h"
 #include "app/menu.h"
 #include "app/program.h"
+#include "app/services_wiring.h"
 #include "app/startup.h"
-#include "maintenance/services.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -32,10 +32,8 @@ int main(int argc, char** argv) {
 
   app::main_window window;
   app::entry_screen() = [] { return app::open_cegvalt(); };
-  // The update check and the change notes come with the maintenance services.
-  maintenance::idle_services services;
   if (app::foprog_start(app::main_session(), std::filesystem::current_path(), window, app::messages(),
-                        services) == app::startup_result::stop)
+                        app::program_services()) == app::startup_result::stop)
     return 0;
 
   if (app::entry_screen() && !app::entry_screen()()) return 0;

@@ -16,12 +16,17 @@
 #include <vector>
 
 #include "app/cegvalt.h"
+#include "app/chapter_hooks.h"
 #include "app/find_replace.h"
 #include "app/globals.h"
 #include "app/indexel.h"
+#include "app/maintenance_forms.h"
 #include "app/main_window.h"
 #include "app/meret.h"
+#include "app/output_wiring.h"
 #include "app/program.h"
+#include "app/takeover_menu.h"
+#include "app/services_wiring.h"
 #include "store/entry.h"
 #include "store/folders.h"
 #include "store/messages.h"
@@ -204,7 +209,13 @@ menu_form_hooks program_forms() {
   h.cegkarb = default_cegkarb;
   h.meret = [] { open_meret(); };
   h.indexel = [] { open_indexel(); };
+  h.nyito = [] { open_nyito(); };
+  h.ment = [](char mode) { open_ment(mode); };
+  h.modos = [] { open_change_notes(); };
+  h.nevj = [] { open_about_box(); };
+  h.rtfnyom = [] { open_rtf_form(); };
   h.end_program = [] { quit_program(); };
+  add_chapter_forms(h);
   return h;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "chapters/builders_internal.h"
+#include "chapters/compose.h"
 #include "chapters/rebuild.h"
 #include "chapters/text_helpers.h"
 #include "xbase/session.h"
@@ -29,7 +29,7 @@ const chapter_info* find_chapter(std::string_view prefix) {
 
 namespace {
 
-using detail::check;
+using compose::check;
 
 const chapter_info& chapter_or_throw(std::string_view prefix) {
   const chapter_info* info = find_chapter(prefix);
@@ -44,12 +44,11 @@ bool has_prefix(const xbase::table& t, std::string_view prefix) {
   return t.str("cskod").substr(0, prefix.size()) == prefix;
 }
 
-// Deletes every row whose chapter code begins with the prefix, except record `keep` (0: none),
-// then packs the table.
-void delete_chapter_rows(xbase::table& t, std::string_view prefix, std::uint32_t keep = 0) {
+// Deletes every row whose chapter code begins with the prefix, then packs the table.
+void delete_chapter_rows(xbase::table& t, std::string_view prefix) {
   check(t.go_top());
   while (!t.eof()) {
-    if (t.recno() != keep && has_prefix(t, prefix)) check(t.delete_record());
+    if (has_prefix(t, prefix)) check(t.delete_record());
     check(t.skip(1));
   }
   check(t.pack());
@@ -68,47 +67,54 @@ xbase::status guarded(F&& f) {
 
 }  // namespace
 
+void deliver(xbase::session& s, std::string_view prefix, bool vnyomt, std::string_view text) {
+  const chapter_info& info = chapter_or_throw(prefix);
+  if (vnyomt) {
+    xbase::table& csopfej = compose::need(s, "csopfej");
+    check(csopfej.append_blank());
+    check(csopfej.replace("cskod", std::string_view(info.code)));
+    check(csopfej.replace("nylist", text));
+    check(s.select("csopfej"));
+    return;
+  }
+  xbase::table& preview = compose::need(s, info.preview_table);
+  if (preview.eof() || preview.bof()) check(preview.go_top());
+  if (preview.eof()) check(preview.append_blank());
+  std::string joined = preview.str(info.preview_memo);
+  joined += text;
+  check(preview.replace(info.preview_memo, std::string_view(joined)));
+  check(s.select(info.preview_table));
+}
+
 xbase::status rebuild_screen_text(xbase::session& s, const builder_context& ctx, std::string_view prefix) {
   return guarded([&] {
     const chapter_info& info = chapter_or_throw(prefix);
-    xbase::table& preview = detail::need(s, info.preview_table);
+    xbase::table& preview = compose::need(s, info.preview_table);
+    // Built first: a chapter whose text cannot be built keeps its last screen text.
+    const std::string text = info.builder(s, ctx);
     check(preview.go_top());
     if (preview.eof()) check(preview.append_blank());
-    // A chapter whose text cannot be built keeps its last screen text.
-    const std::string last = preview.str(info.preview_memo);
     check(preview.replace(info.preview_memo, std::string_view()));
     check(preview.pack());
-    try {
-      info.builder(s, ctx, false);
-    } catch (const xbase::error&) {
-      if (preview.go_top().is_ok() && !preview.eof())
-        (void)preview.replace(info.preview_memo, std::string_view(last));
-      throw;
-    }
+    deliver(s, prefix, false, text);
     check(preview.go_top());
     if (preview.eof()) return;
-    std::string text = preview.str(info.preview_memo);
-    check(preview.replace(info.preview_memo, std::string_view(sorkizar_screen(text, ctx.lapsz))));
+    std::string written = preview.str(info.preview_memo);
+    check(preview.replace(info.preview_memo, std::string_view(sorkizar_screen(written, ctx.lapsz))));
   });
 }
 
 xbase::status rebuild_print_text(xbase::session& s, const builder_context& ctx, std::string_view prefix) {
   return guarded([&] {
     const chapter_info& info = chapter_or_throw(prefix);
-    xbase::table& csopfej = detail::need(s, "csopfej");
-    xbase::table& nyom = detail::need(s, "nyom");
-    // The builder runs before the old rows go, so that a chapter whose text cannot be built
-    // (a damaged memo, say) keeps its last print text; the outcome is the same otherwise.
-    const std::uint32_t before = csopfej.reccount();
-    info.builder(s, ctx, true);
-    const std::uint32_t built = csopfej.reccount();
-    if (built != before + 1) {
-      throw xbase::error(
-          xbase::status::error(xbase::error_kind::invalid,
-                               "csopfej: the builder of chapter " + info.prefix + " did not append one row"));
-    }
-    delete_chapter_rows(csopfej, prefix, built);
+    xbase::table& csopfej = compose::need(s, "csopfej");
+    xbase::table& nyom = compose::need(s, "nyom");
+    // Built before the old rows go, so that a chapter whose text cannot be built (a damaged
+    // memo, say) keeps its last print text.
+    const std::string text = info.builder(s, ctx);
+    delete_chapter_rows(csopfej, prefix);
     delete_chapter_rows(nyom, prefix);
+    deliver(s, prefix, true, text);
 
     // The chapter's rows in tag order from its code; without a usable tag, in record order.
     check(s.select("csopfej"));

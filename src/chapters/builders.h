@@ -1,12 +1,13 @@
 #pragma once
-// The six chapter text builders and the table that ties each chapter prefix to its codes,
-// builder and screen-text memo.
+// The six chapter text builders, the step that writes a built text into the chapter's
+// tables, and the table that ties each chapter prefix to its codes, builder and screen-text
+// memo.
 //
-// Contract of every builder: with `vnyomt` true it appends exactly one row to `csopfej`
-// (`cskod` = the chapter code, `nylist` = the whole chapter text); with `vnyomt` false it
-// appends the text to the end of the chapter's screen-text memo in its preview table. It
-// reads the current rows of `kerd`, `ceg` and the chapter's tables, all open in `s` under
-// their names as aliases; afterwards another area may be selected.
+// A builder reads the current rows of `kerd`, `ceg` and the chapter's tables, all open in
+// `s` under their names as aliases, and returns the whole chapter text with CR LF line ends,
+// before justification; it writes nothing, so the document writers and the rebuilds can
+// take the same text. It may leave any of those tables on another row; afterwards another
+// area may be selected.
 
 #include <string>
 #include <string_view>
@@ -22,14 +23,14 @@ struct builder_context {
   int lapsz = 80;  // print line width
 };
 
-using builder_fn = void (*)(xbase::session& s, const builder_context& ctx, bool vnyomt);
+using builder_fn = std::string (*)(xbase::session& s, const builder_context& ctx);
 
-void nybev(xbase::session& s, const builder_context& ctx, bool vnyomt);    // 11 introduction
-void nyszab1(xbase::session& s, const builder_context& ctx, bool vnyomt);  // 12 general rules /1
-void nyszab2(xbase::session& s, const builder_context& ctx, bool vnyomt);  // 13 general rules /2
-void nyfb(xbase::session& s, const builder_context& ctx, bool vnyomt);     // 21 general rules /3
-void nyszab3(xbase::session& s, const builder_context& ctx, bool vnyomt);  // 31 general rules /4
-void nyszab4(xbase::session& s, const builder_context& ctx, bool vnyomt);  // 41 bank-account cash traffic
+std::string nybev(xbase::session& s, const builder_context& ctx);    // 11 introduction
+std::string nyszab1(xbase::session& s, const builder_context& ctx);  // 12 general rules /1
+std::string nyszab2(xbase::session& s, const builder_context& ctx);  // 13 general rules /2
+std::string nyfb(xbase::session& s, const builder_context& ctx);     // 21 general rules /3
+std::string nyszab3(xbase::session& s, const builder_context& ctx);  // 31 general rules /4
+std::string nyszab4(xbase::session& s, const builder_context& ctx);  // 41 bank-account cash traffic
 
 struct chapter_info {
   std::string prefix;         // "11"
@@ -42,5 +43,13 @@ struct chapter_info {
 // The six chapters in print order 11, 12, 13, 21, 31, 41.
 const std::vector<chapter_info>& chapter_table();
 const chapter_info* find_chapter(std::string_view prefix);
+
+// Writes a chapter's built text where the chapter forms keep it. With `vnyomt` true it
+// appends exactly one row to `csopfej` (`cskod` = the chapter code, `nylist` = the text) and
+// leaves `csopfej` selected; with `vnyomt` false it appends the text to the end of the
+// chapter's screen-text memo (a preview table that lost its row gets one back, so the text
+// is not lost) and leaves the preview table selected. The rebuilds (rebuild.h) justify what
+// it wrote. Errors of the table engine are thrown as xbase::error.
+void deliver(xbase::session& s, std::string_view prefix, bool vnyomt, std::string_view text);
 
 }  // namespace chapters

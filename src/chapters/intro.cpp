@@ -5,32 +5,19 @@
 #include <string>
 
 #include "chapters/builders.h"
-#include "chapters/builders_internal.h"
+#include "chapters/compose.h"
+#include "chapters/decisions.h"
 #include "chapters/text_util.h"
-#include "chapters/texts.h"
+#include "chapters/texts/texts.h"
 
 namespace chapters {
 
 namespace {
 
-using detail::chapter_text;
-using detail::for_each_row;
-using detail::row;
+using compose::chapter_text;
+using compose::for_each_row;
+using compose::row;
 namespace t = texts::intro;
-
-// An 11-digit tax number as 8-1-2; the blanks of an empty number keep the dashes' columns.
-std::string tax_number(const std::string& adoszam) {
-  std::string full = text::fit(adoszam, 11);
-  return text::char_substr(full, 0, 8) + "-" + text::char_substr(full, 8, 1) + "-" +
-         text::char_substr(full, 9, 2);
-}
-
-// A domestic account number of 24 digits in three groups of eight.
-std::string account_number(const std::string& szszam) {
-  std::string full = text::fit(szszam, 24);
-  return text::char_substr(full, 0, 8) + "-" + text::char_substr(full, 8, 8) + "-" +
-         text::char_substr(full, 16, 8);
-}
 
 void company_block(xbase::session& s, const row& kerd, const row& bevezet, chapter_text& out) {
   // The register stands on the current client; a client missing from it (or a register
@@ -46,7 +33,7 @@ void company_block(xbase::session& s, const row& kerd, const row& bevezet, chapt
   }
   out << t::label_name << name;
   out.end();
-  out << t::label_tax_number << tax_number(adoszam);
+  out << t::label_tax_number << compose::tax_number(adoszam);
   out.end();
   out << t::label_seat << bevezet.stored("szekhely");
   out.end();
@@ -56,7 +43,7 @@ void company_block(xbase::session& s, const row& kerd, const row& bevezet, chapt
   }
   if (kerd.option("telhely") == 3) {
     bool first = true;
-    for_each_row(detail::need(s, "telhely"), [&](const row& site) {
+    for_each_row(compose::need(s, "telhely"), [&](const row& site) {
       out << (first ? std::string(t::label_sites) : text::blanks(text::char_count(t::label_sites)))
           << site.stored("cim");
       out.end();
@@ -69,20 +56,12 @@ void scope_rest(const row& kerd, chapter_text& out) {
   out << t::scope_rest;
   if (kerd.option("boltip") == 2) out << t::scope_shop_clause;
   out << t::scope_close;
-  bool currency = kerd.option("valutap") == 2;
-  bool cards = kerd.option("bankkartya") == 2;
-  if (currency && cards) {
-    out << t::covers_currency_and_cards;
-  } else if (currency) {
-    out << t::covers_currency;
-  } else if (cards) {
-    out << t::covers_cards;
-  }
+  out << decide::coverage_sentence(kerd);
   out.end(2);
 }
 
 void domestic_accounts(xbase::session& s, chapter_text& out) {
-  xbase::table& bankok = detail::need(s, "bankok");
+  xbase::table& bankok = compose::need(s, "bankok");
   std::size_t width = 0;
   for_each_row(bankok, [&](const row& r) { width = std::max(width, text::char_count(r.trimmed("nev"))); });
   width = std::min<std::size_t>(width, 40);
@@ -90,7 +69,7 @@ void domestic_accounts(xbase::session& s, chapter_text& out) {
   out.end();
   for_each_row(bankok, [&](const row& r) {
     out << "  " << text::fit(r.trimmed("nev"), width) << text::pad_left(r.trimmed("iban"), 6) << "  "
-        << account_number(r.stored("szszam"));
+        << compose::account_number(r.stored("szszam"));
     out.end();
   });
   out.end();
@@ -99,7 +78,7 @@ void domestic_accounts(xbase::session& s, chapter_text& out) {
 // Foreign account numbers are free text; when one is longer than 30 characters the bank
 // names give up room (at most 30) so that the line still fits the page.
 void foreign_accounts(xbase::session& s, chapter_text& out) {
-  xbase::table& bankkulf = detail::need(s, "bankkulf");
+  xbase::table& bankkulf = compose::need(s, "bankkulf");
   std::size_t width = 0;
   std::size_t longest_number = 0;
   std::size_t rows = 0;
@@ -121,42 +100,12 @@ void foreign_accounts(xbase::session& s, chapter_text& out) {
 }
 
 void cash_desk_places(xbase::session& s, const row& kerd, chapter_text& out) {
-  int telhely = kerd.option("telhely");
-  int egytel = kerd.option("egytel");
-  int tobbtel = kerd.option("tobbtel");
-  std::string_view sentence;
-  bool list_sites = false;
-  if (telhely == 1 || (telhely == 2 && egytel == 2) || (telhely == 3 && tobbtel == 2)) {
-    sentence = t::desk_at_seat;
-  } else if (telhely == 2) {
-    switch (egytel) {
-      case 1:
-        sentence = t::desk_at_seat_and_site;
-        break;
-      case 3:
-        sentence = t::desk_at_site;
-        break;
-      case 4:
-        sentence = t::main_seat_sub_site;
-        break;
-      case 5:
-        sentence = t::main_site_sub_seat;
-        break;
-      default:
-        break;
-    }
-  } else if (telhely == 3) {
-    if (tobbtel == 1) sentence = t::main_seat_sub_sites;
-    if (tobbtel == 3) {
-      sentence = t::main_seat_sub_sites_listed;
-      list_sites = true;
-    }
-  }
+  auto [sentence, list_sites] = decide::desk_place_of(kerd);
   if (sentence.empty()) return;  // an answer outside its options names no place
   out << sentence;
   out.end();
   if (list_sites) {
-    for_each_row(detail::need(s, "telhely"), [&](const row& site) {
+    for_each_row(compose::need(s, "telhely"), [&](const row& site) {
       if (!site.tick("alpenzt")) return;
       out << "  " << site.trimmed("cim");
       out.end();
@@ -168,7 +117,7 @@ void cash_desk_places(xbase::session& s, const row& kerd, chapter_text& out) {
 void currency_desks(xbase::session& s, chapter_text& out) {
   out << t::currency_desks;
   out.end();
-  for_each_row(detail::need(s, "valutap"), [&](const row& r) {
+  for_each_row(compose::need(s, "valutap"), [&](const row& r) {
     out << "  " << text::pad_right(r.trimmed("vnem"), 5) << "  " << r.stored("cim");
     out.end();
   });
@@ -176,23 +125,7 @@ void currency_desks(xbase::session& s, chapter_text& out) {
 }
 
 void shop_tills(const row& kerd, const row& bevezet, chapter_text& out) {
-  std::string_view sentence;
-  switch (kerd.option("boltforg")) {
-    case 1:
-      sentence = t::shop_independent;
-      break;
-    case 2:
-      sentence = t::shop_into_house_desk;
-      break;
-    case 3:
-      sentence = t::shop_into_main_desk;
-      break;
-    case 4:
-      sentence = t::shop_into_sub_desk;
-      break;
-    default:
-      break;
-  }
+  std::string_view sentence = decide::shop_sentence(kerd);
   if (!sentence.empty()) {
     out << sentence;
     out.end();
@@ -203,7 +136,7 @@ void shop_tills(const row& kerd, const row& bevezet, chapter_text& out) {
 
 }  // namespace
 
-void nybev(xbase::session& s, const builder_context& /*ctx*/, bool vnyomt) {
+std::string nybev(xbase::session& s, const builder_context& /*ctx*/) {
   row kerd(s, "kerd");
   row bevezet(s, "bevezet");
   chapter_text out;
@@ -224,7 +157,7 @@ void nybev(xbase::session& s, const builder_context& /*ctx*/, bool vnyomt) {
     out.memo(bev);
   }
   out.memo(bevezet.memo("rovedid"));
-  detail::deliver(s, "11", vnyomt, out.str());
+  return out.take();
 }
 
 }  // namespace chapters

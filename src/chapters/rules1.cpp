@@ -6,131 +6,75 @@
 #include <vector>
 
 #include "chapters/builders.h"
-#include "chapters/builders_internal.h"
+#include "chapters/compose.h"
+#include "chapters/decisions.h"
 #include "chapters/text_util.h"
-#include "chapters/texts.h"
+#include "chapters/texts/texts.h"
 
 namespace chapters {
 
 namespace {
 
-using detail::chapter_text;
-using detail::for_each_row;
-using detail::row;
+using compose::chapter_text;
+using compose::for_each_row;
+using compose::row;
 namespace t = texts::rules1;
 
 void title(chapter_text& out) {
   out.end();
-  out << detail::centred(t::title);
+  out << compose::centred(t::title);
   out.end(2);
-  out << detail::centred(t::subtitle);
+  out << compose::centred(t::subtitle);
   out.end(3);
 }
 
 void task_of_the_cash_desk(const row& kerd, const row& pszab, chapter_text& out) {
   out << t::section1_heading;
   out.end(2);
-  if (kerd.option("egyebvane") == 1) {
-    out << t::task_cash_only;
-    out.end();
-  } else {
-    int egyeb = kerd.option("egyeb");
-    if (egyeb == 1) {
-      out << t::task_securities;
-      out.end();
-    } else if (egyeb == 2 || egyeb == 3) {
-      out << (egyeb == 2 ? t::task_securities_and_other : t::task_other) << t::other_values_intro;
-      std::vector<std::string> items;
-      const std::array<std::pair<std::string_view, std::string_view>, 6> ticks{{
-          {"etkut", t::other_vouchers},
-          {"belyeg", t::other_postage_stamps},
-          {"illetek", t::other_duty_stamps},
-          {"csekk", t::other_cheque_book},
-          {"bizonylat", t::other_strict_forms},
-          {"ertekpapir", t::other_securities},
-      }};
-      for (const auto& [field, item] : ticks) {
-        if (pszab.tick(field)) items.emplace_back(item);
-      }
-      if (pszab.tick("egyeb")) {
-        std::string own = pszab.memo("egyebm");
-        if (!own.empty()) items.push_back(own);
-      }
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out << t::other_values_separator;
-        out << items[i];
-      }
-      out << ".";
+  auto [sentence, other_values] = decide::task_of(kerd);
+  out << sentence;
+  if (other_values) {
+    out << t::other_values_intro;
+    std::vector<std::string> items = decide::other_values(pszab);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) out << t::other_values_separator;
+      out << items[i];
     }
+    out << ".";
+  } else if (!sentence.empty()) {
+    out.end();
   }
   out.end(2);
 }
 
 void posting(const row& pszab, chapter_text& out) {
-  bool cashier = pszab.tick("kf1");
-  bool checker = pszab.tick("kf2");
-  bool authoriser = pszab.tick("kf3");
-  bool hours = pszab.tick("kf4");
-  if (cashier || checker || authoriser) {
-    out << t::posting_opening;
-    if (cashier) out << t::posting_cashier;
-    if (checker) {
-      if (cashier) out << (authoriser ? t::posting_comma : t::posting_and);
-      out << t::posting_checker;
-    }
-    if (authoriser) {
-      if (cashier || checker) out << t::posting_and;
-      out << t::posting_authoriser;
-    }
-    out << t::posting_close;
-    if (hours) out << t::posting_hours_too;
-  } else if (hours) {
-    out << t::posting_hours_only;
-  } else {
-    return;
-  }
+  std::string sentences = decide::posting_sentences(pszab);
+  if (sentences.empty()) return;
+  out << sentences;
   out.end(2);
 }
 
 void entrusted(xbase::session& s, const row& kerd, const row& pszab, chapter_text& out) {
   out << t::sub_entrusted;
   out.end(2);
-  int ellenor = kerd.option("ellenor");
-  switch (kerd.option("megbizott")) {
-    case 1:
-      out << t::entrusted_intro;
-      out.end();
-      out << t::entrusted_cashier;
-      out.end();
-      out << t::entrusted_deputy;
-      out.end();
-      out << t::entrusted_checker;
-      out.end();
-      break;
-    case 2:
-      if (kerd.option("helyettes") == 1) {
-        out << t::no_deputy_director_stands_in;
-        if (ellenor == 1) out << " " << t::no_deputy_checker_co_owner;
-        if (ellenor == 2) out << " " << t::no_deputy_checker_accountant;
-      } else {
-        out << t::no_deputy_traffic_pauses;
-      }
-      out.end();
-      break;
-    case 3:
-      out << t::director_handles_cash;
-      if (ellenor == 1) out << " " << t::director_checker_co_owner;
-      if (ellenor == 2) out << " " << t::director_checker_accountant;
-      out.end();
-      break;
-    default:
-      break;
+  if (kerd.option("megbizott") == 1) {
+    out << t::entrusted_intro;
+    out.end();
+    out << t::entrusted_cashier;
+    out.end();
+    out << t::entrusted_deputy;
+    out.end();
+    out << t::entrusted_checker;
+    out.end();
+  } else if (std::string paragraph = decide::entrusted_paragraph(kerd); !paragraph.empty()) {
+    out << paragraph;
+    out.end();
   }
   out.end();
   out.memo(pszab.memo("pszem3"));
   out.memo(pszab.memo("osszeferh"));
 
-  xbase::table& pkez = detail::need(s, "pkez");
+  xbase::table& pkez = compose::need(s, "pkez");
   bool any = false;
   for_each_row(pkez, [&](const row& r) { any = any || !r.blank("nev"); });
   if (!any) return;
@@ -154,7 +98,7 @@ void place(xbase::session& s, const row& pszab, chapter_text& out) {
   out.memo(pszab.memo("helyseg1"));
   out.memo(pszab.memo("helyseg2"));
   if (pszab.option("vved") != 2) return;
-  xbase::table& vagyonv = detail::need(s, "vagyonv");
+  xbase::table& vagyonv = compose::need(s, "vagyonv");
   bool any_device = false;
   bool any_limit = false;
   for_each_row(vagyonv, [&](const row& r) {
@@ -179,21 +123,9 @@ void place(xbase::session& s, const row& pszab, chapter_text& out) {
 void transport(const row& kerd, const row& pszab, chapter_text& out) {
   out << t::sub_transport;
   out.end(2);
-  switch (kerd.option("szallitas")) {
-    case 1:
-      out << t::transport_sparing << " " << t::transport_by_financial_manager;
-      out.end();
-      break;
-    case 2:
-      out << t::transport_sparing << " " << t::transport_by_director;
-      out.end();
-      break;
-    case 3:
-      out << t::transport_sparing << " " << t::transport_by_other << pszab.trimmed("egyszall");
-      out.end();
-      break;
-    default:
-      break;
+  if (std::string sentence = decide::transport_sentence(kerd, pszab); !sentence.empty()) {
+    out << sentence;
+    out.end();
   }
   out.end();
   bool one = pszab.tick("efo");
@@ -203,16 +135,16 @@ void transport(const row& kerd, const row& pszab, chapter_text& out) {
     out << t::transport_conditions;
     out.end();
     if (one) {
-      out << texts::fill(t::transport_one_person, {detail::amount(pszab.number("efosz"))});
+      out << texts::fill(t::transport_one_person, {compose::amount(pszab.number("efosz"))});
       out.end();
     }
     if (two) {
       out << texts::fill(t::transport_two_persons,
-                         {detail::amount(pszab.number("kfosz1")), detail::amount(pszab.number("kfosz2"))});
+                         {compose::amount(pszab.number("kfosz1")), compose::amount(pszab.number("kfosz2"))});
       out.end();
     }
     // The by-car line takes the closing line end of the block.
-    if (car) out << texts::fill(t::transport_by_car, {detail::amount(pszab.number("tfosz"))});
+    if (car) out << texts::fill(t::transport_by_car, {compose::amount(pszab.number("tfosz"))});
     out.end();
   }
   out.memo(pszab.memo("szall"), 1);
@@ -266,7 +198,7 @@ void opening_hours(const row& kerd, const row& pszab, chapter_text& out) {
 
 }  // namespace
 
-void nyszab1(xbase::session& s, const builder_context& /*ctx*/, bool vnyomt) {
+std::string nyszab1(xbase::session& s, const builder_context& /*ctx*/) {
   row kerd(s, "kerd");
   row pszab(s, "pszab");
   chapter_text out;
@@ -289,7 +221,7 @@ void nyszab1(xbase::session& s, const builder_context& /*ctx*/, bool vnyomt) {
   if (kerd.option("bankkartya") == 2) out.memo(pszab.memo("bankel"));
   out.memo(pszab.memo("korlatm"));
   out.memo(pszab.memo("art17"));
-  detail::deliver(s, "12", vnyomt, out.str());
+  return out.take();
 }
 
 }  // namespace chapters

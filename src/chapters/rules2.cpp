@@ -4,15 +4,16 @@
 #include <string>
 
 #include "chapters/builders.h"
-#include "chapters/builders_internal.h"
-#include "chapters/texts.h"
+#include "chapters/compose.h"
+#include "chapters/decisions.h"
+#include "chapters/texts/texts.h"
 
 namespace chapters {
 
 namespace {
 
-using detail::chapter_text;
-using detail::row;
+using compose::chapter_text;
+using compose::row;
 namespace t = texts::rules2;
 
 void heading(chapter_text& out, std::string_view text) {
@@ -21,23 +22,15 @@ void heading(chapter_text& out, std::string_view text) {
 }
 
 void checking_device(const row& kerd, const row& pszab, chapter_text& out) {
-  if (pszab.option("jegyell") != 2) return;
-  double ertek = pszab.number("ertek");
-  double ertek2 = pszab.number("ertek2");
-  out << t::device_has;
-  if (ertek > 0) {
-    out << texts::fill(t::device_check_from, {detail::amount(ertek)});
-  } else {
-    out << t::device_check_all;
-  }
-  if (kerd.option("valutap") == 2 && ertek2 > 0)
-    out << texts::fill(t::device_check_currency, {detail::amount(ertek2)});
+  std::string paragraph = decide::checking_device_paragraph(kerd, pszab, t::device_check_currency);
+  if (paragraph.empty()) return;
+  out << paragraph;
   out.end(2);
 }
 
 }  // namespace
 
-void nyszab2(xbase::session& s, const builder_context& /*ctx*/, bool vnyomt) {
+std::string nyszab2(xbase::session& s, const builder_context& /*ctx*/) {
   row kerd(s, "kerd");
   row pszab(s, "pszab");
   chapter_text out;
@@ -86,7 +79,7 @@ void nyszab2(xbase::session& s, const builder_context& /*ctx*/, bool vnyomt) {
   out.memo(pszab.memo("pj"));
   out.memo(pszab.memo("po"));
   if (kerd.option("bizonylat") == 2) out.memo(pszab.memo("pm"));
-  detail::deliver(s, "13", vnyomt, out.str());
+  return out.take();
 }
 
 }  // namespace chapters

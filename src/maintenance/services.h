@@ -1,6 +1,7 @@
 #pragma once
 // The program services that the start-up calls: the update check and the change notes.
-// The start-up holds them through this interface so that tests can see when each would run.
+// The start-up holds them through this interface so that tests can see when each would run;
+// the program's own, with their windows, are maintenance_forms::program_services.
 
 namespace maintenance {
 
@@ -13,7 +14,7 @@ class services {
   virtual void modos() = 0;
 };
 
-// Services that do nothing yet: the update check and the change notes come later.
+// Services that do nothing: for runs that must show no window (tools, tests).
 class idle_services final : public services {
  public:
   void httpletolt() override {}

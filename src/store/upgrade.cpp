@@ -5,11 +5,11 @@
 #include <memory>
 #include <optional>
 
+#include "chapters/texts/texts.h"
 #include "store/cegadat.h"
 #include "store/createab.h"
 #include "store/layouts.h"
 #include "store/messages.h"
-#include "store/policy_sentences.h"
 #include "store/table_access.h"
 #include "xbase/table.h"
 
@@ -210,8 +210,8 @@ class upgrader {
         auto hatdat = t->has_field("hatdat") ? t->dat("hatdat") : std::nullopt;
         auto moddat = t->has_field("moddat") ? t->dat("moddat") : std::nullopt;
         std::string bev;
-        if (hatdat) bev += effective_date_sentence(*hatdat);
-        if (moddat) bev += amendment_sentence(*moddat);
+        if (hatdat) bev += chapters::texts::intro::effective_date_sentence(*hatdat);
+        if (moddat) bev += chapters::texts::intro::amendment_sentence(*moddat);
         if (hatdat || moddat) bev += "\n\r";
         if (auto text = sample_text(*p01, "01", "sz1")) {
           bev += *text;

@@ -411,43 +411,149 @@ std::string build_cdx_tree(const cdx_entries& e, char trail, std::uint32_t base,
 status cdx_pages::refresh_size() {
   auto s = f_.size();
   if (!s) return s.get_status();
-  size_ = s.value();
+  disk_size_ = s.value();
+  // Pages allocated but not yet written count as part of the file.
+  size_ = dirty_.empty() ? disk_size_ : std::max<std::uint64_t>(disk_size_, size_);
   return status::ok();
+}
+
+void cdx_pages::clear() {
+  cache_.clear();
+  lru_.clear();
 }
 
 status cdx_pages::damaged(const std::string& why) const {
   return status::error(error_kind::damaged, what_ + ": " + why);
 }
 
+// The 512 bytes of a page as they will be: collected ones, else the file's, else zeros.
+status cdx_pages::page_image(std::uint32_t page, std::string& out) {
+  if (auto it = dirty_.find(page); it != dirty_.end()) {
+    out = it->second;
+    return status::ok();
+  }
+  out.assign(kCdxPage, '\0');
+  if (page >= disk_size_) return status::ok();
+  std::size_t got = 0;
+  return f_.read_at(page, out.data(), kCdxPage, &got);
+}
+
 status cdx_pages::read(std::uint64_t offset, std::size_t length, std::string& out) {
   out.assign(length, '\0');
   std::size_t got = 0;
   if (auto st = f_.read_at(offset, out.data(), length, &got); !st) return st;
-  if (got != length) return damaged("short read at " + hex(offset));
+  if (dirty_.empty()) {
+    if (got != length) return damaged("short read at " + hex(offset));
+    return status::ok();
+  }
+  // Collected writes lie over what the file holds.
+  if (offset + length > size_) return damaged("short read at " + hex(offset));
+  for (auto it = dirty_.lower_bound(static_cast<std::uint32_t>(offset / kCdxPage * kCdxPage));
+       it != dirty_.end() && it->first < offset + length; ++it) {
+    const std::uint64_t from = std::max<std::uint64_t>(offset, it->first);
+    const std::uint64_t to = std::min<std::uint64_t>(offset + length, it->first + kCdxPage);
+    std::memcpy(out.data() + (from - offset), it->second.data() + (from - it->first), to - from);
+  }
   return status::ok();
 }
 
 status cdx_pages::write(std::uint64_t offset, std::string_view bytes) {
   if (read_only_) return status::error(error_kind::invalid, what_ + ": opened read only");
-  if (auto st = f_.write_at(offset, bytes.data(), bytes.size()); !st) return st;
+  if (!buffered_) {
+    if (auto st = f_.write_at(offset, bytes.data(), bytes.size()); !st) return st;
+    size_ = std::max<std::uint64_t>(size_, offset + bytes.size());
+    disk_size_ = std::max<std::uint64_t>(disk_size_, offset + bytes.size());
+    return status::ok();
+  }
+  std::uint64_t at = offset;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const auto page = static_cast<std::uint32_t>(at / kCdxPage * kCdxPage);
+    const std::size_t in = static_cast<std::size_t>(at - page);
+    const std::size_t n = std::min<std::size_t>(kCdxPage - in, bytes.size() - done);
+    std::string image;
+    if (n == kCdxPage) {
+      image.assign(bytes.data() + done, kCdxPage);
+    } else {
+      if (auto st = page_image(page, image); !st) return st;
+      image.replace(in, n, bytes.data() + done, n);
+      dirty_headers_.insert(page);
+    }
+    dirty_[page] = std::move(image);
+    done += n;
+    at += n;
+  }
   size_ = std::max<std::uint64_t>(size_, offset + bytes.size());
   return status::ok();
 }
 
+status cdx_pages::flush() {
+  if (dirty_.empty()) return status::ok();
+  // New pages, then changed pages, then headers: each pointer is written after what it
+  // points at.
+  std::vector<std::uint32_t> order;
+  order.reserve(dirty_.size());
+  for (const auto& [off, bytes] : dirty_)
+    if (off >= disk_size_ && !dirty_headers_.count(off)) order.push_back(off);
+  for (const auto& [off, bytes] : dirty_)
+    if (off < disk_size_ && !dirty_headers_.count(off)) order.push_back(off);
+  for (std::uint32_t off : dirty_headers_) order.push_back(off);
+  // Runs of adjacent pages go out in one write.
+  std::string run;
+  std::uint32_t run_start = 0;
+  auto emit = [&]() -> status {
+    if (run.empty()) return status::ok();
+    status st = f_.write_at(run_start, run.data(), run.size());
+    run.clear();
+    return st;
+  };
+  for (std::uint32_t off : order) {
+    if (run.empty() || run_start + run.size() != off) {
+      if (auto st = emit(); !st) return st;
+      run_start = off;
+    }
+    run += dirty_[off];
+  }
+  if (auto st = emit(); !st) return st;
+  disk_size_ = std::max<std::uint64_t>(disk_size_, size_);
+  dirty_.clear();
+  dirty_headers_.clear();
+  return status::ok();
+}
+
+void cdx_pages::remember(std::uint32_t offset, std::shared_ptr<const cdx_node> n) {
+  if (auto it = cache_.find(offset); it != cache_.end()) {
+    it->second.node = std::move(n);
+    lru_.splice(lru_.begin(), lru_, it->second.use);
+    return;
+  }
+  if (cache_.size() >= kCachePages) {
+    cache_.erase(lru_.back());
+    lru_.pop_back();
+  }
+  lru_.push_front(offset);
+  cache_.emplace(offset, cached{std::move(n), lru_.begin()});
+}
+
 result<std::shared_ptr<const cdx_node>> cdx_pages::get(std::uint32_t offset, int key_length, char trail,
                                                        bool check_order) {
-  if (auto it = cache_.find(offset); it != cache_.end() && it->second->key_length == key_length)
-    return it->second;
+  if (auto it = cache_.find(offset); it != cache_.end() && it->second.node->key_length == key_length) {
+    lru_.splice(lru_.begin(), lru_, it->second.use);
+    return it->second.node;
+  }
   if (!page_pointer_ok(offset, size_)) return damaged("page pointer " + hex(offset) + " outside the file");
   char page[kCdxPage];
-  std::size_t got = 0;
-  if (auto st = f_.read_at(offset, page, kCdxPage, &got); !st) return st;
-  if (got != kCdxPage) return damaged("short read of page " + hex(offset));
+  if (auto d = dirty_.find(offset); d != dirty_.end()) {
+    std::memcpy(page, d->second.data(), kCdxPage);
+  } else {
+    std::size_t got = 0;
+    if (auto st = f_.read_at(offset, page, kCdxPage, &got); !st) return st;
+    if (got != kCdxPage) return damaged("short read of page " + hex(offset));
+  }
   auto n = std::make_shared<cdx_node>();
   if (auto st = decode_cdx_node(page, offset, key_length, trail, size_, check_order, what_, *n); !st)
     return st;
-  if (cache_.size() > 8192) cache_.clear();
-  cache_[offset] = n;
+  remember(offset, n);
   return std::shared_ptr<const cdx_node>(n);
 }
 
@@ -455,10 +561,13 @@ status cdx_pages::put(const cdx_node& n, char trail) {
   char page[kCdxPage];
   if (!encode_cdx_node(n, trail, page)) return damaged("page " + hex(n.offset) + " overflows");
   if (auto st = write(n.offset, std::string_view(page, kCdxPage)); !st) {
-    cache_.erase(n.offset);
+    if (auto it = cache_.find(n.offset); it != cache_.end()) {
+      lru_.erase(it->second.use);
+      cache_.erase(it);
+    }
     return st;
   }
-  cache_[n.offset] = std::make_shared<cdx_node>(n);
+  remember(n.offset, std::make_shared<cdx_node>(n));
   return status::ok();
 }
 
@@ -502,7 +611,17 @@ result<cdx_cursor> cdx_tree::last() {
     auto n = node(off, depth);
     if (!n) return n.get_status();
     if (n.value()->leaf()) {
-      cdx_cursor c{n.value(), 0};
+      // The last child's last leaf ends the chain, unless a split stopped before its parent
+      // was written: then the chain goes on.
+      std::shared_ptr<const cdx_node> at = n.value();
+      const std::uint64_t limit = pages_.size() / kCdxPage + 1;
+      for (std::uint64_t steps = 0; at->right != kCdxNone; ++steps) {
+        if (steps > limit) return pages_.damaged("cycle between the leaves of a tag");
+        auto r = neighbour(*at, 1);
+        if (!r) return r.get_status();
+        at = r.value();
+      }
+      cdx_cursor c{at, 0};
       if (c.leaf->size() == 0) {
         if (auto st = step(c, -1); !st) return st;
         return c;
@@ -512,6 +631,29 @@ result<cdx_cursor> cdx_tree::last() {
     }
     off = n.value()->children.back();
   }
+}
+
+// The leaf beside `at` in direction `dir` (there must be one). Neighbours must link back,
+// with the two exceptions a split or an unlink stopped midway leaves (see split_node and
+// unlink): a page already linked forward whose right neighbour still points back past it,
+// and, walking backwards, a left neighbour that already links forward to a new page.
+result<std::shared_ptr<const cdx_node>> cdx_tree::neighbour(const cdx_node& at, int dir) {
+  const std::uint32_t to = dir > 0 ? at.right : at.left;
+  auto n = pages_.get(to, key_length(), trail_, check_order_);
+  if (!n) return n.get_status();
+  if (!n.value()->leaf()) return pages_.damaged("sibling of leaf " + hex(at.offset) + " is not a leaf");
+  if (dir > 0) {
+    if (n.value()->left == at.offset || (at.left != kCdxNone && n.value()->left == at.left)) return n;
+  } else {
+    if (n.value()->right == at.offset) return n;
+    const std::uint32_t between = n.value()->right;
+    if (between != kCdxNone && between != at.offset && between != to) {
+      auto b = pages_.get(between, key_length(), trail_, check_order_);
+      if (!b) return b.get_status();
+      if (b.value()->leaf() && b.value()->right == at.offset && b.value()->left == to) return b;
+    }
+  }
+  return pages_.damaged("leaves " + hex(at.offset) + " and " + hex(to) + " do not link back");
 }
 
 status cdx_tree::step(cdx_cursor& c, int dir) {
@@ -537,11 +679,8 @@ status cdx_tree::step(cdx_cursor& c, int dir) {
       c.index = 0;
       return status::ok();
     }
-    auto n = pages_.get(to, key_length(), trail_, check_order_);
+    auto n = neighbour(*at, dir);
     if (!n) return n.get_status();
-    if (!n.value()->leaf()) return pages_.damaged("sibling of leaf " + hex(at->offset) + " is not a leaf");
-    if ((dir > 0 ? n.value()->left : n.value()->right) != at->offset)
-      return pages_.damaged("leaves " + hex(at->offset) + " and " + hex(to) + " do not link back");
     at = n.value();
     if (at->size() > 0) {
       // Leaves that lead back to smaller keys form a cycle (or lie): a walk would never end.
@@ -576,27 +715,39 @@ result<cdx_cursor> cdx_tree::bound(std::string_view key, std::uint32_t recno, bo
     return lo;
   };
   std::uint32_t off = h_.root;
+  std::uint64_t moves = 0;
   for (int depth = 0;; ++depth) {
     auto r = node(off, depth);
     if (!r) return r.get_status();
     const cdx_node& n = *r.value();
     const std::size_t i = search(n);
     if (n.leaf()) {
-      cdx_cursor c{r.value(), i};
-      if (i >= n.size()) {
-        // Past this leaf: the next entries lie to the right, all of them greater.
-        c.index = n.size() == 0 ? 0 : n.size() - 1;
-        if (n.size() == 0) {
-          if (auto st = step(c, 1); !st) return st;
-          while (c.valid() && !satisfied(*c.leaf, c.index))
-            if (auto st = step(c, 1); !st) return st;
-          return c;
-        }
-        if (auto st = step(c, 1); !st) return st;
+      // Past this leaf the entries go on to the right. They are all greater in a sound tree;
+      // after a split stopped before its parent was written, the new page to the right still
+      // holds keys the parent sends here, so the search goes on there.
+      std::shared_ptr<const cdx_node> at = r.value();
+      std::size_t j = i;
+      const std::uint64_t limit = pages_.size() / kCdxPage + 1;
+      for (std::uint64_t steps = 0; j >= at->size(); ++steps) {
+        if (at->right == kCdxNone) return cdx_cursor{};
+        if (steps > limit) return pages_.damaged("cycle between the leaves of a tag");
+        auto nb = neighbour(*at, 1);
+        if (!nb) return nb.get_status();
+        at = nb.value();
+        j = search(*at);
       }
-      return c;
+      return cdx_cursor{at, j};
     }
-    if (i >= n.size()) return cdx_cursor{};
+    if (i >= n.size()) {
+      // Past an interior page that has a right neighbour: a split stopped before the parent
+      // learnt of the new page, whose keys lie to the right on this level.
+      if (n.right != kCdxNone && ++moves <= pages_.size() / kCdxPage) {
+        off = n.right;
+        --depth;
+        continue;
+      }
+      return cdx_cursor{};
+    }
     off = n.children[i];
   }
 }
@@ -625,11 +776,8 @@ result<cdx_entries> cdx_tree::read_all() {
     out.keys += at->keys;
     out.recnos.insert(out.recnos.end(), at->recnos.begin(), at->recnos.end());
     if (at->right == kCdxNone) break;
-    auto n = pages_.get(at->right, key_length(), trail_, check_order_);
+    auto n = neighbour(*at, 1);
     if (!n) return n.get_status();
-    if (!n.value()->leaf()) return pages_.damaged("sibling of leaf " + hex(at->offset) + " is not a leaf");
-    if (n.value()->left != at->offset)
-      return pages_.damaged("leaves " + hex(at->offset) + " and " + hex(at->right) + " do not link back");
     at = n.value();
   }
   return out;
@@ -720,7 +868,7 @@ status cdx_tree::insert(std::string_view key, std::uint32_t recno, bool unique) 
     if (!c) return c.get_status();
     if (c->valid() && c->key() == key) return status::ok();
   }
-  auto ch = insert_at(h_.root, 0, key, recno);
+  auto ch = insert_at(h_.root, 0, key, recno, nullptr, 0);
   if (!ch) return ch.get_status();
   if (!ch->split) return status::ok();
   cdx_node r;
@@ -773,7 +921,12 @@ status cdx_tree::split_node(cdx_node& n, std::size_t at, change& out) {
   right.left = n.offset;
   right.right = n.right;
   left.right = right.offset;
+  // Written so that a writer stopped between any two writes leaves a tree that reads every
+  // key it held before: the new page first (linked from nowhere yet), then the left half
+  // that links it, then the right neighbour's back link; the parent, written by the caller,
+  // last. Readers step over the half-linked states (see step()), writers refuse them.
   if (auto st = pages_.put(right, trail_); !st) return st;
+  if (auto st = pages_.put(left, trail_); !st) return st;
   if (n.right != kCdxNone) {
     auto r = pages_.get(n.right, key_length(), trail_, check_order_);
     if (!r) return r.get_status();
@@ -781,7 +934,6 @@ status cdx_tree::split_node(cdx_node& n, std::size_t at, change& out) {
     sib.left = right.offset;
     if (auto st = pages_.put(sib, trail_); !st) return st;
   }
-  if (auto st = pages_.put(left, trail_); !st) return st;
   out.split = true;
   out.max_changed = true;
   out.max_key = std::string(left.key(left.size() - 1));
@@ -793,11 +945,24 @@ status cdx_tree::split_node(cdx_node& n, std::size_t at, change& out) {
   return status::ok();
 }
 
+status cdx_tree::check_before_change(const cdx_node& n, int depth, const cdx_node* parent,
+                                     std::size_t index) {
+  if (depth == 0 && (n.left != kCdxNone || n.right != kCdxNone))
+    return pages_.damaged("the root page " + hex(n.offset) +
+                          " has neighbours (a split was cut short); the tag must be rebuilt");
+  if (parent && n.size() > 0 &&
+      (unpadded(n.key(n.size() - 1)) != unpadded(parent->key(index)) || n.recnos.back() != parent->recnos[index]))
+    return pages_.damaged("page " + hex(n.offset) + " does not end with the key page " + hex(parent->offset) +
+                          " has for it; the tag must be rebuilt");
+  return status::ok();
+}
+
 result<cdx_tree::change> cdx_tree::insert_at(std::uint32_t offset, int depth, std::string_view key,
-                                             std::uint32_t recno) {
+                                             std::uint32_t recno, const cdx_node* parent, std::size_t index) {
   auto r = node(offset, depth);
   if (!r) return r.get_status();
   cdx_node n = *r.value();
+  if (auto st = check_before_change(n, depth, parent, index); !st) return st;
   const auto klen = static_cast<std::size_t>(key_length());
   change out;
   auto first_not_less = [&](bool strict) {
@@ -822,7 +987,7 @@ result<cdx_tree::change> cdx_tree::insert_at(std::uint32_t offset, int depth, st
   }
   std::size_t i = first_not_less(false);
   if (i >= n.size()) i = n.size() - 1;
-  auto cr = insert_at(n.children[i], depth + 1, key, recno);
+  auto cr = insert_at(n.children[i], depth + 1, key, recno, &n, i);
   if (!cr) return cr;
   const change& c = cr.value();
   if (!c.max_changed && !c.split) return out;
@@ -855,18 +1020,20 @@ result<cdx_tree::change> cdx_tree::put_grown(cdx_node& n, std::size_t touched, b
 }
 
 status cdx_tree::unlink(const cdx_node& gone) {
-  if (gone.left != kCdxNone) {
-    auto l = pages_.get(gone.left, key_length(), trail_, check_order_);
-    if (!l) return l.get_status();
-    cdx_node n = *l.value();
-    n.right = gone.right;
-    if (auto st = pages_.put(n, trail_); !st) return st;
-  }
+  // The right neighbour's back link first, then the left one's forward link: between the
+  // two the empty page is still on the forward chain, a state step() reads through.
   if (gone.right != kCdxNone) {
     auto r = pages_.get(gone.right, key_length(), trail_, check_order_);
     if (!r) return r.get_status();
     cdx_node n = *r.value();
     n.left = gone.left;
+    if (auto st = pages_.put(n, trail_); !st) return st;
+  }
+  if (gone.left != kCdxNone) {
+    auto l = pages_.get(gone.left, key_length(), trail_, check_order_);
+    if (!l) return l.get_status();
+    cdx_node n = *l.value();
+    n.right = gone.right;
     if (auto st = pages_.put(n, trail_); !st) return st;
   }
   return status::ok();
@@ -875,15 +1042,16 @@ status cdx_tree::unlink(const cdx_node& gone) {
 status cdx_tree::erase(std::string_view key, std::uint32_t recno) {
   if (key.size() != static_cast<std::size_t>(key_length()))
     return status::error(error_kind::invalid, "key of wrong length");
-  auto ch = erase_at(h_.root, 0, key, recno);
+  auto ch = erase_at(h_.root, 0, key, recno, nullptr, 0);
   return ch ? status::ok() : ch.get_status();
 }
 
 result<cdx_tree::change> cdx_tree::erase_at(std::uint32_t offset, int depth, std::string_view key,
-                                            std::uint32_t recno) {
+                                            std::uint32_t recno, const cdx_node* parent, std::size_t index) {
   auto r = node(offset, depth);
   if (!r) return r.get_status();
   cdx_node n = *r.value();
+  if (auto st = check_before_change(n, depth, parent, index); !st) return st;
   const auto klen = static_cast<std::size_t>(key_length());
   change out;
   std::size_t i = 0;
@@ -915,7 +1083,7 @@ result<cdx_tree::change> cdx_tree::erase_at(std::uint32_t offset, int depth, std
       return out;
     }
   } else {
-    auto cr = erase_at(n.children[i], depth + 1, key, recno);
+    auto cr = erase_at(n.children[i], depth + 1, key, recno, &n, i);
     if (!cr) return cr;
     const change& c = cr.value();
     if (!c.found) {

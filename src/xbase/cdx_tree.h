@@ -5,7 +5,10 @@
 // file gives kind `damaged`, never a crash or an endless walk.
 
 #include <cstdint>
+#include <list>
 #include <map>
+#include <set>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,15 +104,26 @@ void sort_cdx_entries(cdx_entries& e, bool unique);
 // (a multiple of 512) and the root's offset. An empty tree is one empty root leaf.
 std::string build_cdx_tree(const cdx_entries& e, char trail, std::uint32_t base, std::uint32_t* root);
 
-// Pages of one open .cdx with a cache of decoded pages.
+// Pages of one open .cdx with a cache of decoded pages that keeps the most recently used.
+//
+// Buffered (exclusive use), every write lands in memory and reaches the file on flush():
+// pages new since the last flush first, then changed pages, then the headers, so that a
+// writer stopped midway leaves no pointer to a page that is not there. Unbuffered (shared
+// use), each write goes to the file at once, in the order the tree code gives.
 class cdx_pages {
  public:
+  // Decoded pages kept per open index (about 1 KB each): the upper levels of a tag of a
+  // million keys and a good share of its leaves; the least recently used one goes first.
+  static constexpr std::size_t kCachePages = 32768;
   cdx_pages(file& f, std::string what) : f_(f), what_(std::move(what)) {}
   status refresh_size();
   std::uint64_t size() const { return size_; }
   const std::string& what() const { return what_; }
-  void clear() { cache_.clear(); }
+  void clear();  // forgets the cached pages (another process changed the file)
   void set_read_only(bool ro) { read_only_ = ro; }
+  void set_buffered(bool b) { buffered_ = b; }
+  bool buffered() const { return buffered_; }
+  std::size_t pending() const { return dirty_.size(); }
 
   result<std::shared_ptr<const cdx_node>> get(std::uint32_t offset, int key_length, char trail,
                                               bool check_order);
@@ -117,14 +131,27 @@ class cdx_pages {
   std::uint32_t allocate();  // a new page at the end of the file
   status read(std::uint64_t offset, std::size_t length, std::string& out);
   status write(std::uint64_t offset, std::string_view bytes);
+  status flush();
   status damaged(const std::string& why) const;
 
  private:
+  struct cached {
+    std::shared_ptr<const cdx_node> node;
+    std::list<std::uint32_t>::iterator use;
+  };
+  void remember(std::uint32_t offset, std::shared_ptr<const cdx_node> n);
+  status page_image(std::uint32_t page, std::string& out);
+
   file& f_;
   std::string what_;
   std::uint64_t size_ = 0;
+  std::uint64_t disk_size_ = 0;  // the file's size at the last flush or refresh
   bool read_only_ = false;
-  std::map<std::uint32_t, std::shared_ptr<const cdx_node>> cache_;
+  bool buffered_ = false;
+  std::unordered_map<std::uint32_t, cached> cache_;
+  std::list<std::uint32_t> lru_;  // most recently used first
+  std::map<std::uint32_t, std::string> dirty_;  // page offset -> 512 bytes to write
+  std::set<std::uint32_t> dirty_headers_;       // of those, pages changed in part (headers)
 };
 
 // A position in a tag: a leaf and an entry of it; !leaf when before the first or after the last.
@@ -173,10 +200,16 @@ class cdx_tree {
     bool empty = false;
   };
   result<std::shared_ptr<const cdx_node>> node(std::uint32_t offset, int depth);
+  result<std::shared_ptr<const cdx_node>> neighbour(const cdx_node& at, int dir);
   status check_subtree(std::uint32_t offset, int depth, std::vector<std::uint32_t>& leaves,
                        std::string& max_key, std::uint32_t& max_recno, bool& empty);
-  result<change> insert_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno);
-  result<change> erase_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno);
+  result<change> insert_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno,
+                           const cdx_node* parent, std::size_t index);
+  result<change> erase_at(std::uint32_t offset, int depth, std::string_view key, std::uint32_t recno,
+                          const cdx_node* parent, std::size_t index);
+  // Before a change: the page must agree with its parent's entry for it (and the root must
+  // stand alone), else the tree is not changed at all.
+  status check_before_change(const cdx_node& n, int depth, const cdx_node* parent, std::size_t index);
   status split_node(cdx_node& n, std::size_t at, change& out);
   // Writes a node that gained an entry at `touched`: in place when it still `fits`, else split.
   result<change> put_grown(cdx_node& n, std::size_t touched, bool fits);

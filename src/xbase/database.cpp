@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "xbase/ascii.h"
 #include "xbase/codepage.h"
 #include "xbase/dbc_property.h"
 
@@ -14,12 +15,6 @@ namespace {
 
 using namespace detail;
 
-std::string lower_ascii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return r;
-}
 
 const std::vector<field_def>& container_fields() {
   static const std::vector<field_def> f = {I("OBJECTID"),        I("PARENTID"), C("OBJECTTYPE", 10),

@@ -9,6 +9,8 @@
 
 #include "xbase/env.h"
 
+#include "xbase/ascii.h"
+
 namespace xbase {
 
 namespace {
@@ -176,17 +178,6 @@ class posix_env final : public env {
   }
 };
 
-bool iequal(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 env& env::posix() {
@@ -200,7 +191,7 @@ fs::path find_case_insensitive(env& e, const fs::path& folder, const std::string
   auto entries = e.list(folder.empty() ? fs::path(".") : folder);
   if (!entries) return exact;
   for (const auto& p : entries.value()) {
-    if (iequal(p.filename().string(), name)) return folder.empty() ? p.filename() : folder / p.filename();
+    if (detail::iequals_ascii(p.filename().string(), name)) return folder.empty() ? p.filename() : folder / p.filename();
   }
   return exact;
 }

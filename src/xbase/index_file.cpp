@@ -2,14 +2,14 @@
 // (cdx_tree), keys computed by key_expr from the stored records.
 #include "xbase/index_file.h"
 
-#include <chrono>
 #include <cstring>
 #include <optional>
-#include <thread>
 
+#include "xbase/ascii.h"
 #include "xbase/cdx_tree.h"
 #include "xbase/codepage.h"
 #include "xbase/key_expr.h"
+#include "xbase/lock_ranges.h"
 
 namespace xbase {
 
@@ -17,15 +17,9 @@ using detail::cdx_entries;
 using detail::cdx_header;
 using detail::cdx_tree;
 using detail::key_expr;
+using detail::upper_ascii;
 
 namespace {
-
-std::string upper_ascii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return r;
-}
 
 std::string tag_name_of(std::string_view key) {
   std::size_t n = key.size();
@@ -41,14 +35,9 @@ bool valid_tag_name(std::string_view n) {
   return true;
 }
 
+// The index lock is held only for the length of one call: short steps.
 status retry(file& f, std::uint64_t offset, bool exclusive, int retry_ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, retry_ms));
-  while (true) {
-    status s = f.try_lock(offset, 1, exclusive);
-    if (s || s.kind() != error_kind::locked) return s;
-    if (std::chrono::steady_clock::now() >= deadline) return s;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  return detail::retry_lock(f, offset, 1, exclusive, retry_ms, 10);
 }
 
 struct tag_state {
@@ -123,6 +112,8 @@ struct index_file::impl {
     f = std::move(r.value());
     pages = std::make_unique<detail::cdx_pages>(*f, what);
     pages->set_read_only(read_only);
+    // Exclusive use collects its page writes until the table's flush (see cdx_pages).
+    pages->set_buffered(!shared && !read_only);
     return status::ok();
   }
 
@@ -157,6 +148,10 @@ struct index_file::impl {
       if (!th) return th.get_status();
       ts->hdr = th.value();
       judge(*ts);
+      if (!valid_tag_name(ts->name)) {
+        ts->usable = false;
+        ts->why = "its name in the tag directory is damaged";
+      }
       tags.push_back(std::move(ts));
     }
     return status::ok();
@@ -210,8 +205,8 @@ struct index_file::impl {
       return st;
     }
     std::string b;
-    status st = pages->refresh_size();
-    if (st) st = pages->read(8, 4, b);
+    // Every change raises the counter: while it stands, so do the file's pages and size.
+    status st = pages->read(8, 4, b);
     if (st) {
       std::uint32_t c = 0;
       for (int i = 3; i >= 0; --i) c = (c << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(i)]);
@@ -580,7 +575,10 @@ struct index_file::impl {
 };
 
 index_file::index_file(std::unique_ptr<impl> p) : p_(std::move(p)) {}
-index_file::~index_file() = default;
+index_file::~index_file() {
+  // Pages collected in exclusive use and not flushed by their table go out now.
+  if (p_ && p_->pages) (void)p_->pages->flush();
+}
 
 result<std::unique_ptr<index_file>> index_file::open(env& e, const fs::path& cdx_path,
                                                      const detail::record_layout& layout, bool read_only,
@@ -618,6 +616,7 @@ result<std::unique_ptr<index_file>> index_file::create(env& e, const fs::path& c
   std::vector<impl::spec> none;
   if (auto st = p->write_image(none); !st) return st;
   p->shared = was_shared;
+  p->pages->set_buffered(!p->shared);
   return std::unique_ptr<index_file>(new index_file(std::move(p)));
 }
 
@@ -635,6 +634,13 @@ std::vector<tag_info> index_file::tags() const {
     out.push_back(std::move(i));
   }
   return out;
+}
+
+std::string index_file::why_unusable(std::string_view name) const {
+  const std::string up = upper_ascii(name);
+  for (const auto& t : p_->tags)
+    if (t->name == up) return t->usable ? std::string() : t->why;
+  return {};
 }
 
 bool index_file::has_tag(std::string_view name) const {
@@ -811,6 +817,20 @@ status index_file::verify() {
   return status::ok();
 }
 
+namespace {
+bool has_key(const cdx_entries& all, std::string_view key) {
+  std::size_t lo = 0, hi = all.size();
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (all.key(mid) < key)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo < all.size() && all.key(lo) == key;
+}
+}  // namespace
+
 status index_file::verify(const record_walker& walk) {
   if (auto st = verify(); !st) return st;
   impl::guard g;
@@ -837,7 +857,9 @@ status index_file::verify(const record_walker& walk) {
         return true;
       }
       if (next >= by_record.size() || by_record[next].first != recno) {
-        if (!t->unique()) problem = "lacks record " + std::to_string(recno);
+        // A unique tag keeps only the first record of equal keys: a record it lacks must
+        // have its key there.
+        if (!t->unique() || !has_key(*all, t->key->key(record))) problem = "lacks record " + std::to_string(recno);
         return problem.empty();
       }
       if (all->key(by_record[next].second) != t->key->key(record)) {
@@ -882,7 +904,7 @@ result<std::string> index_file::key_of(std::string_view tag, std::string_view re
   return status::error(error_kind::missing, p_->what + ": no tag " + std::string(tag));
 }
 
-status index_file::flush() { return status::ok(); }
+status index_file::flush() { return p_->pages ? p_->pages->flush() : status::ok(); }
 const fs::path& index_file::path() const { return p_->path; }
 
 }  // namespace xbase

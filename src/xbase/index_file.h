@@ -45,6 +45,8 @@ class index_file {
 
   std::vector<tag_info> tags() const;
   bool has_tag(std::string_view name) const;
+  // Why a tag cannot be used (empty when it can, or when there is no such tag).
+  std::string why_unusable(std::string_view name) const;
   status create_tag(std::string_view name, std::string_view key_expr, std::string_view for_expr, bool unique,
                     const record_walker& walk);
   status delete_tag(std::string_view name);

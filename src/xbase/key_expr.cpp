@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "xbase/ascii.h"
 #include "xbase/codepage.h"
 
 namespace xbase::detail {
@@ -58,11 +59,6 @@ struct kval {
 
 bool numeric_kind(char t) { return t == 'N' || t == 'I'; }
 
-std::string upper_ascii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
 
 }  // namespace
 

@@ -1,4 +1,6 @@
-// The table: header, record buffer, memo file, locks and the structural index hooks.
+// The table: header, record buffer, navigation and the structural index hooks. The memo file
+// (memo_file), the record codec (record_codec) and the lock ranges (lock_ranges) live in
+// files of their own.
 //
 // Exclusive use keeps a window of consecutive records in memory and writes it back when
 // the window moves, on flush() and on close(); appended records and memo blocks are
@@ -18,7 +20,11 @@
 #include <set>
 #include <thread>
 
+#include "xbase/ascii.h"
 #include "xbase/index_file.h"
+#include "xbase/lock_ranges.h"
+#include "xbase/memo_file.h"
+#include "xbase/record_codec.h"
 #include "xbase/table_format.h"
 
 namespace xbase {
@@ -27,67 +33,16 @@ using detail::get_be32;
 using detail::get_le32;
 using detail::put_be32;
 using detail::put_le32;
+using detail::lower_ascii;
+using detail::upper_ascii;
+using detail::memo_file_name;
+using detail::number_of;
+using detail::parse_number;
+using detail::retry_lock;
 
 namespace {
 
 constexpr std::size_t kWindowBytes = 256 * 1024;
-constexpr std::size_t kMemoBufferBytes = 1024 * 1024;
-
-std::string lower_ascii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
-
-std::string upper_ascii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
-status retry_lock(file& f, std::uint64_t offset, std::uint64_t length, bool exclusive, int retry_ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, retry_ms));
-  while (true) {
-    status s = f.try_lock(offset, length, exclusive);
-    if (s || s.kind() != error_kind::locked) return s;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return s;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-    std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(333)));
-  }
-}
-
-std::string trim_both(std::string_view s) { return alltrim(s); }
-
-double parse_number(std::string_view text) {
-  std::string t = trim_both(text);
-  if (t.empty()) return 0;
-  for (auto& c : t)
-    if (c == ',') c = '.';
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  if (end == t.c_str()) return 0;
-  return v;
-}
-
-std::int64_t get_le64(const char* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-  return static_cast<std::int64_t>(v);
-}
-void put_le64(char* p, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// The memo file beside a table: .fpt, .dbt for the dBASE kinds, and the paired names of
-// the container and form files (.dbc/.dct, .frx/.frt, .scx/.sct, .vcx/.vct, .lbx/.lbt, .mnx/.mnt).
-std::string memo_file_name(const fs::path& table_path, bool dbt) {
-  const std::string stem = table_path.stem().string();
-  const std::string ext = lower_ascii(table_path.extension().string());
-  if (ext == ".dbc") return stem + ".dct";
-  if (ext.size() == 4 && ext[3] == 'x') return stem + ext.substr(0, 3) + "t";
-  return stem + (dbt ? ".dbt" : ".fpt");
-}
 
 // Where a structure change keeps the old memo file until the new table is in place.
 fs::path aside_memo_path(const fs::path& table_path) {
@@ -119,13 +74,6 @@ status recover(env& e, const fs::path& table_path) {
   if (e.exists(tmp_memo))
     if (auto st = e.remove(tmp_memo); !st) return st;
   return status::ok();
-}
-
-// A value that holds a number (double or integer) as a double; nullopt for anything else.
-std::optional<double> number_of(const value& v) {
-  if (auto d = std::get_if<double>(&v)) return *d;
-  if (auto i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
-  return std::nullopt;
 }
 
 }  // namespace
@@ -174,15 +122,8 @@ struct table::impl {
   bool win_dirty = false;
   std::uint32_t win_capacity = 1;
 
-  // Memo file.
-  std::unique_ptr<file> mf;
-  fs::path memo_path;
-  std::string memo_name;
-  std::uint32_t block_size = 64;
-  std::uint32_t next_free = 8;
-  std::uint64_t memo_disk_size = 0;
-  std::uint64_t pend_start = 0;  // offset of the first pending byte
-  std::string pend;              // memo bytes not yet written (exclusive use)
+  std::unique_ptr<detail::memo_file> memo;
+  detail::record_codec codec{h, fname};
 
   // Position.
   std::uint32_t recno = 0;
@@ -190,10 +131,9 @@ struct table::impl {
   bool at_eof = true;
   std::string rec;
   std::string old_rec;  // the current record before a change
+  std::string scratch;  // a record read while searching for the next current one
 
-  // Locks (shared use).
-  std::set<std::uint32_t> locks;
-  bool table_locked = false;
+  detail::record_locks locks;  // shared use
 
   // Structural index.
   std::unique_ptr<index_file> idx;
@@ -217,15 +157,7 @@ struct table::impl {
   }
 
   // ------------------------------------------------------------------ records
-  status flush_memo() {
-    if (pend.empty()) return status::ok();
-    if (auto st = mf->write_at(pend_start, pend.data(), pend.size()); !st) return st;
-    memo_disk_size = std::max<std::uint64_t>(memo_disk_size, pend_start + pend.size());
-    pend.clear();
-    char b[4];
-    put_be32(b, next_free);
-    return mf->write_at(0, b, 4);
-  }
+  status flush_memo() { return memo ? memo->flush() : status::ok(); }
 
   status write_count() {
     if (!date_stamped) {
@@ -262,6 +194,14 @@ struct table::impl {
     }
     if (auto st = f->write_at(record_offset(win_first), data->data(), data->size()); !st) return st;
     win_dirty = false;
+    return commit();
+  }
+
+  // The index pages of the records written, then the count that makes them part of the
+  // table: a writer stopped before the count leaves keys past it, which verify() names.
+  status commit() {
+    if (idx)
+      if (auto st = idx->flush(); !st) return st;
     if (count != disk_count || header_dirty) return write_count();
     return status::ok();
   }
@@ -269,8 +209,7 @@ struct table::impl {
   status flush_all() {
     if (auto st = flush_window(); !st) return st;
     if (auto st = flush_memo(); !st) return st;
-    if (count != disk_count || header_dirty) return write_count();
-    return status::ok();
+    return commit();
   }
 
   void drop_window() {
@@ -356,7 +295,7 @@ struct table::impl {
     if (count >= detail::kMaxRecords) return invalid("too many records");
     autoinc = autoinc && has_autoincrement();
     if (is_shared) {
-      const bool own = table_locked;
+      const bool own = locks.table_locked();
       if (!own)
         if (auto st = retry_lock(*f, detail::kHeaderLock, 1, true, s.lock_retry_ms); !st)
           return status::error(error_kind::locked, fname + ": the header is locked by another user");
@@ -416,547 +355,12 @@ struct table::impl {
     return status::ok();
   }
 
-  // ------------------------------------------------------------------ memo
-  status open_memo() {
-    const bool dbt = h.info.version == 0x83 || h.info.version == 0x8B || h.info.version == 0xCB;
-    memo_path = find_case_insensitive(*e, path.parent_path(), memo_file_name(path, dbt));
-    memo_name = memo_path.filename().string();
-    auto mo = e->open(memo_path, is_read_only ? open_flags::read : open_flags::read | open_flags::write);
-    if (!mo) {
-      if (mo.get_status().kind() == error_kind::missing)
-        return status::error(error_kind::missing, fname + ": memo file " + memo_name + " not found");
-      return mo.get_status();
-    }
-    mf = std::move(mo.value());
-    return read_memo_header();
-  }
-
-  bool dbt_memo() const { return h.info.version == 0x83 || h.info.version == 0x8B || h.info.version == 0xCB; }
-
-  status read_memo_header() {
-    auto size = mf->size();
-    if (!size) return size.get_status();
-    memo_disk_size = size.value();
-    char head[24] = {};
-    std::size_t got = 0;
-    if (auto st = mf->read_at(0, head, sizeof head, &got); !st) return st;
-    if (got < 8) return status::error(error_kind::damaged, memo_name + ": memo file shorter than its header");
-    if (dbt_memo()) {
-      next_free = get_le32(head);
-      block_size = 512;
-      if (h.info.version != 0x83 && got >= 22) {
-        // dBASE IV keeps its block size at byte 20.
-        const std::uint32_t bs = detail::get_le16(head + 20);
-        if (bs >= 64 && bs % 64 == 0) block_size = bs;
-      }
-      return status::ok();
-    }
-    next_free = get_be32(head);
-    const std::uint32_t bs = (static_cast<unsigned char>(head[6]) << 8) | static_cast<unsigned char>(head[7]);
-    block_size = bs == 0 ? 1 : bs;
-    if (memo_disk_size < 512)
-      return status::error(error_kind::damaged, memo_name + ": memo file shorter than its header");
-    return status::ok();
-  }
-
-  std::uint64_t memo_end() const { return static_cast<std::uint64_t>(next_free) * block_size; }
-
-  // Reads `n` bytes at `off` of the memo file, pending bytes included.
-  status memo_read(std::uint64_t off, char* out, std::size_t n) {
-    std::size_t done = 0;
-    if (!pend.empty() && off + n > pend_start) {
-      // Part or all lies in the pending buffer.
-      if (off < pend_start) {
-        const std::size_t first = static_cast<std::size_t>(pend_start - off);
-        std::size_t got = 0;
-        if (auto st = mf->read_at(off, out, first, &got); !st) return st;
-        if (got < first)
-          return status::error(error_kind::damaged,
-                               memo_name + ": cut short at offset " + std::to_string(off));
-        done = first;
-      }
-      const std::size_t from = static_cast<std::size_t>(off + done - pend_start);
-      if (from + (n - done) > pend.size())
-        return status::error(error_kind::damaged,
-                             memo_name + ": block beyond the end at offset " + std::to_string(off));
-      std::memcpy(out + done, pend.data() + from, n - done);
-      return status::ok();
-    }
-    std::size_t got = 0;
-    if (auto st = mf->read_at(off, out, n, &got); !st) return st;
-    if (got < n)
-      return status::error(error_kind::damaged,
-                           memo_name + ": cut short at offset " + std::to_string(off + got));
-    return status::ok();
-  }
-
-  std::uint64_t memo_limit() {
-    std::uint64_t lim = std::max(memo_disk_size, pend.empty() ? 0 : pend_start + pend.size());
-    if (is_shared) {
-      auto size = mf->size();
-      if (size) lim = std::max(lim, size.value());
-      memo_disk_size = std::max(memo_disk_size, lim);
-    }
-    return lim;
-  }
-
-  // The stored block number of memo field `fi` in record `r`; 0 for none.
-  result<std::uint32_t> memo_block(const std::string& r, int fi) const {
-    const auto bytes = h.layout.bytes(r, fi);
-    // Four bytes hold a binary block number; older writers use ten ASCII digits.
-    if (bytes.size() == 4) return get_le32(bytes.data());
-    const std::string t = alltrim(bytes);
-    if (t.empty()) return 0u;
-    std::uint64_t v = 0;
-    for (char c : t) {
-      if (c < '0' || c > '9')
-        return damaged("memo pointer '" + t + "' of field " + h.layout.fields[fi].name + " is not a number");
-      v = v * 10 + static_cast<std::uint64_t>(c - '0');
-      if (v > 0xFFFFFFFFull)
-        return damaged("memo pointer of field " + h.layout.fields[fi].name + " is out of range");
-    }
-    return static_cast<std::uint32_t>(v);
-  }
-
-  // The memo's stored bytes and the number of blocks it occupies.
-  result<std::string> read_memo(std::uint32_t block, std::uint32_t recno_for_msg, const std::string& field,
-                                std::uint32_t* blocks_used = nullptr) {
-    if (block == 0) {
-      if (blocks_used) *blocks_used = 0;
-      return std::string();
-    }
-    if (!mf)
-      return damaged("record " + std::to_string(recno_for_msg) + " points into a memo file that is missing");
-    const std::uint64_t limit = memo_limit();
-    const std::uint64_t off = static_cast<std::uint64_t>(block) * block_size;
-    const std::string where = " (record " + std::to_string(recno_for_msg) + ", field " + field + ", block " +
-                              std::to_string(block) + ")";
-    if (dbt_memo()) {
-      if (off < 512 || off >= limit)
-        return status::error(error_kind::damaged, memo_name + ": memo block outside the file" + where);
-      // dBASE IV blocks start with FF FF 08 00 and the length (head included).
-      if (off + 8 <= limit) {
-        char head4[8];
-        if (auto st = memo_read(off, head4, 8); !st) return st;
-        if (static_cast<unsigned char>(head4[0]) == 0xFF && static_cast<unsigned char>(head4[1]) == 0xFF &&
-            head4[2] == 0x08 && head4[3] == 0x00) {
-          const std::uint32_t total = get_le32(head4 + 4);
-          if (total < 8 || off + total > limit)
-            return status::error(error_kind::damaged, memo_name + ": memo block of " + std::to_string(total) +
-                                                          " bytes runs past the end" + where);
-          std::string out(total - 8, '\0');
-          if (total > 8)
-            if (auto st = memo_read(off + 8, out.data(), out.size()); !st) return st;
-          if (blocks_used) *blocks_used = static_cast<std::uint32_t>((total + block_size - 1) / block_size);
-          return out;
-        }
-      }
-      // dBASE III text ends at 0x1A; read on until it or the file's end.
-      std::string out;
-      std::uint64_t pos = off;
-      while (pos < limit) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(512, limit - pos));
-        std::string chunk(n, '\0');
-        if (auto st = memo_read(pos, chunk.data(), n); !st) return st;
-        const auto end = chunk.find('\x1A');
-        if (end != std::string::npos) {
-          out.append(chunk, 0, end);
-          break;
-        }
-        out += chunk;
-        pos += n;
-        if (out.size() > (64u << 20))
-          return status::error(error_kind::damaged, memo_name + ": unterminated memo" + where);
-      }
-      if (blocks_used)
-        *blocks_used = static_cast<std::uint32_t>((out.size() + 1 + block_size - 1) / block_size);
-      return out;
-    }
-    if (off < 512 || off + 8 > limit)
-      return status::error(error_kind::damaged, memo_name + ": memo block outside the file" + where);
-    char head[8];
-    if (auto st = memo_read(off, head, 8); !st) return st;
-    const std::uint32_t len = get_be32(head + 4);
-    if (off + 8 + len > limit)
-      return status::error(error_kind::damaged, memo_name + ": memo block of " + std::to_string(len) +
-                                                    " bytes runs past the end" + where);
-    std::string out(len, '\0');
-    if (len)
-      if (auto st = memo_read(off + 8, out.data(), len); !st) return st;
-    if (blocks_used)
-      *blocks_used =
-          static_cast<std::uint32_t>((8 + static_cast<std::uint64_t>(len) + block_size - 1) / block_size);
-    return out;
-  }
-
-  // Stores memo bytes; `old_block` is reused when the new text fits its blocks.
-  result<std::uint32_t> write_memo(const std::string& data, std::uint32_t old_block,
-                                   std::uint32_t recno_for_msg, const std::string& field, bool binary) {
-    if (data.empty()) return 0u;
-    if (!mf) return invalid("no memo file");
-    if (dbt_memo()) return invalid("memo files of this older kind are read only");
-    const std::uint64_t need_bytes = 8 + static_cast<std::uint64_t>(data.size());
-    const std::uint32_t need = static_cast<std::uint32_t>((need_bytes + block_size - 1) / block_size);
-    // The stored form: type, length, data, zeros to the end of the last block.
-    auto put_block = [&](char* out) {
-      put_be32(out, binary ? 0 : 1);
-      put_be32(out + 4, static_cast<std::uint32_t>(data.size()));
-      std::memcpy(out + 8, data.data(), data.size());
-    };
-    std::string block;
-    auto whole_block = [&]() -> const std::string& {
-      if (block.empty()) {
-        block.assign(static_cast<std::size_t>(need) * block_size, '\0');
-        put_block(block.data());
-      }
-      return block;
-    };
-
-    if (is_shared) {
-      if (auto st = retry_lock(*mf, detail::kMemoLock, 1, true, s.lock_retry_ms); !st)
-        return status::error(error_kind::locked, memo_name + ": locked by another user");
-      auto done = [&]() -> result<std::uint32_t> {
-        if (auto st = read_memo_header(); !st) return st;
-        if (old_block) {
-          std::uint32_t used = 0;
-          auto old = read_memo(old_block, recno_for_msg, field, &used);
-          if (old && used >= need) {
-            // Rewrite in place, only the blocks the text needs.
-            const std::uint64_t off = static_cast<std::uint64_t>(old_block) * block_size;
-            if (auto st = mf->write_at(off, whole_block().data(), static_cast<std::size_t>(need_bytes)); !st)
-              return st;
-            return old_block;
-          }
-        }
-        const std::uint32_t at = std::max<std::uint32_t>(
-            next_free, static_cast<std::uint32_t>((512 + block_size - 1) / block_size));
-        const std::uint64_t off = static_cast<std::uint64_t>(at) * block_size;
-        if (auto st = mf->write_at(off, whole_block().data(), whole_block().size()); !st) return st;
-        next_free = at + need;
-        char b[4];
-        put_be32(b, next_free);
-        if (auto st = mf->write_at(0, b, 4); !st) return st;
-        memo_disk_size = std::max<std::uint64_t>(memo_disk_size, off + whole_block().size());
-        return at;
-      }();
-      (void)mf->unlock(detail::kMemoLock, 1);
-      return done;
-    }
-
-    if (old_block) {
-      std::uint32_t used = 0;
-      auto old = read_memo(old_block, recno_for_msg, field, &used);
-      if (old && used >= need) {
-        const std::uint64_t off = static_cast<std::uint64_t>(old_block) * block_size;
-        if (!pend.empty() && off >= pend_start) {
-          put_block(pend.data() + (off - pend_start));
-        } else {
-          if (auto st = mf->write_at(off, whole_block().data(), static_cast<std::size_t>(need_bytes)); !st)
-            return st;
-        }
-        return old_block;
-      }
-    }
-    const std::uint32_t at =
-        std::max<std::uint32_t>(next_free, static_cast<std::uint32_t>((512 + block_size - 1) / block_size));
-    if (static_cast<std::uint64_t>(at) + need > 0xFFFFFFFFull) return invalid("memo file full");
-    const std::uint64_t off = static_cast<std::uint64_t>(at) * block_size;
-    if (pend.empty()) pend_start = off;
-    if (pend_start + pend.size() != off) {
-      if (auto st = flush_memo(); !st) return st;
-      pend_start = off;
-    }
-    const std::size_t start = pend.size();
-    pend.resize(start + static_cast<std::size_t>(need) * block_size, '\0');
-    put_block(pend.data() + start);
-    next_free = at + need;
-    if (pend.size() >= kMemoBufferBytes)
-      if (auto st = flush_memo(); !st) return st;
-    return at;
-  }
-
-  void set_memo_pointer(std::string& r, int fi, std::uint32_t block) const {
-    char* p = r.data() + h.layout.offsets[static_cast<std::size_t>(fi)];
-    const int w = h.layout.fields[static_cast<std::size_t>(fi)].width;
-    if (w == 4) {
-      put_le32(p, block);
-    } else {
-      std::string t = block ? std::to_string(block) : std::string();
-      t = std::string(
-              static_cast<std::size_t>(w) - std::min<std::size_t>(t.size(), static_cast<std::size_t>(w)),
-              ' ') +
-          t;
-      std::memcpy(p, t.data(), static_cast<std::size_t>(w));
-    }
-  }
-
-  // ------------------------------------------------------------------ nulls
-  bool bit(const std::string& r, int b) const {
-    if (b < 0 || h.layout.nullflags_field < 0) return false;
-    const auto bytes = h.layout.bytes(r, h.layout.nullflags_field);
-    return (static_cast<unsigned char>(bytes[static_cast<std::size_t>(b / 8)]) >> (b % 8)) & 1;
-  }
-  void set_bit(std::string& r, int b, bool on) const {
-    if (b < 0 || h.layout.nullflags_field < 0) return;
-    char& c = r[static_cast<std::size_t>(
-        h.layout.offsets[static_cast<std::size_t>(h.layout.nullflags_field)] + b / 8)];
-    if (on)
-      c = static_cast<char>(c | (1 << (b % 8)));
-    else
-      c = static_cast<char>(c & ~(1 << (b % 8)));
-  }
-
   // ------------------------------------------------------------------ decode
   int field_or_throw(std::string_view name) const {
     const int i = h.layout.find(name);
     if (i < 0 || h.layout.fields[static_cast<std::size_t>(i)].system)
       throw error(status::error(error_kind::missing, fname + ": no field " + std::string(name)));
     return i;
-  }
-
-  value decode(const std::string& r, int fi, std::uint32_t n) {
-    const auto& fd = h.layout.fields[static_cast<std::size_t>(fi)];
-    if (bit(r, h.null_bit[static_cast<std::size_t>(fi)])) return std::monostate{};
-    const std::string_view b = h.layout.bytes(r, fi);
-    switch (fd.type) {
-      case field_type::character:
-        return fd.binary ? std::string(b) : to_utf8(h.layout.cp, b);
-      case field_type::varchar:
-      case field_type::varbinary: {
-        std::string_view t = b;
-        if (bit(r, h.varlen_bit[static_cast<std::size_t>(fi)]))
-          t = b.substr(0, std::min<std::size_t>(static_cast<unsigned char>(b.back()), b.size() - 1));
-        if (fd.type == field_type::varbinary || fd.binary) return std::string(t);
-        return to_utf8(h.layout.cp, t);
-      }
-      case field_type::numeric:
-      case field_type::floating:
-        return parse_number(b);
-      case field_type::logical:
-        if (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y') return true;
-        if (b[0] == 'F' || b[0] == 'f' || b[0] == 'N' || b[0] == 'n') return false;
-        return std::monostate{};  // blank or '?': not set
-      case field_type::date: {
-        auto d = date::from_dtos(b);
-        if (!d) return std::monostate{};
-        return *d;
-      }
-      case field_type::integer:
-        return static_cast<std::int64_t>(static_cast<std::int32_t>(get_le32(b.data())));
-      case field_type::double_: {
-        double v;
-        std::memcpy(&v, b.data(), 8);
-        return v;
-      }
-      case field_type::currency:
-        return static_cast<double>(get_le64(b.data())) / 10000.0;
-      case field_type::datetime: {
-        const std::int32_t jd = static_cast<std::int32_t>(get_le32(b.data()));
-        const std::int32_t ms = static_cast<std::int32_t>(get_le32(b.data() + 4));
-        if (jd == 0 && ms == 0) return std::monostate{};
-        return datetime{date::from_julian_day(jd), ms};
-      }
-      case field_type::memo:
-      case field_type::general:
-      case field_type::blob: {
-        auto blk = memo_block(r, fi);
-        if (!blk) throw error(blk.get_status());
-        auto m = read_memo(blk.value(), n, fd.name);
-        if (!m) throw error(m.get_status());
-        if (fd.type == field_type::memo && !fd.binary) return to_utf8(h.layout.cp, m.value());
-        return std::move(m.value());
-      }
-      case field_type::nullflags:
-        return std::string(b);
-    }
-    return std::monostate{};
-  }
-
-  // ------------------------------------------------------------------ encode
-  // Writes `v` into field `fi` of record `r` (memo blocks written as needed).
-  // Nothing of the record changes when the value is refused.
-  status encode(std::string& r, int fi, const value& v, std::uint32_t n) {
-    const auto& fd = h.layout.fields[static_cast<std::size_t>(fi)];
-    const int nb = h.null_bit[static_cast<std::size_t>(fi)];
-    if (std::holds_alternative<std::monostate>(v) && fd.nullable) {
-      set_bit(r, nb, true);
-      return status::ok();
-    }
-    status st = encode_value(r, fi, v, n);
-    if (st) set_bit(r, nb, false);
-    return st;
-  }
-
-  status encode_value(std::string& r, int fi, const value& v, std::uint32_t n) {
-    const auto& fd = h.layout.fields[static_cast<std::size_t>(fi)];
-    char* p = r.data() + h.layout.offsets[static_cast<std::size_t>(fi)];
-    const std::size_t w = static_cast<std::size_t>(fd.width);
-    auto wrong = [&](const char* want) { return invalid("field " + fd.name + " takes " + want); };
-    switch (fd.type) {
-      case field_type::character:
-      case field_type::varchar:
-      case field_type::varbinary: {
-        std::string bytes;
-        if (auto t = std::get_if<std::string>(&v))
-          bytes = (fd.binary || fd.type == field_type::varbinary) ? *t : from_utf8(h.layout.cp, *t);
-        else if (!std::holds_alternative<std::monostate>(v))
-          return wrong("text");
-        if (fd.type == field_type::character) {
-          if (bytes.size() > w) bytes.resize(w);
-          bytes.resize(w, ' ');
-          std::memcpy(p, bytes.data(), w);
-        } else {
-          const bool full = bytes.size() >= w;
-          if (bytes.size() > w) bytes.resize(w);
-          std::string out(w, fd.type == field_type::varchar ? ' ' : '\0');
-          std::memcpy(out.data(), bytes.data(), bytes.size());
-          if (!full) out[w - 1] = static_cast<char>(bytes.size());
-          std::memcpy(p, out.data(), w);
-          set_bit(r, h.varlen_bit[static_cast<std::size_t>(fi)], !full);
-        }
-        return status::ok();
-      }
-      case field_type::numeric:
-      case field_type::floating: {
-        if (std::holds_alternative<std::monostate>(v)) {
-          std::memset(p, ' ', w);
-          return status::ok();
-        }
-        const auto number = number_of(v);
-        if (!number) return wrong("a number");
-        const double d = *number;
-        auto text = detail::format_number(d, fd.width, fd.decimals);
-        if (!text) {
-          char buf[64];
-          std::snprintf(buf, sizeof buf, "%.*f", fd.decimals, d);
-          return invalid(std::string("value ") + buf + " does not fit field " + fd.name + " " +
-                         describe(fd).substr(fd.name.size() + 1));
-        }
-        std::memcpy(p, text->data(), w);
-        return status::ok();
-      }
-      case field_type::logical:
-        if (std::holds_alternative<std::monostate>(v)) {
-          *p = ' ';
-          return status::ok();
-        }
-        if (auto b = std::get_if<bool>(&v)) {
-          *p = *b ? 'T' : 'F';
-          return status::ok();
-        }
-        return wrong("a logical");
-      case field_type::date:
-        if (std::holds_alternative<std::monostate>(v)) {
-          std::memset(p, ' ', 8);
-          return status::ok();
-        }
-        if (auto d = std::get_if<date>(&v)) {
-          if (d->year == 0 && d->month == 0 && d->day == 0) {
-            std::memset(p, ' ', 8);
-            return status::ok();
-          }
-          if (d->year < 1 || d->year > 9999 || d->month < 1 || d->month > 12 || d->day < 1 || d->day > 31)
-            return invalid("field " + fd.name + ": not a date");
-          std::memcpy(p, d->dtos().data(), 8);
-          return status::ok();
-        }
-        return wrong("a date");
-      case field_type::integer: {
-        std::int64_t x = 0;
-        if (auto i = std::get_if<std::int64_t>(&v))
-          x = *i;
-        else if (auto d = std::get_if<double>(&v))
-          x = static_cast<std::int64_t>(std::llround(*d));
-        else if (!std::holds_alternative<std::monostate>(v))
-          return wrong("a number");
-        if (x < INT32_MIN || x > INT32_MAX)
-          return invalid("value " + std::to_string(x) + " does not fit field " + fd.name);
-        put_le32(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(x)));
-        return status::ok();
-      }
-      case field_type::double_: {
-        const auto number = number_of(v);
-        if (!number && !std::holds_alternative<std::monostate>(v)) return wrong("a number");
-        const double d = number.value_or(0);
-        std::memcpy(p, &d, 8);
-        return status::ok();
-      }
-      case field_type::currency: {
-        const auto number = number_of(v);
-        if (!number && !std::holds_alternative<std::monostate>(v)) return wrong("a number");
-        const double d = number.value_or(0);
-        if (std::fabs(d) > 9.2e14) return invalid("value does not fit field " + fd.name);
-        put_le64(p, static_cast<std::uint64_t>(std::llround(d * 10000.0)));
-        return status::ok();
-      }
-      case field_type::datetime: {
-        std::int32_t jd = 0, ms = 0;
-        if (auto t = std::get_if<datetime>(&v)) {
-          jd = static_cast<std::int32_t>(t->day.julian_day());
-          ms = t->milliseconds;
-        } else if (auto d = std::get_if<date>(&v)) {
-          jd = static_cast<std::int32_t>(d->julian_day());
-        } else if (!std::holds_alternative<std::monostate>(v)) {
-          return wrong("a date and time");
-        }
-        put_le32(p, static_cast<std::uint32_t>(jd));
-        put_le32(p + 4, static_cast<std::uint32_t>(ms));
-        return status::ok();
-      }
-      case field_type::memo:
-      case field_type::general:
-      case field_type::blob: {
-        std::string bytes;
-        if (auto t = std::get_if<std::string>(&v))
-          bytes = (fd.type == field_type::memo && !fd.binary) ? from_utf8(h.layout.cp, *t) : *t;
-        else if (!std::holds_alternative<std::monostate>(v))
-          return wrong("text");
-        auto old = memo_block(r, fi);
-        if (!old) return old.get_status();
-        auto blk = write_memo(bytes, old.value(), n, fd.name, fd.type != field_type::memo || fd.binary);
-        if (!blk) return blk.get_status();
-        set_memo_pointer(r, fi, blk.value());
-        return status::ok();
-      }
-      case field_type::nullflags:
-        return invalid("field _NullFlags is not written directly");
-    }
-    return status::ok();
-  }
-
-  std::string blank_record() const {
-    std::string r(reclen(), ' ');
-    for (std::size_t i = 0; i < h.layout.fields.size(); ++i) {
-      const auto& fd = h.layout.fields[i];
-      char* p = r.data() + h.layout.offsets[i];
-      const std::size_t w = static_cast<std::size_t>(fd.width);
-      switch (fd.type) {
-        case field_type::integer:
-        case field_type::double_:
-        case field_type::currency:
-        case field_type::datetime:
-        case field_type::nullflags:
-        case field_type::varbinary:
-          std::memset(p, 0, w);
-          break;
-        case field_type::memo:
-        case field_type::general:
-        case field_type::blob:
-          if (w == 4) std::memset(p, 0, w);
-          break;
-        default:
-          break;
-      }
-    }
-    // A new record's varchar fields are empty: length 0.
-    for (std::size_t i = 0; i < h.layout.fields.size(); ++i) {
-      const auto& fd = h.layout.fields[i];
-      if (fd.type == field_type::varchar || fd.type == field_type::varbinary) {
-        r[static_cast<std::size_t>(h.layout.offsets[i] + fd.width - 1)] = 0;
-        set_bit(r, h.varlen_bit[i], true);
-      }
-    }
-    return r;
   }
 
   // ------------------------------------------------------------------ navigation
@@ -968,16 +372,39 @@ struct table::impl {
     return status::ok();
   }
 
+  // The record a search just read (left in `scratch`) becomes current without a second read.
+  status take(std::uint32_t n) {
+    rec.swap(scratch);
+    recno = n;
+    return status::ok();
+  }
+
   void set_eof() {
     recno = count + 1;
     at_eof = true;
-    rec = blank_record();
+    rec = codec.blank();
   }
 
-  // The first visible record at or after n in record order; 0 for none.
-  result<std::uint32_t> visible_from(std::uint32_t n, int dir) {
-    std::string r;
-    while (n >= 1 && n <= count) {
+  // Shared use: the count only grows while this user has the table open (a pack or zap needs
+  // it alone), so it is read again only when navigation reaches past the known end.
+  status refresh_past(std::uint32_t n, bool& refreshed) {
+    if (!is_shared || refreshed || n <= count) return status::ok();
+    refreshed = true;
+    return refresh_count();
+  }
+
+  // The first visible record at or after n in record order, its bytes in `scratch`; 0 for none.
+  result<std::uint32_t> visible_from(std::uint32_t n, int dir, bool& refreshed) {
+    std::string& r = scratch;
+    while (n >= 1) {
+      if (n > count) {
+        if (dir < 0) {
+          n = count;
+          continue;
+        }
+        if (auto st = refresh_past(n, refreshed); !st) return st;
+        if (n > count) break;
+      }
       if (auto st = read_record(n, r); !st) return st;
       if (!hidden(r)) return n;
       n = dir > 0 ? n + 1 : n - 1;
@@ -987,10 +414,11 @@ struct table::impl {
 
   bool ordered() const { return !order.empty() && idx; }
 
-  result<std::uint32_t> order_step(std::uint32_t from, int dir) {
+  result<std::uint32_t> order_step(std::uint32_t from, int dir, bool& refreshed) {
     // from == 0: the first (dir > 0) or last (dir < 0) in order.
     std::uint32_t n = from;
-    std::string r = rec;
+    std::string& r = scratch;
+    r = rec;
     // A sound index visits each record once; more steps than records mean a loop.
     for (std::uint64_t steps = 0;; ++steps) {
       if (steps > static_cast<std::uint64_t>(count) + 1)
@@ -1003,6 +431,7 @@ struct table::impl {
       if (!nx) return nx;
       n = nx.value();
       if (n == 0) return 0u;
+      if (auto st = refresh_past(n, refreshed); !st) return st;
       if (n > count)
         return damaged("index " + cdx_path.filename().string() + " points at record " + std::to_string(n));
       if (auto st = read_record(n, r); !st) return st;
@@ -1011,24 +440,28 @@ struct table::impl {
   }
 
   status go_end(int dir) {
-    if (auto st = refresh_count(); !st) return st;
+    bool refreshed = false;
+    if (dir < 0) {
+      refreshed = true;
+      if (auto st = refresh_count(); !st) return st;
+    }
     at_bof = at_eof = false;
     result<std::uint32_t> n = 0u;
     if (ordered())
-      n = order_step(0, dir);
+      n = order_step(0, dir, refreshed);
     else
-      n = visible_from(dir > 0 ? 1 : count, dir);
+      n = visible_from(dir > 0 ? 1 : count, dir, refreshed);
     if (!n) return n.get_status();
     if (n.value() == 0) {
       set_eof();
       at_bof = true;
       return status::ok();
     }
-    return load(n.value());
+    return take(n.value());
   }
 
   status do_skip(long k) {
-    if (auto st = refresh_count(); !st) return st;
+    bool refreshed = false;
     if (k == 0) {
       if (!at_eof && recno >= 1 && recno <= count) return load(recno);
       return status::ok();
@@ -1036,16 +469,20 @@ struct table::impl {
     const int dir = k > 0 ? 1 : -1;
     long left = k > 0 ? k : -k;
     if (at_eof && dir > 0) return status::ok();
+    if (at_eof) {
+      refreshed = true;  // back from the end: from the last record there is now
+      if (auto st = refresh_count(); !st) return st;
+    }
     at_bof = false;
     while (left-- > 0) {
       result<std::uint32_t> n = 0u;
       if (at_eof) {
         // Back from the end: the last visible record.
-        n = ordered() ? order_step(0, -1) : visible_from(count, -1);
+        n = ordered() ? order_step(0, -1, refreshed) : visible_from(count, -1, refreshed);
       } else if (ordered()) {
-        n = order_step(recno, dir);
+        n = order_step(recno, dir, refreshed);
       } else {
-        n = visible_from(dir > 0 ? recno + 1 : recno - 1, dir);
+        n = visible_from(dir > 0 ? recno + 1 : recno - 1, dir, refreshed);
       }
       if (!n) return n.get_status();
       if (n.value() == 0) {
@@ -1059,12 +496,22 @@ struct table::impl {
         return status::ok();
       }
       at_eof = false;
-      if (auto st = load(n.value()); !st) return st;
+      if (auto st = take(n.value()); !st) return st;
     }
     return status::ok();
   }
 
   // ------------------------------------------------------------------ locks
+  // An index found inconsistent is not written again until its tags are rebuilt: a change
+  // entered into a wrong tree would hide the damage behind more of it.
+  status index_fault(status st) {
+    if (!st && st.kind() == error_kind::damaged && idx) {
+      idx_broken = true;
+      idx_status = st;
+    }
+    return st;
+  }
+
   status ensure_write() const {
     if (is_read_only) return invalid("opened read only");
     if (idx_broken)
@@ -1076,21 +523,10 @@ struct table::impl {
 
   status lock_one(std::uint32_t n) {
     if (!is_shared) return status::ok();
-    if (table_locked || locks.count(n)) return status::ok();
-    if (auto st = retry_lock(*f, detail::kHeaderLock - n, 1, true, s.lock_retry_ms); !st) {
-      if (st.kind() == error_kind::locked)
-        return status::error(error_kind::locked,
-                             fname + ": record " + std::to_string(n) + " is locked by another user");
-      return st;
-    }
-    locks.insert(n);
-    return status::ok();
+    return locks.lock(*f, n, s.lock_retry_ms, fname);
   }
 
-  void unlock_one(std::uint32_t n) {
-    if (!locks.erase(n)) return;
-    if (!table_locked) (void)f->unlock(detail::kHeaderLock - n, 1);
-  }
+  void unlock_one(std::uint32_t n) { locks.unlock(*f, n); }
 
   // Runs `change` on the current record: locked (shared use), fresh, written, indexed.
   template <class F>
@@ -1098,7 +534,7 @@ struct table::impl {
     if (auto st = ensure_write(); !st) return st;
     if (at_eof || recno < 1 || recno > count) return invalid("no current record (end of file)");
     const std::uint32_t n = recno;
-    const bool had = !is_shared || table_locked || locks.count(n);
+    const bool had = !is_shared || locks.held(n);
     if (!had)
       if (auto st = lock_one(n); !st) return st;
     status st = [&]() -> status {
@@ -1114,7 +550,7 @@ struct table::impl {
         return r;
       }
       if (idx)
-        if (auto r = idx->record_changed(n, old_rec, rec); !r) return r;
+        if (auto r = idx->record_changed(n, old_rec, rec); !r) return index_fault(r);
       return status::ok();
     }();
     if (!had) unlock_one(n);
@@ -1188,6 +624,21 @@ struct table::impl {
     return o;
   }
 
+  status open_memo() {
+    const auto v = h.info.version;
+    detail::memo_file::options o;
+    o.dbt = v == 0x83 || v == 0x8B || v == 0xCB;
+    o.dbt_block_size = o.dbt && v != 0x83;
+    o.shared = is_shared;
+    o.read_only = is_read_only;
+    o.lock_retry_ms = s.lock_retry_ms;
+    const fs::path mp = find_case_insensitive(*e, path.parent_path(), memo_file_name(path, o.dbt));
+    auto m = detail::memo_file::open(*e, mp, o, fname);
+    if (!m) return m.get_status();
+    memo = std::move(m.value());
+    return status::ok();
+  }
+
   void setup_after_header() {
     visible.clear();
     for (const auto& fd : h.layout.fields)
@@ -1239,11 +690,7 @@ status create_files(env& e, const fs::path& path, const std::string& header, boo
       (void)e.remove(tmp);
       return f.get_status();
     }
-    std::string head(512, '\0');
-    const std::uint16_t bs = block_size == 0 ? 64 : block_size;
-    put_be32(head.data(), static_cast<std::uint32_t>((512 + bs - 1) / bs));
-    head[6] = static_cast<char>(bs >> 8);
-    head[7] = static_cast<char>(bs & 0xFF);
+    const std::string head = detail::memo_file_header(block_size);
     if (auto st = f.value()->write_at(0, head.data(), head.size()); !st) {
       (void)e.remove(tmp);
       (void)e.remove(memo_tmp);
@@ -1349,6 +796,7 @@ result<std::unique_ptr<table>> table::open(const fs::path& in_path, const open_o
   // Some writers leave the memo flag clear; the fields decide.
   if (p->h.memo_needed)
     if (auto st = p->open_memo(); !st) return st;
+  p->codec.set_memo(p->memo.get());
   if (auto st = p->open_index(); !st) return st;
   auto t = std::unique_ptr<table>(new table(std::move(p)));
   if (auto st = t->go_top(); !st) return st;
@@ -1363,14 +811,13 @@ status table::close() {
     if (st && !is && is.kind() != error_kind::missing) st = is;
   }
   if (p_->is_shared) {
-    if (p_->table_locked || !p_->locks.empty())
-      (void)p_->f->unlock(detail::kTableLockStart, detail::kTableLockLength);
+    (void)p_->locks.unlock_all(*p_->f);
   }
   p_->idx.reset();
-  p_->mf.reset();
+  p_->codec.set_memo(nullptr);
+  p_->memo.reset();
   p_->f.reset();
-  p_->locks.clear();
-  p_->table_locked = false;
+  p_->locks.forget();
   return st;
 }
 
@@ -1456,7 +903,8 @@ bool table::eof() const { return p_->at_eof; }
 status table::go_top() { return p_->go_end(1); }
 status table::go_bottom() { return p_->go_end(-1); }
 status table::go(std::uint32_t n) {
-  if (auto st = p_->refresh_count(); !st) return st;
+  bool refreshed = false;
+  if (auto st = p_->refresh_past(n, refreshed); !st) return st;
   if (n < 1 || n > p_->count) {
     if (n == p_->count + 1) {
       p_->at_bof = false;
@@ -1475,16 +923,21 @@ bool table::deleted() const { return !p_->at_eof && !p_->rec.empty() && p_->rec[
 value table::get(std::string_view field) const {
   const int fi = p_->field_or_throw(field);
   if (p_->at_eof) {
-    std::string blank = p_->blank_record();
-    return p_->decode(blank, fi, p_->recno);
+    std::string blank = p_->codec.blank();
+    return p_->codec.decode(blank, fi, p_->recno);
   }
-  return p_->decode(p_->rec, fi, p_->recno);
+  return p_->codec.decode(p_->rec, fi, p_->recno);
 }
 
 std::string table::str(std::string_view field) const {
   const int fi = p_->field_or_throw(field);
   const auto& fd = p_->h.layout.fields[static_cast<std::size_t>(fi)];
-  const value v = get(field);
+  // Numbers are shown as stored: no need to parse them first.
+  if ((fd.type == field_type::numeric || fd.type == field_type::floating) && !p_->at_eof &&
+      !p_->codec.bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]))
+    return alltrim(p_->h.layout.bytes(p_->rec, fi));
+  const value v = p_->at_eof ? p_->codec.decode(p_->codec.blank(), fi, p_->recno)
+                             : p_->codec.decode(p_->rec, fi, p_->recno);
   if (auto t = std::get_if<std::string>(&v)) return *t;
   if (std::holds_alternative<std::monostate>(v)) {
     if (fd.type == field_type::date) return date{}.hungarian();
@@ -1545,7 +998,7 @@ std::optional<xbase::date> table::dat(std::string_view field) const {
 bool table::is_null(std::string_view field) const {
   const int fi = p_->field_or_throw(field);
   if (p_->at_eof) return false;
-  return p_->bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]);
+  return p_->codec.bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]);
 }
 
 // Text into a character field without building a value: the common change, kept cheap.
@@ -1568,18 +1021,18 @@ status table::replace(std::string_view field, const value& v) {
   const int fi = p_->h.layout.find(field);
   if (fi < 0 || p_->h.layout.fields[static_cast<std::size_t>(fi)].system)
     return status::error(error_kind::missing, p_->fname + ": no field " + std::string(field));
-  return p_->change_current([&](std::string& r) { return p_->encode(r, fi, v, p_->recno); });
+  return p_->change_current([&](std::string& r) { return p_->codec.encode(r, fi, v, p_->recno); });
 }
 
 status table::append_blank() {
   if (auto st = p_->ensure_write(); !st) return st;
-  std::string r = p_->blank_record();
+  std::string r = p_->codec.blank();
   if (auto st = p_->append_record_bytes(r, true); !st) return st;
   p_->at_bof = p_->at_eof = false;
   p_->recno = p_->count;
   p_->rec = r;
   if (p_->idx)
-    if (auto st = p_->idx->record_added(p_->recno, r); !st) return st;
+    if (auto st = p_->idx->record_added(p_->recno, r); !st) return p_->index_fault(st);
   return status::ok();
 }
 
@@ -1610,31 +1063,19 @@ status table::unlock_record(std::uint32_t n) {
 }
 
 status table::lock_table() {
-  if (!p_->is_shared || p_->table_locked) return status::ok();
-  if (auto st =
-          retry_lock(*p_->f, detail::kTableLockStart, detail::kTableLockLength, true, p_->s.lock_retry_ms);
-      !st) {
-    if (st.kind() == error_kind::locked)
-      return status::error(error_kind::locked, p_->fname + ": the table is locked by another user");
-    return st;
-  }
-  p_->table_locked = true;
-  return status::ok();
+  if (!p_->is_shared) return status::ok();
+  return p_->locks.lock_table(*p_->f, p_->s.lock_retry_ms, p_->fname);
 }
 
 status table::unlock_all() {
   if (!p_->is_shared) return status::ok();
-  if (p_->table_locked || !p_->locks.empty())
-    if (auto st = p_->f->unlock(detail::kTableLockStart, detail::kTableLockLength); !st) return st;
-  p_->table_locked = false;
-  p_->locks.clear();
-  return status::ok();
+  return p_->locks.unlock_all(*p_->f);
 }
 
 bool table::record_locked(std::uint32_t n) const {
   if (n == 0) n = p_->recno;
   if (!p_->is_shared) return true;
-  return p_->table_locked || p_->locks.count(n) > 0;
+  return p_->locks.held(n);
 }
 
 status table::flush() {
@@ -1724,15 +1165,8 @@ status table::zap() {
     if (auto r = p_->f->truncate(p_->h.info.header_length); !r) return r;
     const char eof = '\x1A';
     if (auto r = p_->f->write_at(p_->h.info.header_length, &eof, 1); !r) return r;
-    if (p_->mf && !p_->dbt_memo()) {
-      p_->pend.clear();
-      if (auto r = p_->mf->truncate(512); !r) return r;
-      p_->next_free = (512 + p_->block_size - 1) / p_->block_size;
-      p_->memo_disk_size = 512;
-      char b[4];
-      put_be32(b, p_->next_free);
-      if (auto r = p_->mf->write_at(0, b, 4); !r) return r;
-    }
+    if (p_->memo)
+      if (auto r = p_->memo->clear(); !r) return r;
     if (p_->idx)
       if (auto r = p_->idx->records_cleared(); !r) return r;
     return status::ok();
@@ -1761,7 +1195,7 @@ status table::restructure_(const std::vector<field_def>& new_fields, const std::
     opt.version = (o.h.info.version == 0x31 || o.h.info.version == 0x32) ? o.h.info.version : 0x30;
     opt.backlink = o.h.info.backlink;
     opt.container = (o.h.info.flags & 0x04) != 0;
-    opt.memo_block_size = o.mf && !o.dbt_memo() ? static_cast<std::uint16_t>(o.block_size) : 64;
+    opt.memo_block_size = o.memo && !o.memo->dbt() ? static_cast<std::uint16_t>(o.memo->block_size()) : 64;
     if (auto r = create(tmp, new_fields, opt, *o.e); !r) return r;
     auto nt = open(tmp, {share_mode::exclusive, false}, o.s, *o.e);
     if (!nt) return nt.get_status();
@@ -1780,7 +1214,7 @@ status table::restructure_(const std::vector<field_def>& new_fields, const std::
     for (std::uint32_t k = 1; k <= o.count; ++k) {
       if (auto x = o.read_record(k, r); !x) return x;
       if (drop_deleted && r[0] == '*') continue;
-      std::string out = n.blank_record();
+      std::string out = n.codec.blank();
       out[0] = r[0];
       std::size_t vi = 0;
       for (std::size_t i = 0; i < n.h.layout.fields.size(); ++i) {
@@ -1792,7 +1226,7 @@ status table::restructure_(const std::vector<field_def>& new_fields, const std::
         const auto& of = o.h.layout.fields[static_cast<std::size_t>(oi)];
         value v;
         try {
-          v = o.decode(r, oi, k);
+          v = o.codec.decode(r, oi, k);
         } catch (const error& e) {
           return e.get_status();
         }
@@ -1806,50 +1240,47 @@ status table::restructure_(const std::vector<field_def>& new_fields, const std::
           continue;
         }
         const value cv = convert(v, of, nf);
-        if (auto x = n.encode(out, static_cast<int>(i), cv, k); !x)
+        if (auto x = n.codec.encode(out, static_cast<int>(i), cv, k); !x)
           return status::error(x.kind(), x.message() + " (record " + std::to_string(k) + ")");
       }
       if (auto x = n.append_record_bytes(out); !x) return x;
     }
     if (auto x = n.flush_all(); !x) return x;
     if (auto x = n.f->sync(); !x) return x;
-    if (n.mf)
-      if (auto x = n.mf->sync(); !x) return x;
+    if (n.memo)
+      if (auto x = n.memo->sync(); !x) return x;
     // Rename into place: the new handles keep their exclusive open lock across the rename.
     // Two files cannot be renamed at once: the old memo file is kept aside until the new
     // table is in place, and an open after an interruption puts it back (see recover()).
-    const bool new_memo = n.mf != nullptr;
+    const bool new_memo = n.memo != nullptr;
     const fs::path memo_target = find_case_insensitive(*o.e, folder, memo_file_name(o.path, false));
     const fs::path old_memo = aside_memo_path(o.path);
     const bool had_memo = o.e->exists(memo_target);
     if (new_memo) {
       if (had_memo)
         if (auto x = o.e->rename(memo_target, old_memo); !x) return x;
-      if (auto x = o.e->rename(n.memo_path, memo_target); !x) {
+      if (auto x = o.e->rename(n.memo->path(), memo_target); !x) {
         if (had_memo) (void)o.e->rename(old_memo, memo_target);
         return x;
       }
     }
     if (auto x = o.e->rename(tmp, o.path); !x) {
       if (new_memo) {
-        (void)o.e->rename(memo_target, n.memo_path);
+        (void)o.e->rename(memo_target, n.memo->path());
         if (had_memo) (void)o.e->rename(old_memo, memo_target);
       }
       return x;
     }
     if (new_memo && had_memo) (void)o.e->remove(old_memo);
-    if (!new_memo && o.mf && o.memo_path == memo_target) (void)o.e->remove(o.memo_path);
+    if (!new_memo && o.memo && o.memo->path() == memo_target) (void)o.e->remove(o.memo->path());
     (void)o.e->sync_folder(folder.empty() ? fs::path(".") : folder);
     if (o.is_shared) (void)n.f->try_lock(detail::kOpenLock, 1, false);  // back to a shared open lock
     // Take over the new files.
     o.f = std::move(n.f);
-    o.mf = std::move(n.mf);
-    o.memo_path = memo_target;
-    o.memo_name = memo_target.filename().string();
-    o.block_size = n.block_size;
-    o.next_free = n.next_free;
-    o.memo_disk_size = n.memo_disk_size;
-    o.pend.clear();
+    n.codec.set_memo(nullptr);
+    o.memo = std::move(n.memo);
+    if (o.memo) o.memo->moved_to(memo_target);
+    o.codec.set_memo(o.memo.get());
     o.h = std::move(n.h);
     o.setup_after_header();
     o.date_stamped = true;
@@ -1934,18 +1365,18 @@ status table::append_from(const fs::path& source) {
   for (std::uint32_t k = 1; k <= s.count; ++k) {
     if (auto st = s.read_record(k, r); !st) return st;
     if (o.s.deleted_hidden && r[0] == '*') continue;
-    std::string out = o.blank_record();
+    std::string out = o.codec.blank();
     out[0] = r[0] == '*' ? '*' : ' ';
     for (auto [ti, si] : pairs) {
       value v;
       try {
-        v = s.decode(r, si, k);
+        v = s.codec.decode(r, si, k);
       } catch (const error& e) {
         return e.get_status();
       }
       const value cv = convert(v, s.h.layout.fields[static_cast<std::size_t>(si)],
                                o.h.layout.fields[static_cast<std::size_t>(ti)]);
-      if (auto st = o.encode(out, ti, cv, o.count + 1); !st)
+      if (auto st = o.codec.encode(out, ti, cv, o.count + 1); !st)
         return status::error(st.kind(), st.message() + " (" + s.fname + " record " + std::to_string(k) + ")");
     }
     if (auto st = o.append_record_bytes(out, true); !st) return st;
@@ -1993,10 +1424,11 @@ status table::verify() {
         case field_type::memo:
         case field_type::general:
         case field_type::blob: {
-          auto blk = o.memo_block(r, static_cast<int>(i));
-          if (!blk) return blk.get_status();
-          auto m = o.read_memo(blk.value(), n, fd.name);
-          if (!m) return m.get_status();
+          try {
+            (void)o.codec.decode(r, static_cast<int>(i), n);
+          } catch (const error& e) {
+            return e.get_status();
+          }
           break;
         }
         default:
@@ -2005,8 +1437,15 @@ status table::verify() {
     }
   }
   if (o.idx_broken) return o.idx_status;
-  if (o.idx) return o.idx->verify();
-  return status::ok();
+  if (!o.idx) return status::ok();
+  // Every tag must be usable and hold each record the table has exactly once, with the key
+  // its expression gives, and nothing past the count.
+  for (const auto& t : o.idx->tags())
+    if (!t.usable)
+      return status::error(error_kind::damaged, o.cdx_path.filename().string() + ": tag " + t.name +
+                                                    " cannot be used (" + o.idx->why_unusable(t.name) +
+                                                    "); reindex");
+  return o.index_fault(o.idx->verify(o.walker()));
 }
 
 // ---------------------------------------------------------------------- tags
@@ -2075,10 +1514,23 @@ status table::delete_all_tags() {
 
 status table::reindex() {
   if (!p_->idx) return p_->idx_status.is_ok() ? status::ok() : p_->idx_status;
+  // The way out of an index found inconsistent: every tag written anew from the records.
+  const bool broken = p_->idx_broken;
+  const status was = p_->idx_status;
+  p_->idx_broken = false;
   bool up = false;
-  if (auto st = p_->exclusive_use(up); !st) return st;
+  if (auto st = p_->exclusive_use(up); !st) {
+    p_->idx_broken = broken;
+    return st;
+  }
   status st = p_->flush_all();
   if (st) st = p_->idx->rebuild(p_->walker());
+  if (st) {
+    p_->idx_status = status::ok();
+  } else {
+    p_->idx_broken = broken;
+    p_->idx_status = was;
+  }
   p_->end_exclusive_use(up);
   return st;
 }
@@ -2102,13 +1554,14 @@ std::string table::order() const { return p_->order; }
 
 result<bool> table::seek(const value& key) {
   if (!p_->ordered()) return p_->invalid("seek needs an order");
-  if (auto st = p_->refresh_count(); !st) return st;
+  bool refreshed = false;
   auto r = p_->idx->seek(p_->order, key, p_->s.exact);
   if (!r) return r.get_status();
   bool found = r->found;
   std::uint32_t n = r->recno;
   p_->at_bof = false;
   if (n != 0) {
+    if (auto st = p_->refresh_past(n, refreshed); !st) return st;
     if (n > p_->count)
       return p_->damaged("index " + p_->cdx_path.filename().string() + " points at record " +
                          std::to_string(n));
@@ -2118,11 +1571,11 @@ result<bool> table::seek(const value& key) {
       // The key found belongs to a deleted record: go on to the next visible one, and the
       // seek has found only if that one carries the same key.
       auto sought = p_->idx->key_of(p_->order, p_->rec);
-      auto nx = p_->order_step(n, 1);
+      auto nx = p_->order_step(n, 1, refreshed);
       if (!nx) return nx.get_status();
       n = nx.value();
       if (n != 0) {
-        if (auto st = p_->load(n); !st) return st;
+        if (auto st = p_->take(n); !st) return st;
         if (found) {
           auto here = p_->idx->key_of(p_->order, p_->rec);
           // A character key shorter than the tag's matches as a prefix unless exact.

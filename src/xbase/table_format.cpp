@@ -5,6 +5,8 @@
 #include <cstring>
 #include <set>
 
+#include "xbase/ascii.h"
+
 namespace xbase::detail {
 
 namespace {
@@ -79,12 +81,6 @@ bool known_type(char c) {
     default:
       return false;
   }
-}
-
-std::string upper_ascii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Internal: byte-level facts of the .dbf and .fpt formats shared by the table code and the
-// tools (header parsing with validation, field encoding and decoding, lock offsets).
+// tools (header parsing with validation, field encoding and decoding).
 
 #include <cstdint>
 #include <optional>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "xbase/lock_ranges.h"
 #include "xbase/record_layout.h"
 #include "xbase/status.h"
 #include "xbase/table.h"
@@ -15,17 +16,7 @@
 
 namespace xbase::detail {
 
-// Byte-range lock offsets (see doc/dbf-format.md). Record n is locked at kHeaderLock - n,
-// the header at kHeaderLock; the whole-table lock covers every record byte and the header.
-// Each opener holds a lock on kOpenLock: shared for a shared open, exclusive for an
-// exclusive one, so that an exclusive open, a pack or a delete fails while others hold it.
-constexpr std::uint64_t kHeaderLock = 0x7FFFFFFEull;
-constexpr std::uint64_t kOpenLock = 0x7FFFFFFFull;
-constexpr std::uint64_t kTableLockStart = 1;
-constexpr std::uint64_t kTableLockLength = kHeaderLock;  // 1 … 0x7FFFFFFE inclusive
 constexpr std::uint32_t kMaxRecords = 0x7FFFFFF0u;
-// Lock of the memo file's next-free pointer while a shared user appends a block.
-constexpr std::uint64_t kMemoLock = 0x7FFFFFFEull;
 
 inline std::uint16_t get_le16(const char* p) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |

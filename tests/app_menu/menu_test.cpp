@@ -391,17 +391,25 @@ class menu_test : public QObject {
 
   void bars_without_their_form_are_disabled() {
     enter();
-    // Those that exist in the program: the client switch and editor, window size, rebuild.
-    QStringList enabled;
-    for (int p : {1, 2, 3, 4, 5, 7, 8})
-      for (QAction* a : pad(p)->actions())
-        if (!a->isSeparator() && a->isEnabled()) enabled << plain(a);
-    QCOMPARE(enabled, (QStringList{"Átlépés másik ügyfélre", "Ügyfél adatainak módosítása", "Ablakok mérete",
-                                   "Adatok rendezése"}));
-    // A form that arrives later enables its bar.
+    // With no form behind any bar, only the bars the menu runs itself stay enabled; a form
+    // that arrives enables its bar.
+    app::menu_forms() = app::menu_form_hooks{};
+    app::refresh_menu_lock();
+    auto enabled_bars = [&] {
+      QStringList enabled;
+      for (int p : {1, 2, 3, 4, 5, 7, 8})
+        for (QAction* a : pad(p)->actions())
+          if (!a->isSeparator() && a->isEnabled()) enabled << plain(a);
+      return enabled;
+    };
+    const QStringList own = enabled_bars();
+    app::menu_forms().nyito = [] {};
     app::menu_forms().nevj = [] {};
     app::refresh_menu_lock();
     QVERIFY(find_bar(8, 9)->isEnabled());
+    QStringList now = enabled_bars();
+    for (const QString& t : own) QVERIFY(now.removeOne(t));
+    QCOMPARE(now, (QStringList{"Nyitás", "Névjegy"}));
   }
 
   void bars_close_the_tables_first_and_pass_their_number() {

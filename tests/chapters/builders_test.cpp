@@ -6,6 +6,7 @@
 
 #include "chapters/builders.h"
 #include "chapters/text_helpers.h"
+#include "chapters/texts/texts.h"
 #include "fixture.h"
 
 namespace chapters_test {
@@ -14,6 +15,8 @@ namespace {
 using chapters::nybev;
 using chapters::nyszab1;
 using chapters::nyszab2;
+namespace intro = chapters::texts::intro;
+namespace rules1 = chapters::texts::rules1;
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -27,26 +30,30 @@ TEST_F(NewDataSet, IntroductionGolden) { expect_golden("intro_new.txt", built(ny
 TEST_F(NewDataSet, GeneralRules1Golden) { expect_golden("rules1_new.txt", built(nyszab1)); }
 TEST_F(NewDataSet, GeneralRules2Golden) { expect_golden("rules2_new.txt", built(nyszab2)); }
 
-TEST_F(NewDataSet, BothModesBuildTheSameText) {
+TEST_F(NewDataSet, BothDeliveriesWriteTheSameText) {
   struct tc {
-    chapters::builder_fn builder;
+    const char* prefix;
     const char* table;
     const char* memo;
-  } cases[] = {{nybev, "szbevez", "ny1"}, {nyszab1, "szszab", "ny1"}, {nyszab2, "szszab", "ny2"}};
+  } cases[] = {{"11", "szbevez", "ny1"}, {"12", "szszab", "ny1"}, {"13", "szszab", "ny2"}};
   for (const auto& c : cases) {
-    std::string print = built(c.builder);
-    c.builder(s(), ctx_, false);
-    EXPECT_EQ(s().selected_alias(), c.table) << "screen mode leaves the preview table current";
+    const chapters::chapter_info& info = *chapters::find_chapter(c.prefix);
+    std::string text = built(info.builder);
+    chapters::deliver(s(), c.prefix, true, text);
+    EXPECT_EQ(s().selected_alias(), "csopfej") << "print delivery leaves csopfej current";
+    (void)t("csopfej").set_order("");
+    check(t("csopfej").go_bottom());
+    EXPECT_EQ(t("csopfej").str("cskod"), info.code);
+    EXPECT_EQ(t("csopfej").str("nylist"), text);
+    chapters::deliver(s(), c.prefix, false, text);
+    EXPECT_EQ(s().selected_alias(), c.table) << "screen delivery leaves the preview table current";
     check(t(c.table).go_top());
-    EXPECT_EQ(t(c.table).str(c.memo), print) << c.table << "." << c.memo;
-    // Screen mode appends: a second run without emptying the memo holds the text twice.
-    c.builder(s(), ctx_, false);
+    EXPECT_EQ(t(c.table).str(c.memo), text) << c.table << "." << c.memo;
+    // Screen delivery appends: a second one without emptying the memo holds the text twice.
+    chapters::deliver(s(), c.prefix, false, built(info.builder));
     check(t(c.table).go_top());
-    EXPECT_EQ(t(c.table).str(c.memo), print + print);
+    EXPECT_EQ(t(c.table).str(c.memo), text + text);
   }
-  EXPECT_EQ(s().selected_alias(), "szszab");
-  built(nybev);
-  EXPECT_EQ(s().selected_alias(), "csopfej") << "print mode leaves csopfej current";
 }
 
 TEST_F(NewDataSet, EveryChapterBeginsWithAnEmptyLine) {
@@ -119,17 +126,16 @@ TEST_F(Introduction, SiteAnswers) {
   struct tc {
     int telhely, egytel, tobbtel;
     const char* site;
-    const char* sentence;
+    std::string_view sentence;
     bool site_line;
   } cases[] = {
-      {2, 3, 1, "", "A társaság házipénztára a telephelyén működik.", false},
-      {2, 3, 1, "  Kert utca 2.", "A társaság házipénztára a telephelyén működik.", true},
-      {2, 1, 1, "x", "A társaság székhelyén és telephelyén egyaránt azonos jogkörű házipénztár működik.",
-       true},
-      {2, 2, 1, "x", "A társaság házipénztára a székhelyén működik.", true},
-      {2, 5, 1, "x", "A társaság telephelyén főpénztár, székhelyén alpénztár működik.", true},
-      {3, 1, 1, "x", "A társaság székhelyén főpénztár, telephelyein alpénztárak működnek.", false},
-      {3, 1, 2, "x", "A társaság házipénztára a székhelyén működik.", false},
+      {2, 3, 1, "", intro::desk_at_site, false},
+      {2, 3, 1, "  Kert utca 2.", intro::desk_at_site, true},
+      {2, 1, 1, "x", intro::desk_at_seat_and_site, true},
+      {2, 2, 1, "x", intro::desk_at_seat, true},
+      {2, 5, 1, "x", intro::main_site_sub_seat, true},
+      {3, 1, 1, "x", intro::main_seat_sub_sites, false},
+      {3, 1, 2, "x", intro::desk_at_seat, false},
   };
   for (const auto& c : cases) {
     set("kerd", "telhely", c.telhely);
@@ -137,9 +143,9 @@ TEST_F(Introduction, SiteAnswers) {
     set("kerd", "tobbtel", c.tobbtel);
     set("bevezet", "telhely", c.site);
     std::string text = built(nybev);
-    EXPECT_TRUE(contains(text, std::string("\r\n") + c.sentence + "\r\n\r\n"))
+    EXPECT_TRUE(contains(text, "\r\n" + std::string(c.sentence) + "\r\n\r\n"))
         << c.telhely << c.egytel << c.tobbtel;
-    EXPECT_EQ(contains(text, "  telephely címe: "), c.site_line) << c.telhely << c.egytel << c.site;
+    EXPECT_EQ(contains(text, std::string(intro::label_site)), c.site_line) << c.telhely << c.egytel << c.site;
   }
 }
 
@@ -239,7 +245,7 @@ TEST_F(GeneralRules1, DirectorOnlyHoursPostedMonthlyOpeningGolden) {
 }
 
 TEST_F(GeneralRules1, PostingSentenceNamesTheTickedRoles) {
-  const std::string opening = "A társaság pénzkezelésére szolgáló helyiségben ki kell függeszteni ";
+  const std::string opening(rules1::posting_opening);
   struct tc {
     bool kf1, kf2, kf3;
     std::string names;
@@ -296,20 +302,15 @@ TEST_F(GeneralRules1, EntrustedPersonsByAnswer) {
     int megbizott, helyettes, ellenor;
     std::string paragraph;
   } cases[] = {
-      {2, 1, 3,
-       "A társaságnak kinevezett pénztárosa van, pénztárhelyettes kinevezése nélkül. A pénztáros szabadsága "
-       "vagy "
-       "távolléte idején a pénztárosi feladatokat az ügyvezető látja el.\r\n\r\n"},
+      {2, 1, 3, std::string(rules1::no_deputy_director_stands_in) + "\r\n\r\n"},
       {2, 1, 2,
-       "az ügyvezető látja el. Ugyanezen okból a pénztárellenőri feladatok ellátásával a társaság "
-       "könyvvezetését "
-       "végző szervezet tagja vagy alkalmazottja van megbízva.\r\n\r\n"},
-      {2, 2, 1, "idején a készpénzforgalom szünetel.\r\n\r\n"},
+       std::string(rules1::no_deputy_director_stands_in) + " " +
+           std::string(rules1::no_deputy_checker_accountant) + "\r\n\r\n"},
+      {2, 2, 1, std::string(rules1::no_deputy_traffic_pauses) + "\r\n\r\n"},
       {3, 1, 1,
-       "A társaságnál a készpénz kezelésével az ügyvezető van megbízva. A pénztárellenőri feladatok "
-       "ellátásával a "
-       "taggyűlés határozata alapján egy másik tulajdonostárs van megbízva.\r\n\r\n"},
-      {3, 1, 3, "\r\nA társaságnál a készpénz kezelésével az ügyvezető van megbízva.\r\n\r\n"},
+       std::string(rules1::director_handles_cash) + " " + std::string(rules1::director_checker_co_owner) +
+           "\r\n\r\n"},
+      {3, 1, 3, "\r\n" + std::string(rules1::director_handles_cash) + "\r\n\r\n"},
   };
   for (const auto& c : cases) {
     set("kerd", "megbizott", c.megbizott);

@@ -10,7 +10,7 @@
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include "store/messages.h"
-#include "store/policy_sentences.h"
+#include "chapters/texts/texts.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
 
@@ -149,7 +149,7 @@ TEST_F(upgrade_fixture, opening_text_is_rebuilt_only_when_it_holds_text) {
   int n = 0;
   for (const auto& t : std::vector<tc>{
            {"", ""},
-           {"A felhasználó saját szövege.", store::effective_date_sentence({2007, 2, 15}) + "\n\r" + sz1}}) {
+           {"A felhasználó saját szövege.", chapters::texts::intro::effective_date_sentence({2007, 2, 15}) + "\n\r" + sz1}}) {
     messages.clear();
     prepare("101", false, "case" + std::to_string(++n));
     {

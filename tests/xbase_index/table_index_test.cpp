@@ -305,6 +305,8 @@ TEST(TableIndex, IndexDumpReadsOurTags) {
     ASSERT_TRUE(t->replace("NAME", "Late" + std::to_string((i * 13) % 400)).is_ok());
     ASSERT_TRUE(t->replace("AMOUNT", static_cast<double>(i % 50) + 0.5).is_ok());
   }
+  // Exclusive use keeps its index pages until the flush, like its records.
+  ASSERT_TRUE(t->flush().is_ok());
   const auto tags_and_types = {std::pair<std::string, std::string>{"NAME", "char"}, {"AMOUNT", "num"}};
   for (const auto& [tag, type] : tags_and_types) {
     SCOPED_TRACE(tag);

@@ -29,19 +29,30 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   auto t = tag.empty() ? xbase_tool::open_for_reading(file, err) : xbase_tool::open_in_order(file, tag, err);
   if (!t) return 1;
+  std::string lines;  // written in large pieces
   try {
     xbase::status st = t->go_top();
-    // Bounded by the record count: a damaged index cannot make the listing endless.
-    for (std::uint32_t shown = 0; st && !t->eof() && shown <= t->reccount(); ++shown, st = t->skip()) {
-      out << t->recno() << (t->deleted() ? "*" : "");
-      xbase_tool::write_fields(*t, out);
-      out << "\n";
+    // Bounded by the record count: a damaged index cannot make the listing endless. The count
+    // is looked at again only when the listing reaches it (another user may append meanwhile).
+    std::uint32_t bound = t->reccount();
+    for (std::uint32_t shown = 0; st && !t->eof() && (shown <= bound || shown <= (bound = t->reccount()));
+         ++shown, st = t->skip()) {
+      lines += std::to_string(t->recno());
+      if (t->deleted()) lines += '*';
+      xbase_tool::append_fields(*t, lines);
+      lines += '\n';
+      if (lines.size() >= 1 << 16) {
+        out << lines;
+        lines.clear();
+      }
     }
+    out << lines;
     if (!st) {
       err << st.to_string() << "\n";
       return 1;
     }
   } catch (const xbase::error& e) {
+    out << lines;  // the records before the fault
     err << e.what() << "\n";
     return 1;
   }

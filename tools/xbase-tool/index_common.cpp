@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "xbase/ascii.h"
+
 namespace xbase_tool {
 
 bool open_index_of(const std::string& table_path, open_index& out, std::ostream& err) {
@@ -20,8 +22,7 @@ bool open_index_of(const std::string& table_path, open_index& out, std::ostream&
     return false;
   }
   out.header = std::move(h.value());
-  std::string ext = real.extension().string();
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  const std::string ext = xbase::detail::lower_ascii(real.extension().string());
   const fs::path cdx = xbase::find_case_insensitive(e, real.parent_path(),
                                                     real.stem().string() + (ext == ".dbc" ? ".dcx" : ".cdx"));
   auto idx = xbase::index_file::open(e, cdx, out.header.layout, true);

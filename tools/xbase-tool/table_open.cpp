@@ -27,41 +27,57 @@ std::unique_ptr<xbase::table> open_in_order(const std::string& path, const std::
 }
 
 void write_fields(xbase::table& t, std::ostream& out) {
+  std::string line;
+  append_fields(t, line);
+  out << line;
+}
+
+void append_fields(xbase::table& t, std::string& line) {
   for (const auto& f : t.fields()) {
-    out << "\t";
+    line += '\t';
     if (t.is_null(f.name)) {
-      out << ".NULL.";
+      line += ".NULL.";
     } else if (f.type == xbase::field_type::general || f.type == xbase::field_type::blob ||
                (f.type == xbase::field_type::memo && f.binary)) {
-      out << "<" << std::get<std::string>(t.get(f.name)).size() << " bytes>";
+      line += "<" + std::to_string(std::get<std::string>(t.get(f.name)).size()) + " bytes>";
     } else {
-      out << one_line(t.str(f.name));
+      append_one_line(t.str(f.name), line);
     }
   }
 }
 
 std::string one_line(const std::string& text) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
+  append_one_line(text, out);
+  return out;
+}
+
+void append_one_line(const std::string& text, std::string& out) {
+  out.reserve(out.size() + text.size());
+  std::size_t plain = 0;  // start of the run of characters copied as they are
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* shown = nullptr;
+    switch (text[i]) {
       case '\\':
-        out += "\\\\";
+        shown = "\\\\";
         break;
       case '\t':
-        out += "\\t";
+        shown = "\\t";
         break;
       case '\r':
-        out += "\\r";
+        shown = "\\r";
         break;
       case '\n':
-        out += "\\n";
+        shown = "\\n";
         break;
       default:
-        out += c;
+        continue;
     }
+    out.append(text, plain, i - plain);
+    out += shown;
+    plain = i + 1;
   }
-  return out;
+  out.append(text, plain, std::string::npos);
 }
 
 }  // namespace xbase_tool

@@ -21,8 +21,11 @@ std::unique_ptr<xbase::table> open_in_order(const std::string& path, const std::
 // for a null, "<N bytes>" for binary contents, other values by one_line. Throws xbase::error
 // as the field accessors do.
 void write_fields(xbase::table& t, std::ostream& out);
+// The same, appended to `line`.
+void append_fields(xbase::table& t, std::string& line);
 
 // Text with tabs, line ends and backslashes shown as \t, \r, \n and \\, for one-line output.
 std::string one_line(const std::string& text);
+void append_one_line(const std::string& text, std::string& out);
 
 }  // namespace xbase_tool

@@ -1,6 +1,7 @@
 // xbase-tool tags FILE: the tags of a table's structural index, one per line: name, key
 // expression, FOR condition (empty when none) and the tag's kind, tab-separated; then the
-// index is checked page by page and a damaged one is reported (exit code 1).
+// index is checked page by page and a damaged one or a tag that cannot be used is reported
+// (exit code 1).
 #include <ostream>
 
 #include "command.h"
@@ -28,7 +29,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << st.to_string() << "\n";
     return 1;
   }
-  return 0;
+  // A tag the engine cannot keep is as good as a damaged one for the program using it.
+  int unusable = 0;
+  for (const auto& t : idx.index->tags())
+    if (!t.usable) {
+      err << idx.index->path().filename().string() << ": tag " << t.name << " cannot be used ("
+          << idx.index->why_unusable(t.name) << "); reindex\n";
+      ++unusable;
+    }
+  return unusable ? 1 : 0;
 }
 
 const tool::command_registrar reg(

@@ -1,0 +1,38 @@
+#include "app/takeover_menu.h"
+
+#include "app/globals.h"
+#include "app/menu.h"
+#include "app/program.h"
+#include "maintenance/nyito.h"
+
+namespace app {
+
+void open_nyito() {
+  maintenance::nyito_context c;
+  c.main = &main_session();
+  c.program = g().pakonyv;
+  c.samples = g().pmkonyv;
+  c.client_year = g().pkonyv;
+  c.pvkod = g().pvkod;
+  c.pev = g().pev;
+  c.pcver = g().pcver;
+  c.pverzio = g().pverzio;
+  c.messages = &messages();
+  c.billkod = &g().billkod;
+  c.atkonyv = &g().atkonyv;
+  c.set_menu_lock = [](bool locked) {
+    if (locked)
+      lock_menu();
+    else
+      unlock_menu();
+  };
+  c.end_program = [] {
+    if (menu_forms().end_program)
+      menu_forms().end_program();
+    else
+      quit_program();
+  };
+  maintenance::open_nyito(std::move(c));
+}
+
+}  // namespace app

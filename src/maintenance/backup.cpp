@@ -1,0 +1,266 @@
+#include "maintenance/backup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <system_error>
+#include <unistd.h>
+
+#include "maintenance/data_hold.h"
+#include "store/messages.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace maintenance {
+
+namespace {
+
+std::string lower(std::string t) {
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return t;
+}
+
+std::string trim(const std::string& t) {
+  const auto b = t.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return t.substr(b, t.find_last_not_of(' ') - b + 1);
+}
+
+std::string two(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
+  return buf;
+}
+
+bool data_set_file(const std::string& name, bool legacy) {
+  const std::string l = lower(name);
+  auto ends = [&](const char* e) {
+    const std::string s = e;
+    return l.size() > s.size() && l.compare(l.size() - s.size(), s.size(), s) == 0;
+  };
+  if (l.rfind("penzab.", 0) == 0) return true;
+  return ends(".dbf") || ends(".fpt") || (!legacy && ends(".cdx"));
+}
+
+// The folder's own name, also when the path ends in a separator.
+std::string folder_name(const fs::path& folder) {
+  fs::path p = folder.lexically_normal();
+  if (p.filename().empty()) p = p.parent_path();
+  return p.filename().string();
+}
+
+void collect(const fs::path& folder, const std::string& prefix, bool top, bool recurse, bool legacy,
+             std::vector<std::string>& out) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& e = *it;
+    const std::string name = e.path().filename().string();
+    const fs::file_status st = e.symlink_status(ec);
+    if (ec) {
+      ec.clear();
+      continue;
+    }
+    const std::string rel = prefix.empty() ? name : prefix + "/" + name;
+    if (fs::is_directory(st)) {
+      if (!recurse) continue;
+      const std::string l = lower(name);
+      if (top && (l == "minta" || l == "minta15" || (legacy && l == "minta11"))) continue;
+      collect(e.path(), rel, false, true, legacy, out);
+    } else if (fs::is_regular_file(st) && data_set_file(name, legacy) && platform::plain_member_name(rel)) {
+      out.push_back(rel);
+    }
+  }
+}
+
+std::tm local_now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+void store_settings(xbase::session& tables, const std::string& folder_text, int number) {
+  xbase::table* beall = tables.find("beall");
+  if (beall == nullptr) return;
+  // A lock that cannot be had within the retry time skips the write; the backup goes on.
+  if (!beall->lock_table()) return;
+  if (beall->go_top() && !beall->eof()) {
+    (void)beall->replace("mentm", folder_text);
+    (void)beall->replace("mentpr", number);
+  }
+  (void)beall->unlock_all();
+}
+
+}  // namespace
+
+fs::path home_folder() {
+  const char* h = std::getenv("HOME");
+  if (h != nullptr && *h != '\0') return fs::path(h);
+  std::error_code ec;
+  return fs::current_path(ec);
+}
+
+fs::path local_folder(const std::string& text, const fs::path& home) {
+  std::string t = trim(text);
+  const bool drive = t.size() >= 2 && std::isalpha(static_cast<unsigned char>(t[0])) && t[1] == ':';
+  if (!drive) return fs::path(t);
+  std::string rest = t.substr(2);
+  std::replace(rest.begin(), rest.end(), '\\', '/');
+  fs::path out = home;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    const auto slash = rest.find('/', start);
+    const std::string part = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    // No part of a mapped folder may climb out of the home folder.
+    if (!part.empty() && part != "." && part != "..") out /= part;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return out;
+}
+
+std::optional<fs::path> target_folder(const std::string& text, const fs::path& home) {
+  std::string t = trim(text);
+  if (t.empty()) return std::nullopt;
+  if (t.size() > 1 && (t.back() == '\\' || t.back() == '/')) t.pop_back();
+  return local_folder(t, home);
+}
+
+std::string archive_name(char mode, const std::string& code, int year, const std::tm& at,
+                         platform::archiver_kind kind) {
+  std::string name = "VUVOD_";
+  name += mode == 'A' ? code + two(year) : std::string("OSSZM");
+  name += "_" + two(at.tm_year + 1900) + two(at.tm_mon + 1) + two(at.tm_mday);
+  name += "_" + two(at.tm_hour) + two(at.tm_min) + two(at.tm_sec);
+  name += platform::describe(kind).extension;
+  return name;
+}
+
+std::vector<std::string> backup_members(char mode, const fs::path& program, const fs::path& client_year,
+                                        bool legacy) {
+  std::vector<std::string> out;
+  if (mode == 'A')
+    collect(client_year, folder_name(client_year), false, false, legacy, out);
+  else
+    collect(program, "", true, true, legacy, out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int current_archiver_number(double stored) {
+  const double r = std::round(stored);
+  return r >= 1 && r <= 3 ? static_cast<int>(r) : 1;
+}
+
+backup_result run_backup(xbase::session& tables, const backup_request& r, archive_view& view) {
+  ui::messenger& m = view.messages();
+  backup_result res;
+
+  // The folder checks.
+  const std::string typed = trim(r.folder_text);
+  if (typed.empty()) {
+    m.uzen1("Adja meg a mentés helyét!");
+    res.outcome = backup_outcome::refused_input;
+    return res;
+  }
+  if (typed.find(' ') != std::string::npos) {
+    m.uzen1("A mentés helye ne tartalmazzon szóközt!");
+    res.outcome = backup_outcome::refused_input;
+    return res;
+  }
+  const fs::path folder = *target_folder(typed, r.home);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    if (!m.uzen22i("A megadott mappa nem létezik!", "Létrehozza azt?")) {
+      res.outcome = backup_outcome::refused_input;
+      return res;
+    }
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+      m.uzen1("A mappát a program nem tudta létrehozni.");
+      res.outcome = backup_outcome::refused_input;
+      return res;
+    }
+  }
+
+  // 1. The program folder.
+  if (!fs::is_directory(r.program, ec)) {
+    m.uzen1("A könyvtár nem létezik: " + r.program.string());
+    return res;
+  }
+  // 2.–3. The name, and an old archive of that name.
+  const auto kind = platform::from_current_number(r.archiver).value_or(platform::archiver_kind::seven_zip);
+  const std::string name = archive_name(r.mode, r.code, r.year, r.now ? *r.now : local_now(), kind);
+  res.archive = folder / name;
+  if (fs::exists(res.archive, ec) && !m.uzen22i("Törölhető a korábbi mentés?", res.archive.string())) return res;
+
+  // 4.–5. The settings, then every table and the database closed.
+  store_settings(tables, r.folder_text, r.archiver);
+  // What the forms left unwritten is missing from the backup: said, and the backup goes on
+  // with the files as they are.
+  if (xbase::status st = tables.close_all(false); !st) m.uzen12(store::write_failed_line, st.message());
+
+  // The archiver, the files and their exclusive use.
+  const auto program = r.locator.find(kind);
+  if (!program) {
+    m.uzen1(platform::not_found_message(kind));
+    return res;
+  }
+  res.members = backup_members(r.mode, r.program, r.client_year);
+  if (res.members.empty()) {
+    m.uzen1("Nincs mentendő adat!");
+    return res;
+  }
+  std::vector<fs::path> files;
+  for (const auto& member : res.members) files.push_back(r.program / member);
+  data_hold hold;
+  if (!hold.take(tables.environment(), files)) {
+    m.uzen12("Az adatokat más felhasználó is használja, a mentés nem történt meg!",
+             r.mode == 'A' ? "Minden más felhasználó lépjen ki a cégből!"
+                           : "Minden más felhasználó lépjen ki a programból!");
+    return res;
+  }
+
+  // The new archive under a temporary name beside the old one, so that a failure leaves the
+  // old one whole.
+  const std::string tag = std::to_string(::getpid());
+  const fs::path temp = folder / ("." + name + "." + tag + ".tmp");
+  const fs::path list = fs::temp_directory_path(ec) / ("dalvesto-" + name + "." + tag + ".lst");
+  fs::remove(temp, ec);
+  const platform::command add = platform::add_command(kind, temp, res.members, list);
+  view.archiver_started("Adatok mentése");
+  const platform::run_result run =
+      platform::run(*program, add, r.program, list, [&view] { return view.archiver_running(); });
+  hold.release();
+  fs::remove(list, ec);
+
+  std::string failure = platform::failure_text(run);
+  if (failure.empty()) {
+    // The archive must hold exactly the files we gave it.
+    const platform::run_result listed = platform::run(*program, platform::list_command(kind, temp), r.program);
+    const auto found = listed.ok() ? platform::parse_listing(kind, listed.output) : std::nullopt;
+    std::set<std::string> stored;
+    if (found)
+      for (const auto& mem : *found)
+        if (mem.kind == platform::member_kind::file) stored.insert(mem.path);
+    if (!found || stored != std::set<std::string>(res.members.begin(), res.members.end()))
+      failure = "A mentett fájl tartalma nem egyezik a mentendő adatokkal.";
+  }
+  if (failure.empty()) {
+    fs::rename(temp, res.archive, ec);
+    if (ec) failure = "A mentett fájl nem tehető a helyére: " + res.archive.string();
+  }
+  view.archiver_finished();
+  if (!failure.empty()) {
+    fs::remove(temp, ec);
+    m.uzen12("A mentés nem sikerült!", failure);
+    return res;
+  }
+  res.outcome = backup_outcome::written;
+  return res;
+}
+
+}  // namespace maintenance

@@ -1,0 +1,282 @@
+#include "maintenance/ment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <cmath>
+
+#include "ui/controls.h"
+#include "ui/thermometer.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace maintenance {
+
+namespace {
+
+constexpr const char* number_range_text = "Adja meg a kiválasztott sor sorszámát! (1-3 számok közül választhat)";
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The settings' Windows folders mean a folder of the same name in the home folder; the box
+// shows where the backup really goes.
+QString shown_folder(const std::string& stored, const std::filesystem::path& home) {
+  std::string t = stored;
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  const bool drive = t.size() >= 2 && std::isalpha(static_cast<unsigned char>(t[0])) && t[1] == ':';
+  return drive ? q(local_folder(t, home).string()) : q(t);
+}
+
+}  // namespace
+
+ment::ment(backup_context& ctx, char mode, QWidget* parent) : ui::sform(parent, nullptr), ctx_(ctx), mode_(mode) {
+  setObjectName(QStringLiteral("ment"));
+  setWindowTitle(QStringLiteral("Dalvesto"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+  set_esc_closes(true);
+
+  std::string title;
+  if (mode_ == 'A')
+    title = ctx_.code + " ügyfél " + std::to_string(ctx_.year) + " évi adatainak mentése!";
+  else
+    title = "Teljes állomány mentése";
+  cim = new ui::dravel::szov(q(title), this);
+  cim->setObjectName(QStringLiteral("cim"));
+  cim->setAlignment(Qt::AlignCenter);
+  cim->setGeometry(10, 14, 500, 26);
+
+  Label1 = new ui::dravel::kisszov(QStringLiteral("Mentés helye: (Útvonal)"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(20, 56, 360, 20);
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setMaxLength(150);
+  Text1->setGeometry(20, 80, 360, 26);
+  Command1 = new ui::bkoszt::nyomo(QStringLiteral("Tallóz ..."), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setToolTip(QStringLiteral("Mentés helyének megadása"));
+  Command1->setGeometry(392, 78, 110, 30);
+  Command1->setAutoDefault(false);
+
+  Label2 = new ui::dravel::kisszov(QStringLiteral("Tömörítő program"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setGeometry(20, 124, 140, 20);
+  Text2 = new QLineEdit(this);
+  Text2->setObjectName(QStringLiteral("Text2"));
+  Text2->setMaxLength(1);
+  Text2->setAlignment(Qt::AlignCenter);
+  Text2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), Text2));
+  Text2->setGeometry(164, 121, 30, 26);
+
+  Optiongroup1 = new QGroupBox(this);
+  Optiongroup1->setObjectName(QStringLiteral("Optiongroup1"));
+  Optiongroup1->setGeometry(20, 154, 482, 40);
+  Option1 = new QRadioButton(QStringLiteral("1. 7-zip"), Optiongroup1);
+  Option2 = new QRadioButton(QStringLiteral("2.  Winrar"), Optiongroup1);
+  Option3 = new QRadioButton(QStringLiteral("3. Winrar95"), Optiongroup1);
+  int x = 16;
+  for (QRadioButton* o : {Option1, Option2, Option3}) {
+    o->setGeometry(x, 9, 140, 22);
+    x += 158;
+  }
+  Option1->setObjectName(QStringLiteral("Option1"));
+  Option2->setObjectName(QStringLiteral("Option2"));
+  Option3->setObjectName(QStringLiteral("Option3"));
+
+  Label3 = new ui::dravel::kisszov(
+      QStringLiteral("Mentés csak akkor lehetséges, ha a mentendő adatokkal senki nem dolgozik!"), this);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label3->setAlignment(Qt::AlignCenter);
+  Label3->setGeometry(10, 206, 500, 20);
+
+  mentes = new ui::dravel::mentes(this);
+  mentes->setGeometry(110, 240, 140, 36);
+  kilep = new ui::dravel::kilep(this);
+  kilep->setGeometry(270, 240, 140, 36);
+
+  setTabOrder(Text1, Command1);
+  setTabOrder(Command1, Text2);
+  setTabOrder(Text2, Option1);
+  setTabOrder(Option1, mentes);
+  setTabOrder(mentes, kilep);
+
+  connect(Command1, &QPushButton::clicked, this, [this] { browse(); });
+  connect(mentes, &QPushButton::clicked, this, [this] { mentes_click(); });
+  connect(kilep, &QPushButton::clicked, this, [this] { reject(); });
+  connect(Option1, &QRadioButton::clicked, this, [this] { set_number(1); });
+  connect(Option2, &QRadioButton::clicked, this, [this] { set_number(2); });
+  connect(Option3, &QRadioButton::clicked, this, [this] { set_number(3); });
+  connect(Text2, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const int n = t.toInt();
+    if (n >= 1 && n <= 3) set_number(n);
+  });
+  Text2->installEventFilter(this);
+
+  setFixedSize(520, 296);
+
+  // Opening: the settings, shared; the folder and the archiver come from them.
+  opened_ = open_settings();
+  if (opened_) {
+    xbase::table& b = ctx_.tables.area("beall");
+    std::string folder = "C:\\MENTPENZ";
+    double number = 1;
+    if (b.go_top() && !b.eof()) {
+      if (b.has_field("mentm")) folder = b.str("mentm");
+      if (b.has_field("mentpr")) number = b.num("mentpr");
+    }
+    Text1->setText(shown_folder(folder, ctx_.home));
+    // A number an older version stored outside 1…3 starts as 7-Zip.
+    set_number(current_archiver_number(number));
+  } else {
+    set_number(1);
+  }
+  finish_design();
+  Text1->setFocus();
+}
+
+ment::~ment() {
+  if (ctx_.tables.used("beall")) (void)ctx_.tables.close("beall");
+}
+
+bool ment::open_settings() {
+  if (ctx_.tables.used("beall")) return true;
+  const auto file = xbase::find_case_insensitive(ctx_.tables.environment(), ctx_.program, "beall.dbf");
+  return ui::nyithiba([&] { return ctx_.tables.use(file.string(), xbase::share_mode::shared, "beall"); }, ctx_.msg());
+}
+
+void ment::set_number(int n) {
+  vt_ = n;
+  if (Text2->text() != QString::number(n)) Text2->setText(QString::number(n));
+  colour_options();
+}
+
+void ment::colour_options() {
+  const QRadioButton* chosen = vt_ == 1 ? Option1 : vt_ == 2 ? Option2 : vt_ == 3 ? Option3 : nullptr;
+  for (QRadioButton* o : {Option1, Option2, Option3}) {
+    const bool on = o == chosen;
+    o->setChecked(on);
+    QFont f = o->font();
+    f.setBold(on);
+    o->setFont(f);
+    QPalette p = o->palette();
+    p.setColor(QPalette::WindowText, on ? QColor(0, 0, 255) : QColor(0, 0, 0));
+    o->setPalette(p);
+  }
+}
+
+bool ment::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Text2 && event->type() == QEvent::FocusOut && !checking_) {
+    const int n = Text2->text().toInt();
+    if (n < 1 || n > 3) {
+      checking_ = true;
+      ctx_.msg().uzen1(number_range_text);
+      // The focus goes on to its new place after this event: take it back afterwards.
+      QTimer::singleShot(0, this, [this] {
+        Text2->setFocus();
+        Text2->selectAll();
+        checking_ = false;
+      });
+    }
+  }
+  return ui::sform::eventFilter(watched, event);
+}
+
+void ment::browse() {
+  QString start = q(local_folder("C:\\MENTPK", ctx_.home).string());
+  if (!QDir(start).exists()) start = q(ctx_.home.string());
+  const QString chosen =
+      ctx_.pick_folder ? ctx_.pick_folder(start)
+                       : QFileDialog::getExistingDirectory(this, QStringLiteral("Mentés helye:"), start);
+  if (!chosen.isEmpty()) Text1->setText(QDir::toNativeSeparators(chosen));
+}
+
+bool ment::mentes_click() {
+  const int n = Text2->text().toInt();
+  if (n < 1 || n > 3) {
+    ctx_.msg().uzen1(number_range_text);
+    Text2->setFocus();
+    return false;
+  }
+  backup_request r;
+  r.mode = mode_;
+  r.program = ctx_.program;
+  r.client_year = ctx_.client_year;
+  r.code = ctx_.code;
+  r.year = ctx_.year;
+  r.folder_text = Text1->text().toStdString();
+  r.archiver = n;
+  r.home = ctx_.home;
+  r.locator = ctx_.locator;
+  result_ = run_backup(ctx_.tables, r, *this);
+  switch (result_.outcome) {
+    case backup_outcome::written:
+      accept();
+      return true;
+    case backup_outcome::refused_input:
+      Text1->setFocus();
+      break;
+    case backup_outcome::stopped:
+      break;
+  }
+  // The backup closed the settings: open them again for another try, or close.
+  if (!open_settings()) reject();
+  return false;
+}
+
+void ment::archiver_started(const std::string& title) {
+  delete progress_;
+  progress_ = new ui::thermometer(QStringLiteral("Dalvesto"), q(title), 0, this);
+  progress_->setWindowModality(Qt::ApplicationModal);
+  progress_->lblTask->setText(QStringLiteral("Kis türelmet kérek!"));
+  ticks_ = 0;
+  progress_->set_percentage(0);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool ment::archiver_running() {
+  // The archiver tells nothing of its progress: the bar creeps towards its end.
+  ++ticks_;
+  if (progress_ != nullptr) progress_->set_percentage(int(95.0 * (1.0 - std::exp(-ticks_ / 60.0))));
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return true;
+}
+
+void ment::archiver_finished() {
+  delete progress_;
+  progress_ = nullptr;
+}
+
+void ment::done(int result) {
+  if (ctx_.tables.used("beall")) (void)ctx_.tables.close("beall");
+  ui::sform::done(result);
+}
+
+namespace {
+std::function<void(ment&)>& ment_hook() {
+  static std::function<void(ment&)> h;
+  return h;
+}
+}  // namespace
+
+void set_ment_hook(std::function<void(ment&)> hook) { ment_hook() = std::move(hook); }
+
+bool open_ment(backup_context& ctx, char mode) {
+  ment form(ctx, mode);
+  if (!form.opened()) return false;
+  if (ment_hook()) QTimer::singleShot(0, &form, [&form] { ment_hook()(form); });
+  form.exec();
+  return form.last_result().outcome == backup_outcome::written;
+}
+
+}  // namespace maintenance

@@ -1,0 +1,419 @@
+#include "ui/list_grid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
+#include <cmath>
+
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace ui {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString digits_of(const QString& text) {
+  QString out;
+  for (QChar c : text)
+    if (c.isDigit()) out.append(c);
+  return out;
+}
+
+// The digits laid into the mask's digit places ("99999999-99999999-99999999"); empty when
+// there are none.
+QString masked(const QString& digits, const QString& mask) {
+  if (digits.isEmpty()) return {};
+  QString out;
+  int next = 0;
+  for (QChar m : mask) {
+    if (m == QLatin1Char('9') || m == QLatin1Char('0'))
+      out.append(next < digits.size() ? digits[next++] : QLatin1Char(' '));
+    else
+      out.append(m);
+  }
+  return out;
+}
+
+class amount_validator final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    int digits = 0;
+    for (QChar c : input) {
+      if (c.isDigit())
+        ++digits;
+      else if (c != QLatin1Char('.') && c != QLatin1Char(' '))
+        return Invalid;
+    }
+    return digits <= 8 ? Acceptable : Invalid;
+  }
+};
+
+bool is_enter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// The cell editors: a line edit per column kind. The grid's keys are taken before the
+// editor sees them, so Enter and Down move the way the grid says also while a cell is edited.
+class list_delegate final : public QStyledItemDelegate {
+ public:
+  list_delegate(list_grid& grid, list_model& model)
+      : QStyledItemDelegate(&grid), grid_(grid), model_(model) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
+    const grid_column& c = model_.column(index.column());
+    auto* e = new QLineEdit(parent);
+    e->setFrame(false);
+    switch (c.kind) {
+      case column_kind::text:
+      case column_kind::upper: {
+        const xbase::table* t = model_.table();
+        const int i = t != nullptr ? t->field_index(c.field) : -1;
+        if (i >= 0) e->setMaxLength(t->fields()[static_cast<std::size_t>(i)].width);
+        if (c.kind == column_kind::upper)
+          QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            const QString up = t.toUpper();
+            if (up == t) return;
+            const int at = e->cursorPosition();
+            e->setText(up);
+            e->setCursorPosition(at);
+          });
+        break;
+      }
+      case column_kind::digits: {
+        QString m = c.mask.isEmpty() ? QStringLiteral("99999999-99999999-99999999") : c.mask;
+        m.replace(QLatin1Char('9'), QLatin1Char('0'));
+        e->setInputMask(m);
+        break;
+      }
+      case column_kind::amount:
+        e->setValidator(new amount_validator(e));
+        e->setAlignment(Qt::AlignRight);
+        break;
+      default:
+        break;
+    }
+    return e;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* e = static_cast<QLineEdit*>(editor);
+    const grid_column& c = model_.column(index.column());
+    const QString shown = index.data(Qt::EditRole).toString();
+    e->setText(c.kind == column_kind::digits ? digits_of(shown) : shown);
+    e->setCursorPosition(0);
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(event);
+      auto* e = qobject_cast<QLineEdit*>(object);
+      const int key = k->key();
+      if (e != nullptr && (key == Qt::Key_Down || key == Qt::Key_Up || is_enter(key))) {
+        const bool at_start =
+            e->text().trimmed().isEmpty() || (e->cursorPosition() == 0 && !e->hasSelectedText());
+        const QModelIndex cur = grid_.currentIndex();
+        const bool top_left = cur.row() == 0 && cur.column() == 0;
+        if (key != Qt::Key_Up || top_left) {
+          emit commitData(e);
+          emit closeEditor(e, QAbstractItemDelegate::NoHint);
+          grid_.handle_key(key, at_start);
+          return true;
+        }
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+ private:
+  list_grid& grid_;
+  list_model& model_;
+};
+
+}  // namespace
+
+// ---- list_model ----
+
+list_model::list_model(list_grid& grid, xbase::session* tables, std::string alias,
+                       std::vector<grid_column> columns, std::function<bool(const xbase::table&)> filter)
+    : QAbstractTableModel(&grid),
+      grid_(grid),
+      tables_(tables),
+      alias_(std::move(alias)),
+      columns_(std::move(columns)),
+      filter_(std::move(filter)) {
+  reload();
+}
+
+xbase::table* list_model::table() const { return tables_ != nullptr ? tables_->find(alias_) : nullptr; }
+
+void list_model::reload() {
+  beginResetModel();
+  records_.clear();
+  if (xbase::table* t = table()) {
+    // Record order: the grid lists the rows in the order they were added.
+    if (!t->order().empty()) (void)t->set_order("");
+    if (t->go_top()) {
+      while (!t->eof()) {
+        if (!filter_ || filter_(*t)) records_.push_back(t->recno());
+        if (!t->skip()) break;
+      }
+    }
+  }
+  endResetModel();
+}
+
+bool list_model::go_row(int row) const {
+  xbase::table* t = table();
+  if (t == nullptr || row < 0 || row >= static_cast<int>(records_.size())) return false;
+  return t->go(records_[static_cast<std::size_t>(row)]).is_ok() && !t->eof();
+}
+
+int list_model::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(records_.size());
+}
+
+int list_model::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant list_model::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !go_row(index.row())) return {};
+  const grid_column& c = column(index.column());
+  const xbase::table* t = table();
+  try {
+    if (c.kind == column_kind::check) {
+      if (role == Qt::CheckStateRole) return t->logical(c.field) ? Qt::Checked : Qt::Unchecked;
+      return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    switch (c.kind) {
+      case column_kind::amount:
+        return field_box::amount_text(t->num(c.field));
+      case column_kind::digits: {
+        const QString d = digits_of(qs(t->str(c.field)));
+        return role == Qt::EditRole
+                   ? d
+                   : masked(d, c.mask.isEmpty() ? QStringLiteral("99999999-99999999-99999999") : c.mask);
+      }
+      default:
+        return qs(xbase::rtrim(t->str(c.field)));
+    }
+  } catch (const xbase::error&) {
+    return {};
+  }
+}
+
+bool list_model::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || !go_row(index.row())) return false;
+  const grid_column& c = column(index.column());
+  xbase::value v;
+  switch (c.kind) {
+    case column_kind::check:
+      if (role != Qt::CheckStateRole) return false;
+      v = value.toInt() == Qt::Checked;
+      break;
+    case column_kind::read_only:
+      return false;
+    case column_kind::amount: {
+      const QString d = digits_of(value.toString());
+      if (d.size() > 8) return false;
+      v = d.isEmpty() ? 0.0 : d.toDouble();
+      break;
+    }
+    case column_kind::digits:
+      v = digits_of(value.toString()).toStdString();
+      break;
+    case column_kind::upper:
+      v = value.toString().toUpper().toStdString();
+      break;
+    case column_kind::text:
+      v = value.toString().toStdString();
+      break;
+  }
+  bindings* b = grid_.owner();
+  const bool ok = b != nullptr && b->write(field_ref{tables_, alias_, c.field}, v);
+  emit dataChanged(index, index);
+  return ok;
+}
+
+Qt::ItemFlags list_model::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  const column_kind k = column(index.column()).kind;
+  if (k == column_kind::read_only) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (k == column_kind::check) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QVariant list_model::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+    return column(section).header;
+  return {};
+}
+
+// ---- list_grid ----
+
+list_grid::list_grid(bindings& owner, QWidget* parent, xbase::session* tables, std::string alias,
+                     std::vector<grid_column> columns, std::function<bool(const xbase::table&)> filter,
+                     std::function<void(xbase::table&)> defaults)
+    : QTableView(parent), binding(owner), defaults_(std::move(defaults)) {
+  setProperty("field", QString::fromStdString(alias));
+  const std::vector<grid_column> cols = columns;
+  model_ = new list_model(*this, tables, std::move(alias), std::move(columns), std::move(filter));
+  setModel(model_);
+  setItemDelegate(new list_delegate(*this, *model_));
+  // No record marks and no delete marks: a plain list to type into.
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(20);
+  horizontalHeader()->setFixedHeight(22);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setStretchLastSection(false);
+  setTabKeyNavigation(false);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+  for (int i = 0; i < static_cast<int>(cols.size()); ++i)
+    setColumnWidth(i, cols[static_cast<std::size_t>(i)].width);
+  if (model_->rowCount() > 0) setCurrentIndex(model_->index(0, 0));
+}
+
+void list_grid::set_keys(QWidget* up, QWidget* enter) {
+  up_ = up;
+  enter_ = enter;
+}
+
+void list_grid::go_to(int row, int column) {
+  const QModelIndex i = model_->index(row, column);
+  if (!i.isValid()) return;
+  setCurrentIndex(i);
+  scrollTo(i);
+}
+
+bool list_grid::append_row() {
+  if (!appends_) return false;
+  bindings* b = owner();
+  xbase::table* t = model_->table();
+  xbase::status st = t == nullptr
+                         ? xbase::status::error(xbase::error_kind::missing, "a lista táblája nincs megnyitva")
+                         : t->append_blank();
+  if (st && defaults_) defaults_(*t);
+  if (!st) {
+    if (b != nullptr) b->msg().uzen12("Új sor nem vehető fel:", st.message());
+    return false;
+  }
+  const int column = std::max(0, currentIndex().column());
+  model_->reload();
+  go_to(model_->rowCount() - 1, column);
+  return true;
+}
+
+void list_grid::ensure_row() {
+  model_->reload();
+  if (model_->rowCount() == 0 && appends_) {
+    append_row();
+    go_to(0, 0);
+  } else if (!currentIndex().isValid() && model_->rowCount() > 0) {
+    go_to(0, 0);
+  }
+}
+
+void list_grid::drop_blank_rows(const std::string& key_field) {
+  commit(false);
+  xbase::table* t = model_->table();
+  if (t == nullptr) return;
+  for (int r = 0; r < model_->rowCount(); ++r) {
+    if (!model_->go_row(r)) continue;
+    bool blank = true;
+    try {
+      blank = xbase::alltrim(t->str(key_field)).empty();
+    } catch (const xbase::error&) {
+      blank = false;
+    }
+    if (blank) (void)t->delete_record();
+  }
+  model_->reload();
+}
+
+void list_grid::refresh() {
+  const QModelIndex cur = currentIndex();
+  model_->reload();
+  if (model_->rowCount() > 0)
+    go_to(std::clamp(cur.row(), 0, model_->rowCount() - 1), std::max(0, cur.column()));
+}
+
+bool list_grid::commit(bool interactive) {
+  (void)interactive;
+  // An open cell editor writes its text now.
+  if (state() == QAbstractItemView::EditingState) {
+    QWidget* editor = QApplication::focusWidget();
+    if (editor != nullptr && editor != this && isAncestorOf(editor)) {
+      commitData(editor);
+      closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+  }
+  return true;
+}
+
+bool list_grid::handle_key(int key, bool at_start) {
+  const QModelIndex cur = currentIndex();
+  const int r = cur.isValid() ? cur.row() : 0;
+  const int c = cur.isValid() ? cur.column() : 0;
+  const int n = model_->rowCount();
+  const int last_column = model_->columnCount() - 1;
+  if (key == Qt::Key_Up) {
+    if (r == 0 && c == 0 && up_) {
+      up_->setFocus(Qt::BacktabFocusReason);
+      return true;
+    }
+    return false;
+  }
+  if (key == Qt::Key_Down) {
+    if (n == 0 || r >= n - 1)
+      append_row();
+    else
+      go_to(r + 1, c);
+    return true;
+  }
+  if (is_enter(key)) {
+    if (r == 0 && c == 0 && at_start) {
+      if (enter_) {
+        enter_->setFocus(Qt::TabFocusReason);
+      } else {
+        focusNextChild();
+      }
+      return true;
+    }
+    if (c < last_column) {
+      go_to(r, c + 1);
+    } else if (r < n - 1) {
+      go_to(r + 1, 0);
+    } else if (append_row()) {
+      go_to(model_->rowCount() - 1, 0);
+    }
+    return true;
+  }
+  return false;
+}
+
+void list_grid::keyPressEvent(QKeyEvent* e) {
+  const int key = e->key();
+  if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+      (key == Qt::Key_Down || key == Qt::Key_Up || is_enter(key))) {
+    if (handle_key(key, true)) {
+      e->accept();
+      return;
+    }
+  }
+  QTableView::keyPressEvent(e);
+}
+
+}  // namespace ui

@@ -1,0 +1,124 @@
+#pragma once
+// The list grid: an editable grid over a list table, in record order, optionally showing
+// only the rows a filter lets through. Each column edits one field with its own editor.
+//
+// Keys: Down on the last row appends a blank row (with the grid's default values) and moves
+// onto it; Enter moves to the next column and, from the last column, to the next row,
+// appending one after the last. In the first column of the top row, Up leaves the grid for
+// the control above it and Enter, while the cursor stands at the start of the cell, for the
+// control after it (set_keys). A grid that only edits (appends false) never appends.
+//
+// A page with a grid calls ensure_row() when it is shown (an empty table gets one blank row
+// to type in) and drop_blank_rows() when it is left (rows whose key column stayed blank go).
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/bound.h"
+
+namespace ui {
+
+enum class column_kind {
+  text,       // the field's width at most
+  upper,      // the same in upper case
+  digits,     // digits under an input mask; separators are not stored
+  amount,     // a whole number of at most eight digits, shown with the thousands dot
+  check,      // a logical field as a check box
+  read_only,  // shown, not edited
+};
+
+struct grid_column {
+  std::string field;
+  QString header;
+  int width = 100;
+  column_kind kind = column_kind::text;
+  QString mask;  // for digits: "99999999-99999999-99999999"
+};
+
+class list_grid;
+
+class list_model : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  list_model(list_grid& grid, xbase::session* tables, std::string alias, std::vector<grid_column> columns,
+             std::function<bool(const xbase::table&)> filter);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // Reads the rows again (record order, filtered).
+  void reload();
+  xbase::table* table() const;
+  const std::vector<std::uint32_t>& records() const { return records_; }
+  const grid_column& column(int c) const { return columns_.at(static_cast<std::size_t>(c)); }
+  // Stands the table on the row's record; false when it cannot.
+  bool go_row(int row) const;
+
+ private:
+  list_grid& grid_;
+  xbase::session* tables_;
+  std::string alias_;
+  std::vector<grid_column> columns_;
+  std::function<bool(const xbase::table&)> filter_;
+  std::vector<std::uint32_t> records_;
+};
+
+class list_grid : public QTableView, public binding {
+  Q_OBJECT
+
+ public:
+  // `defaults` fills a newly appended row (a grid whose filter shows only marked rows marks
+  // the new one, for instance).
+  list_grid(bindings& owner, QWidget* parent, xbase::session* tables, std::string alias,
+            std::vector<grid_column> columns, std::function<bool(const xbase::table&)> filter = {},
+            std::function<void(xbase::table&)> defaults = {});
+
+  void set_appends(bool appends) { appends_ = appends; }
+  bool appends() const { return appends_; }
+  // Where Up and Enter lead from the first column of the top row; null: no special meaning
+  // for Up, and for Enter the next control in the tab order.
+  void set_keys(QWidget* up, QWidget* enter);
+
+  // Appends a blank row with the defaults and makes it current. False when it failed
+  // (reported) or the grid never appends.
+  bool append_row();
+  // An empty table gets one blank row (a page with the grid is shown).
+  void ensure_row();
+  // Deletes the shown rows whose `key_field` is empty or blank (the page is left).
+  void drop_blank_rows(const std::string& key_field);
+  int rows() const { return model_->rowCount(); }
+  list_model* list() const { return model_; }
+
+  void refresh() override;
+  bool commit(bool interactive) override;
+
+  // One key as the grid handles it; `at_start`: the cursor stands at the start of the cell
+  // (or no cell is being edited). True when taken.
+  bool handle_key(int key, bool at_start);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  friend class list_model;
+  void go_to(int row, int column);
+
+  list_model* model_;
+  std::function<void(xbase::table&)> defaults_;
+  bool appends_ = true;
+  QPointer<QWidget> up_;
+  QPointer<QWidget> enter_;
+};
+
+}  // namespace ui

@@ -1,0 +1,352 @@
+// The backup over temporary program folders, with the real 7za and with stand-in scripts.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "backup_fixture.h"
+#include "maintenance/backup.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "xbase/database.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace fs = std::filesystem;
+using strings = std::vector<std::string>;
+using maintenance::backup_outcome;
+
+namespace {
+
+std::tm at(int y, int mo, int d, int h, int mi, int s) {
+  std::tm t{};
+  t.tm_year = y - 1900;
+  t.tm_mon = mo - 1;
+  t.tm_mday = d;
+  t.tm_hour = h;
+  t.tm_min = mi;
+  t.tm_sec = s;
+  return t;
+}
+
+TEST(backup_names, fixed_positions) {
+  using platform::archiver_kind;
+  struct name_case {
+    char mode;
+    const char* code;
+    int year;
+    std::tm when;
+    archiver_kind kind;
+    const char* expected;
+  } cases[] = {
+      {'A', "001", 2015, at(2015, 5, 31, 10, 15, 0), archiver_kind::seven_zip, "VUVOD_00115_150531_101500.7z"},
+      // The client-year's year, not the year of the backup.
+      {'A', "042", 2015, at(2026, 1, 2, 3, 4, 5), archiver_kind::winrar, "VUVOD_04215_260102_030405.rar"},
+      {'T', "001", 2015, at(2015, 12, 31, 23, 59, 59), archiver_kind::winrar95, "VUVOD_OSSZM_151231_235959.rar"},
+      {'x', "001", 2015, at(2000, 1, 1, 0, 0, 0), archiver_kind::seven_zip, "VUVOD_OSSZM_000101_000000.7z"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(maintenance::archive_name(c.mode, c.code, c.year, c.when, c.kind), c.expected);
+}
+
+TEST(backup_folders, windows_folders_map_into_the_home_folder) {
+  const fs::path home = "/home/kati";
+  struct folder_case {
+    const char* typed;
+    fs::path expected;
+  } cases[] = {
+      {"C:\\MENTPENZ", home / "MENTPENZ"},
+      {"c:\\mentes\\2015\\", home / "mentes" / "2015"},
+      {"D:\\..\\..\\etc", home / "etc"},  // never out of the home folder
+      {"C:", home},
+      {"/srv/mentes", "/srv/mentes"},
+      {"  /srv/mentes  ", "/srv/mentes"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(maintenance::local_folder(c.typed, home), c.expected) << c.typed;
+  // The box: one trailing separator goes.
+  EXPECT_EQ(maintenance::target_folder("/srv/m/", home), fs::path("/srv/m"));
+  EXPECT_EQ(maintenance::target_folder("C:\\MENTPENZ\\", home), home / "MENTPENZ");
+  EXPECT_FALSE(maintenance::target_folder("   ", home));
+}
+
+TEST(backup_settings, stored_archiver_numbers_outside_the_range_start_as_7zip) {
+  EXPECT_EQ(maintenance::current_archiver_number(0), 1);
+  EXPECT_EQ(maintenance::current_archiver_number(2), 2);
+  EXPECT_EQ(maintenance::current_archiver_number(3), 3);
+  EXPECT_EQ(maintenance::current_archiver_number(4), 1);  // a legacy WinRAR95
+  EXPECT_EQ(maintenance::current_archiver_number(-1), 1);
+}
+
+class backup_fixture : public ::testing::Test {
+ protected:
+  support::temp_folder tmp{"dalvesto-backup"};
+  fs::path program = tmp / "prog";
+  fs::path target = tmp / "mentések";
+  xbase::session tables{program};
+  backup_testing::recording_view view;
+  std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+  void SetUp() override {
+    backup_testing::make_program(program);
+    tables.settings().lock_retry_ms = 300;
+  }
+  void TearDown() override { setenv("PATH", saved_path.c_str(), 1); }
+
+  // As the menu leaves it: the database open shared, the settings open in the form.
+  void open_as_the_menu_does() {
+    ASSERT_TRUE(tables.open_database((program / "00115" / "penzab.dbc").string(), xbase::share_mode::shared));
+    ASSERT_TRUE(tables.use((program / "beall.dbf").string(), xbase::share_mode::shared, "beall"));
+  }
+
+  maintenance::backup_request request(char mode, int archiver = 1) {
+    maintenance::backup_request r;
+    r.mode = mode;
+    r.program = program;
+    r.client_year = program / "00115";
+    r.code = "001";
+    r.year = 2015;
+    r.folder_text = target.string();
+    r.archiver = archiver;
+    r.home = tmp.path();
+    r.now = at(2015, 5, 31, 10, 15, 0);
+    return r;
+  }
+
+  // The data-set files of a folder, as a listing of the folder finds them.
+  strings data_set_files(const fs::path& folder, const std::string& prefix) {
+    strings out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      if (!e.is_regular_file()) continue;
+      std::string n = e.path().filename().string(), l = n;
+      std::transform(l.begin(), l.end(), l.begin(), ::tolower);
+      const std::string ext = e.path().extension().string();
+      std::string le = ext;
+      std::transform(le.begin(), le.end(), le.begin(), ::tolower);
+      if (l.rfind("penzab.", 0) == 0 || le == ".dbf" || le == ".fpt" || le == ".cdx") out.push_back(prefix + n);
+    }
+    return out;
+  }
+
+  strings files_in(const fs::path& folder) {
+    strings out;
+    if (fs::exists(folder))
+      for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(backup_fixture, client_year_backup_holds_exactly_its_data_set) {
+  if (!backup_testing::have_7za()) GTEST_SKIP() << "7za missing (scripts/setup installs p7zip-full)";
+  support::write_file(program / "00115" / "jegyzet.txt", "not data");
+  fs::create_directories(program / "00115" / "regi");
+  support::write_file(program / "00115" / "regi" / "kerd.dbf", "a sub-folder is not part of it");
+  open_as_the_menu_does();
+  view.answers = {true};  // create the folder
+  const auto r = maintenance::run_backup(tables, request('A'), view);
+  ASSERT_EQ(r.outcome, backup_outcome::written) << (view.shown.empty() ? "" : view.shown.back());
+  EXPECT_EQ(view.shown, (strings{"uzen22i: A megadott mappa nem létezik! | Létrehozza azt?"}));
+  EXPECT_EQ(view.started, 1);
+  EXPECT_EQ(view.finished, 1);
+  // The name and nothing else in the folder: no temporary file is left behind.
+  const strings there = files_in(target);
+  ASSERT_EQ(there.size(), 1u);
+  EXPECT_TRUE(std::regex_match(there[0], std::regex(R"(VUVOD_00115_\d{6}_\d{6}\.7z)"))) << there[0];
+  strings expected = data_set_files(program / "00115", "00115/");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(backup_testing::seven_zip_members(target / there[0]), expected);
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "00115/KERD.DBF"), expected.end());
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "00115/penzab.dbc"), expected.end());
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "00115/cegall.dbf"), expected.end());
+  // Everything closed for the archiver.
+  EXPECT_EQ(tables.db(), nullptr);
+  EXPECT_FALSE(tables.used("beall"));
+  // The settings as typed, read by an independent reader.
+  const auto py = support::run_process(
+      {"/usr/bin/python3", "-c",
+       "import sys,dbfread\n"
+       "r=list(dbfread.DBF(sys.argv[1],encoding='cp1250',char_decode_errors='strict'))[0]\n"
+       "sys.stdout.write(r['MENTM'].rstrip()+'|'+str(r['MENTPR']))",
+       (program / "beall.dbf").string()},
+      support::gather::standard_output);
+  EXPECT_EQ(py.exit_code, 0);
+  EXPECT_EQ(py.out, target.string() + "|1");
+}
+
+TEST_F(backup_fixture, all_data_leave_out_the_top_level_sample_folders_only) {
+  if (!backup_testing::have_7za()) GTEST_SKIP() << "7za missing";
+  fs::create_directories(program / "minta");
+  support::write_file(program / "minta" / "a.dbf", "top-level minta");
+  fs::create_directories(program / "archiv" / "minta");
+  support::write_file(program / "archiv" / "minta" / "b.dbf", "nested minta is data");
+  fs::create_directories(program / "reports");
+  support::write_file(program / "reports" / "nyom1.txt", "no data set file");
+  fs::create_directories(target);
+  const auto r = maintenance::run_backup(tables, request('T'), view);
+  ASSERT_EQ(r.outcome, backup_outcome::written) << (view.shown.empty() ? "" : view.shown.back());
+  const strings there = files_in(target);
+  ASSERT_EQ(there.size(), 1u);
+  EXPECT_TRUE(std::regex_match(there[0], std::regex(R"(VUVOD_OSSZM_150531_101500\.7z)"))) << there[0];
+  strings expected = data_set_files(program / "00115", "00115/");
+  for (const auto& f : data_set_files(program, "")) expected.push_back(f);
+  expected.push_back("archiv/minta/b.dbf");
+  std::sort(expected.begin(), expected.end());
+  const strings members = backup_testing::seven_zip_members(target / there[0]);
+  EXPECT_EQ(members, expected);
+  for (const auto& m : members) {
+    EXPECT_NE(m.rfind("MINTA15/", 0), 0u) << m;
+    EXPECT_NE(m.rfind("minta/", 0), 0u) << m;
+  }
+  EXPECT_NE(std::find(members.begin(), members.end(), "beall.dbf"), members.end());
+  EXPECT_NE(std::find(members.begin(), members.end(), "ceg.cdx"), members.end());
+}
+
+TEST_F(backup_fixture, a_failed_archiver_reports_and_leaves_the_old_archive_whole) {
+  const fs::path bin = tmp / "bin";
+  setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
+  fs::create_directories(target);
+  const std::string name = "VUVOD_00115_150531_101500.rar";
+  support::write_file(target / name, "the old archive");
+  struct failure_case {
+    const char* script;
+    const char* detail;
+  } cases[] = {
+      {"echo 'disk full' >&2; exit 2", "A tömörítő program hibát jelzett (hibakód: 2)."},
+      {"touch \"$6\"; exit 1", "A tömörítő program hibát jelzett (hibakód: 1)."},
+      // Says it worked but wrote nothing that can be listed.
+      {"exit 0", "A mentett fájl tartalma nem egyezik a mentendő adatokkal."},
+      {"kill -9 $$", "A tömörítő program futása megszakadt."},
+  };
+  for (const auto& c : cases) {
+    backup_testing::write_script(bin, "rar", c.script);
+    open_as_the_menu_does();
+    view.shown.clear();
+    view.answers = {true};  // the old archive may be replaced
+    const auto r = maintenance::run_backup(tables, request('A', 2), view);
+    EXPECT_EQ(r.outcome, backup_outcome::stopped) << c.script;
+    EXPECT_EQ(view.shown, (strings{"uzen22i: Törölhető a korábbi mentés? | " + (target / name).string(),
+                                   std::string("uzen12: A mentés nem sikerült! | ") + c.detail}))
+        << c.script;
+    EXPECT_EQ(files_in(target), strings{name}) << c.script;
+    EXPECT_EQ(support::read_file(target / name), "the old archive");
+  }
+  // "Nem" to the question: nothing is started.
+  backup_testing::write_script(bin, "rar", "touch \"$HOME/started\"; exit 0");
+  view.shown.clear();
+  view.answers = {false};
+  const int started = view.started;
+  EXPECT_EQ(maintenance::run_backup(tables, request('A', 2), view).outcome, backup_outcome::stopped);
+  EXPECT_EQ(view.started, started);
+  EXPECT_EQ(support::read_file(target / name), "the old archive");
+}
+
+TEST_F(backup_fixture, without_the_archiver_on_path_nothing_is_written) {
+  const fs::path empty = tmp / "empty-bin";
+  fs::create_directories(empty);
+  fs::create_directories(target);
+  setenv("PATH", empty.string().c_str(), 1);
+  struct missing_case {
+    int number;
+    const char* message;
+  } cases[] = {{1, "uzen1: A \"7za\" program nem található!"}, {3, "uzen1: A \"rar\" program nem található!"}};
+  for (const auto& c : cases) {
+    view.shown.clear();
+    EXPECT_EQ(maintenance::run_backup(tables, request('A', c.number), view).outcome, backup_outcome::stopped);
+    EXPECT_EQ(view.shown, strings{c.message});
+    EXPECT_TRUE(files_in(target).empty());
+  }
+}
+
+TEST_F(backup_fixture, folder_checks_refuse_before_anything_is_written) {
+  open_as_the_menu_does();
+  struct check_case {
+    std::string typed;
+    std::vector<bool> answers;
+    strings shown;
+  } cases[] = {
+      {"   ", {}, {"uzen1: Adja meg a mentés helyét!"}},
+      {(tmp / "a b").string(), {true}, {"uzen1: A mentés helye ne tartalmazzon szóközt!"}},
+      {(tmp / "uj").string() + "/", {false}, {"uzen22i: A megadott mappa nem létezik! | Létrehozza azt?"}},
+  };
+  for (auto& c : cases) {
+    view.shown.clear();
+    view.answers = c.answers;
+    auto r = request('A');
+    r.folder_text = c.typed;
+    EXPECT_EQ(maintenance::run_backup(tables, r, view).outcome, backup_outcome::refused_input) << c.typed;
+    EXPECT_EQ(view.shown, c.shown) << c.typed;
+  }
+  EXPECT_FALSE(fs::exists(tmp / "a b"));
+  EXPECT_FALSE(fs::exists(tmp / "uj"));
+  // Nothing closed and nothing stored.
+  EXPECT_NE(tables.db(), nullptr);
+  ASSERT_TRUE(tables.used("beall"));
+  ASSERT_TRUE(tables.area("beall").go_top());
+  EXPECT_EQ(xbase::rtrim(tables.area("beall").str("mentm")), "");
+}
+
+TEST_F(backup_fixture, a_second_process_inside_makes_the_backup_refuse) {
+  if (!backup_testing::have_7za()) GTEST_SKIP() << "7za missing";
+  fs::create_directories(target);
+  for (char mode : {'A', 'T'}) {
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      // Another user inside the client-year: the database and a table open shared.
+      auto db = xbase::database::open(program / "00115" / "penzab.dbc", true);
+      auto t = xbase::table::open(program / "00115" / "KERD.DBF", {xbase::share_mode::shared});
+      char c = (db.is_ok() && t.is_ok()) ? 1 : 0;
+      if (write(ready[1], &c, 1) != 1) _exit(3);
+      if (read(go[0], &c, 1) != 1) _exit(4);
+      _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 1);
+    view.shown.clear();
+    const auto r = maintenance::run_backup(tables, request(mode), view);
+    EXPECT_EQ(r.outcome, backup_outcome::stopped);
+    ASSERT_EQ(view.shown.size(), 1u);
+    EXPECT_EQ(view.shown[0],
+              std::string("uzen12: Az adatokat más felhasználó is használja, a mentés nem történt meg! | ") +
+                  (mode == 'A' ? "Minden más felhasználó lépjen ki a cégből!"
+                               : "Minden más felhasználó lépjen ki a programból!"));
+    EXPECT_EQ(view.started, 0);
+    EXPECT_TRUE(files_in(target).empty());
+    ASSERT_EQ(write(go[1], &c, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  }
+  // Once the other user has gone the backup works.
+  view.shown.clear();
+  EXPECT_EQ(maintenance::run_backup(tables, request('A'), view).outcome, backup_outcome::written);
+}
+
+TEST_F(backup_fixture, the_data_stay_held_until_the_archiver_has_finished) {
+  if (!backup_testing::have_7za()) GTEST_SKIP() << "7za missing";
+  const fs::path bin = tmp / "bin";
+  backup_testing::write_script(bin, "7za", "sleep 0.6; exec " + backup_testing::seven_zip_program() + " \"$@\"");
+  setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
+  fs::create_directories(target);
+  int tries = 0, refused = 0;
+  view.on_tick = [&] {
+    ++tries;
+    auto t = xbase::table::open(program / "00115" / "KERD.DBF", {xbase::share_mode::shared});
+    if (!t.is_ok() && t.get_status().kind() == xbase::error_kind::busy) ++refused;
+    return true;
+  };
+  EXPECT_EQ(maintenance::run_backup(tables, request('A'), view).outcome, backup_outcome::written);
+  EXPECT_GT(tries, 0);
+  EXPECT_EQ(refused, tries);
+  // Released afterwards.
+  EXPECT_TRUE(xbase::table::open(program / "00115" / "KERD.DBF", {xbase::share_mode::shared}).is_ok());
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The backup form over a temporary program folder, and the exit road: "Igen" to the exit's
+// backup question writes the archive through the form, then the program ends.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <deque>
+#include <random>
+#include <regex>
+
+#include "../store_flows/old_data_sets.h"
+#include "app/globals.h"
+#include "app/menu.h"
+#include "app/program.h"
+#include "backup_fixture.h"
+#include "maintenance/ment.h"
+#include "store/entry.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/shell.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct yes_dialogs : base::recorder {
+  bool uzen22h(const std::string&, const std::string&) override { return true; }
+  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return true; }
+};
+
+}  // namespace
+
+class ment_form_test : public QObject {
+  Q_OBJECT
+
+  fs::path dir, home;
+  QStringList shown;
+  std::deque<bool> answers;
+  int ends = 0;
+
+  void set_stored(const std::string& folder, double number) {
+    auto t = xbase::table::open(dir / "beall.dbf", {xbase::share_mode::shared});
+    QVERIFY(t.is_ok());
+    QVERIFY((*t)->go_top());
+    QVERIFY((*t)->replace("mentm", folder));
+    QVERIFY((*t)->replace("mentpr", number));
+  }
+
+  maintenance::backup_context context() {
+    maintenance::backup_context c(app::main_session());
+    c.program = dir;
+    c.client_year = dir / "00115";
+    c.code = "001";
+    c.year = 2015;
+    c.home = home;
+    c.messages = &app::messages();
+    return c;
+  }
+
+ private slots:
+  void init() {
+    app::reset_globals();
+    ui::reset_shell();
+    app::reset_menu_forms();
+    std::random_device rd;
+    dir = fs::temp_directory_path() / ("dalvesto-ment-" + std::to_string(rd()) + std::to_string(rd()));
+    home = dir / "home";
+    fs::create_directories(home);
+    testing_old::make_program_folder(dir);
+    app::g().pakonyv = dir;
+    app::g().pkonyv = dir;
+    app::g().pmkonyv = dir / "MINTA15";
+    app::reset_main_session(dir);
+    app::main_session().settings().lock_retry_ms = 200;
+    app::main_session().apply_settings();
+    ends = 0;
+    app::menu_forms().end_program = [this] { ++ends; };
+    shown.clear();
+    answers.clear();
+    ui::set_dialog_hook([this](QDialog& d) {
+      auto* m = qobject_cast<ui::message_dialog*>(&d);
+      if (m == nullptr) {
+        d.reject();
+        return;
+      }
+      shown << d.objectName() + ": " + m->line(1);
+      if (!m->is_question()) {
+        d.accept();
+        return;
+      }
+      const bool yes = !answers.empty() && answers.front();
+      if (!answers.empty()) answers.pop_front();
+      d.findChild<QPushButton*>(yes ? QStringLiteral("igen") : QStringLiteral("nem"))->click();
+    });
+    app::install_shell_hooks();
+  }
+
+  void cleanup() {
+    maintenance::set_ment_hook({});
+    ui::set_dialog_hook({});
+    app::reset_menu_forms();
+    ui::reset_shell();
+    app::reset_main_session(fs::temp_directory_path());
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  void form_shows_the_settings_and_the_mode() {
+    fs::create_directories(dir / "00115");
+    set_stored("C:\\MENTPENZ", 7);  // a number of an older version
+    auto ctx = context();
+    {
+      maintenance::ment form(ctx, 'A');
+      QVERIFY(form.opened());
+      QCOMPARE(form.windowTitle(), QStringLiteral("Dalvesto"));
+      QCOMPARE(form.cim->text(), QStringLiteral("001 ügyfél 2015 évi adatainak mentése!"));
+      QCOMPARE(form.Label1->text(), QStringLiteral("Mentés helye: (Útvonal)"));
+      QCOMPARE(form.Label2->text(), QStringLiteral("Tömörítő program"));
+      QCOMPARE(form.Label3->text(),
+               QStringLiteral("Mentés csak akkor lehetséges, ha a mentendő adatokkal senki nem dolgozik!"));
+      QCOMPARE(form.Command1->text(), QStringLiteral("Tallóz ..."));
+      QCOMPARE(form.Command1->toolTip(), QStringLiteral("Mentés helyének megadása"));
+      QCOMPARE(form.Option1->text(), QStringLiteral("1. 7-zip"));
+      QCOMPARE(form.Option2->text(), QStringLiteral("2.  Winrar"));
+      QCOMPARE(form.Option3->text(), QStringLiteral("3. Winrar95"));
+      // The Windows default stands for the folder of that name in the home folder.
+      QCOMPARE(form.Text1->text(), QString::fromStdString((home / "MENTPENZ").string()));
+      QCOMPARE(form.Text2->text(), QStringLiteral("1"));
+      QVERIFY(form.Option1->isChecked());
+      QVERIFY(form.Option1->font().bold());
+      QCOMPARE(form.Option1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+      // The options and the number box follow each other.
+      form.Option3->click();
+      QCOMPARE(form.Text2->text(), QStringLiteral("3"));
+      QVERIFY(form.Option3->font().bold() && !form.Option1->font().bold());
+      QCOMPARE(form.Option1->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+      // "Tallóz ...": a chosen folder replaces the box, a cancelled dialog leaves it.
+      QString started_at;
+      ctx.pick_folder = [&](const QString& start) {
+        started_at = start;
+        return QStringLiteral("/srv/mentes");
+      };
+      form.Command1->click();
+      QCOMPARE(form.Text1->text(), QStringLiteral("/srv/mentes"));
+      QCOMPARE(started_at, QString::fromStdString(home.string()));  // no MENTPK there yet
+      ctx.pick_folder = [](const QString&) { return QString(); };
+      form.Command1->click();
+      QCOMPARE(form.Text1->text(), QStringLiteral("/srv/mentes"));
+      const QPixmap shot = form.grab();
+      shot.save(QString::fromStdString((fs::temp_directory_path() / "dalvesto-ment-form.png").string()));
+    }
+    maintenance::ment all(ctx, 'T');
+    QCOMPARE(all.cim->text(), QStringLiteral("Teljes állomány mentése"));
+  }
+
+  void a_number_outside_the_range_is_refused_on_leaving() {
+    fs::create_directories(dir / "00115");
+    auto ctx = context();
+    maintenance::ment form(ctx, 'A');
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.Text2->setFocus();
+    form.Text2->setText(QStringLiteral("4"));
+    form.Text1->setFocus();
+    QCOMPARE(shown, QStringList{"uzen1: Adja meg a kiválasztott sor sorszámát! (1-3 számok közül választhat)"});
+    QTRY_COMPARE(form.focusWidget(), static_cast<QWidget*>(form.Text2));
+    // "Mentés" with it refuses too and writes nothing.
+    shown.clear();
+    QVERIFY(!form.mentes_click());
+    QCOMPARE(shown.size(), 1);
+  }
+
+  void busy_settings_show_no_form() {
+    auto holder = xbase::table::open(dir / "beall.dbf", {xbase::share_mode::exclusive});
+    QVERIFY(holder.is_ok());
+    auto ctx = context();
+    QVERIFY(!maintenance::open_ment(ctx, 'A'));
+    QCOMPARE(shown, QStringList{"uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait!"});
+  }
+
+  void the_exit_road_backs_up_then_ends() {
+    if (!backup_testing::have_7za()) QSKIP("7za missing (scripts/setup installs p7zip-full)");
+    // Entered as the entry screen does.
+    xbase::session& s = app::main_session();
+    s.set_current_folder(dir);
+    QVERIFY(s.use((dir / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));
+    QVERIFY(s.area("ceg").set_order("vkod"));
+    store::entry_request r;
+    r.program = dir;
+    r.samples = dir / "MINTA15";
+    r.code = "001";
+    r.year = 2015;
+    yes_dialogs d;
+    QCOMPARE(int(store::belep(s, r, d).outcome), int(store::entry_outcome::entered));
+    app::g().pkonyv = dir / "00115";
+    app::g().pvkod = "001";
+    app::g().pev = 2015;
+    const fs::path target = dir / "mentes";
+    fs::create_directories(target);
+    bool form_seen = false;
+    maintenance::set_ment_hook([&](maintenance::ment& form) {
+      form_seen = true;
+      QCOMPARE(form.cim->text(), QStringLiteral("001 ügyfél 2015 évi adatainak mentése!"));
+      form.Text1->setText(QString::fromStdString(target.string()) + QStringLiteral("/"));
+      form.mentes->click();
+      if (form.isVisible()) form.reject();  // a failure would leave it open
+    });
+    answers = {true};
+    app::kilepes();
+    QVERIFY(form_seen);
+    QCOMPARE(shown, QStringList{"uzen22i: 001 kódú ügyfél 2015 évi adatainak mentése?"});
+    QCOMPARE(ends, 1);
+    QStringList archives;
+    for (const auto& e : fs::directory_iterator(target)) archives << QString::fromStdString(e.path().filename().string());
+    QCOMPARE(archives.size(), 1);
+    QVERIFY(std::regex_match(archives[0].toStdString(), std::regex(R"(VUVOD_00115_\d{6}_\d{6}\.7z)")));
+    const auto members = backup_testing::seven_zip_members(target / archives[0].toStdString());
+    QVERIFY(std::find(members.begin(), members.end(), "00115/kerd.dbf") != members.end());
+    QVERIFY(std::find(members.begin(), members.end(), "00115/penzab.dbc") != members.end());
+    // The folder as typed went into the settings.
+    auto b = xbase::table::open(dir / "beall.dbf", {xbase::share_mode::shared});
+    QVERIFY(b.is_ok());
+    QVERIFY((*b)->go_top());
+    QCOMPARE(xbase::rtrim((*b)->str("mentm")), target.string() + "/");
+  }
+};
+
+QTEST_MAIN(ment_form_test)
+#include "ment_form_test.moc"

@@ -1,0 +1,132 @@
+// The chapter forms as the program opens them: the bar of "Fejezetek", the menu lock, the
+// chapter mark, and the chain to a chapter form that is not there yet.
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/chapter_hooks.h"
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/menu.h"
+#include "app/program.h"
+#include "chapter_forms/frame.h"
+#include "fixture.h"
+#include "ui/dialogs.h"
+#include "ui/shell.h"
+
+using chapter_forms::chapter_form;
+
+namespace {
+
+chapter_form* open_form() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* f = qobject_cast<chapter_form*>(w); f != nullptr && !f->closed()) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+class program_test : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<chapter_forms_test::data_set> ds_;
+  QStringList shown_;
+
+ private slots:
+  void init() {
+    ds_ = std::make_unique<chapter_forms_test::data_set>();
+    app::reset_globals();
+    app::reset_menu_forms();
+    app::g().pakonyv = ds_->program();
+    app::g().pkonyv = ds_->folder();
+    app::g().pmkonyv = ds_->samples();
+    app::g().pvkod = "001";
+    app::g().pev = 2015;
+    app::reset_main_session(ds_->folder());
+    QVERIFY(app::main_session().use("kerd", xbase::share_mode::shared));
+    app::unlock_menu();
+    shown_.clear();
+    ui::set_dialog_hook([this](QDialog& d) {
+      if (auto* m = qobject_cast<ui::message_dialog*>(&d))
+        shown_ << m->line(1) + QLatin1Char('|') + m->line(2);
+      d.accept();
+    });
+  }
+
+  void cleanup() {
+    ui::reset_shell();
+    ui::set_dialog_hook({});
+    app::reset_menu_forms();
+    app::reset_main_session(ds_->program());
+    ds_.reset();
+  }
+
+  void bar_3_opens_the_form_and_closing_sets_the_mark() {
+    QVERIFY(app::menu_forms().chapters[2]);
+    QVERIFY(!app::menu_forms().chapters[3]);  // p04fb is not there yet
+    app::menu_forms().chapters[2]();
+    QPointer<chapter_form> f = open_form();
+    QVERIFY(f);
+    QCOMPARE(f->objectName(), QStringLiteral("p03szab"));
+    QVERIFY(app::g().menutilt);
+    QVERIFY(!app::main_session().used("kerd"));  // the program's tables were closed first
+    for (int p = 1; p <= 10; ++p) f->done_button()->click();
+    f->exit_button()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!f);
+    QVERIFY(!app::g().menutilt);
+    QVERIFY(app::chapter_marks_shown()[2]);
+    QVERIFY(shown_.isEmpty());
+  }
+
+  void the_close_box_of_its_sub_window_runs_the_closing_steps() {
+    auto w = std::make_unique<app::main_window>();
+    app::install_shell_hooks();
+    w->show();
+    app::menu_forms().chapters[2]();
+    QCOMPARE(w->screen_area()->subWindowList().size(), 1);
+    QMdiSubWindow* sub = w->screen_area()->subWindowList().front();
+    QPointer<chapter_form> f = qobject_cast<chapter_form*>(sub->widget());
+    QVERIFY(f);
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));  // a form of fixed size
+    f->done_button()->click();
+    sub->close();
+    QTRY_VERIFY(f.isNull());
+    QTRY_COMPARE(w->screen_area()->subWindowList().size(), 0);
+    QVERIFY(!app::g().menutilt);
+    QCOMPARE(ds_->kesz("1301"), std::optional<bool>(true));
+    // The program's end with a chapter form open: its closing steps run as well.
+    app::menu_forms().chapters[2]();
+    f = open_form();
+    QVERIFY(f);
+    f->undone_button()->click();
+    QVERIFY(app::g().menutilt);
+    w.reset();
+    QVERIFY(f.isNull());
+    QVERIFY(!app::g().menutilt);
+    QCOMPARE(ds_->kesz("1301"), std::optional<bool>(false));
+  }
+
+  void the_chain_to_a_missing_form_says_so() {
+    QVERIFY(!app::open_chapter_form("p04fb"));
+    QVERIFY(app::open_chapter_form("p03szab"));
+    QPointer<chapter_form> f = open_form();
+    QVERIFY(f);
+    f->show_page(11);
+    f->undone_button()->click();  // "Következő képernyő"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!f);
+    QCOMPARE(
+        shown_,
+        QStringList{QStringLiteral("A következő fejezet képernyője (p04fb)|még nem része a programnak.")});
+    QVERIFY(!app::g().menutilt);
+  }
+};
+
+QTEST_MAIN(program_test)
+#include "program_test.moc"

@@ -1,0 +1,244 @@
+// The RTF writer form with a recording shell, a recording messenger and answering file
+// dialogs: captions and names, the proposed file name, the folder choice and its warnings,
+// a cancelled dialog, a table held at another desk, the final message and the opening of the
+// file, and the two annex buttons.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "output/forms/rtfnyom.h"
+#include "platform/recording_shell.h"
+#include "store/createab.h"
+#include "store/layouts.h"
+#include "support/samples.h"
+#include "support/temp_folder.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct shown_message {
+  std::string line1, line2, line3;
+};
+
+class recorder : public ui::messenger {
+ public:
+  std::vector<shown_message> shown;
+  void uzen1(const std::string& a) override { shown.push_back({a, {}, {}}); }
+  void uzen12(const std::string& a, const std::string& b) override { shown.push_back({a, b, {}}); }
+  void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
+    shown.push_back({a, b, c});
+  }
+  bool uzen22i(const std::string&, const std::string&) override { return false; }
+  bool uzen22h(const std::string&, const std::string&) override { return false; }
+  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return false; }
+  bool uzen3(const std::string&) override { return false; }
+  void warning(const std::string& a) override { shown.push_back({a, {}, {}}); }
+};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool set_client_name(const fs::path& program, const std::string& name) {
+  auto t = xbase::table::open(program / "ceg.dbf");
+  if (!t) return false;
+  xbase::table& ceg = **t;
+  return ceg.go_top() && ceg.replace("vnev", xbase::value(name)) && ceg.close();
+}
+
+}  // namespace
+
+class RtfnyomTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<support::temp_folder> tmp_;
+  fs::path program_;
+  recorder messages_;
+  platform::recording_shell shell_;
+  QStringList proposed_;     // what the save dialog was offered
+  QString save_answer_;      // what it answers ("" cancels)
+  QStringList folder_asks_;  // the folder dialog's starting folders
+  QString folder_answer_;
+
+  output_forms::output_context context() {
+    output_forms::output_context c;
+    c.program = program_;
+    c.client_year = program_ / "00115";
+    c.samples = program_ / "MINTA15";
+    c.pvkod = "001";
+    c.pev = 2015;
+    c.hasznk = "Könyvelő Iroda";
+    c.hasznv = "Szeged";
+    c.messages = &messages_;
+    c.shell = &shell_;
+    c.choose_file = [this](const QString& prompt, const QString& proposed, const QString& type) {
+      if (prompt != QStringLiteral("Mentett fájl neve:") || type != QStringLiteral("rtf")) return QString();
+      proposed_ << proposed;
+      return save_answer_;
+    };
+    c.choose_folder = [this](const QString& prompt, const QString& start) {
+      if (prompt != QStringLiteral("Mentés helye:")) return QString();
+      folder_asks_ << start;
+      return folder_answer_;
+    };
+    return c;
+  }
+
+ private slots:
+  void init() {
+    tmp_ = std::make_unique<support::temp_folder>("dalvesto-rtfnyom");
+    program_ = tmp_->path() / "program";
+    fs::create_directories(program_);
+    support::build_sample_tables(program_ / "MINTA15",
+                                 [](const std::string& t, const std::string& k, const std::string& v) {
+                                   return "<" + t + " " + k + " " + v + ">";
+                                 });
+    QVERIFY(support::create_client_year(program_ / "00115", program_ / "MINTA15").ok);
+    QVERIFY(xbase::table::create(program_ / "ceg.dbf", store::ceg_layout().fields).is_ok());
+    auto t = xbase::table::open(program_ / "ceg.dbf");
+    QVERIFY(t.is_ok());
+    xbase::table& ceg = **t;
+    QVERIFY(ceg.append_blank() && ceg.replace("vkod", xbase::value(std::string("001"))) &&
+            ceg.replace("vnev", xbase::value(std::string("Minta Kft."))) && ceg.create_tag("vkod", "VKOD") &&
+            ceg.close());
+    messages_.shown.clear();
+    shell_.clear();
+    proposed_.clear();
+    folder_asks_.clear();
+    save_answer_.clear();
+    folder_answer_.clear();
+  }
+
+  void captionsNamesAndTheDocumentsFolder() {
+    output_forms::rtfnyom form(context());
+    QCOMPARE(form.windowTitle(),
+             QStringLiteral("Dokumentum készítése RTF formátumban (minden szövegszerkesztőbe beolvasható)"));
+    QVERIFY(fs::is_directory(program_ / "RTF_DOK"));
+    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("hova"))->text(),
+             QString::fromStdString((program_ / "RTF_DOK").string()) + QLatin1Char('/'));
+    QVERIFY(form.findChild<QCheckBox*>(QStringLiteral("Check1"))->isChecked());
+    auto* talloz = form.findChild<QPushButton*>(QStringLiteral("talloz"));
+    QVERIFY(talloz != nullptr);
+    QCOMPARE(talloz->text(), QStringLiteral("Tallóz..."));
+    QCOMPARE(talloz->toolTip(), QStringLiteral("Mentés helyének megadása"));
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("Command1"))->text(),
+             QStringLiteral("Pénzkezelési szabályzat szövegének elkészítése RTF formátumban"));
+    const QByteArray shots = qgetenv("DALVESTO_SHOTS");
+    if (!shots.isEmpty()) form.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/rtfnyom.png"));
+  }
+
+  void proposedNameEdgeCases() {
+    struct tc {
+      const char* name;
+      const char* proposed;
+    } cases[] = {
+        {"Minta Kft.", "Minta Kft 2015"},
+        {"Minta Bt..", "Minta Bt. 2015"},
+        {"\"Idéző\" <Jel> Kft", "Idéző Jel Kft 2015"},
+        {"A/B Kft", "A_B Kft 2015"},
+    };
+    for (const auto& c : cases) {
+      QVERIFY(set_client_name(program_, c.name));
+      output_forms::rtfnyom form(context());
+      proposed_.clear();
+      form.docfile();  // the save dialog is cancelled: nothing written, no message
+      QCOMPARE(proposed_.size(), 1);
+      QCOMPARE(proposed_.front(), form.hova() + QString::fromUtf8(c.proposed));
+    }
+    QVERIFY(messages_.shown.empty());
+    QVERIFY(fs::is_empty(program_ / "RTF_DOK"));
+    QVERIFY(shell_.calls().empty());
+  }
+
+  void folderChoiceWarnsAndACancelledDialogEmptiesTheFolder() {
+    output_forms::rtfnyom form(context());
+    folder_answer_ = QString::fromStdString((tmp_->path() / "a \"b\"").string());
+    form.talloz();
+    QCOMPARE(messages_.shown.size(), std::size_t(2));
+    QCOMPARE(messages_.shown[0].line1, std::string("Az elérési út ne tartalmazzon szőközt!"));
+    QCOMPARE(messages_.shown[1].line1, std::string("Az elérési út ne tartalmazzon idézőjelet!"));
+    QCOMPARE(form.hova(), folder_answer_ + QLatin1Char('/'));  // warned about and still used
+
+    folder_answer_.clear();
+    form.talloz();
+    QCOMPARE(form.hova(), QString());
+    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("hova"))->text(), QString());
+    messages_.shown.clear();
+    folder_asks_.clear();
+    form.docfile();
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].line1, std::string("Válassza ki az RTF fájl helyét!"));
+    QCOMPARE(folder_asks_.size(), 1);
+    QVERIFY(proposed_.empty());  // still no folder: nothing more
+  }
+
+  void documentWrittenMessageAndOpened() {
+    output_forms::rtfnyom form(context());
+    const fs::path target = program_ / "RTF_DOK" / "Minta Kft 2015.rtf";
+    save_answer_ = QString::fromStdString(target.string());
+    form.docfile();
+    QVERIFY(fs::exists(target));
+    QCOMPARE(read_file(target).substr(0, 17), std::string("{\\rtf1\\ansi\\deff0"));
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].line1, std::string("Az RTF fájl elkészül!"));
+    QCOMPARE(messages_.shown[0].line2, std::string("Fájlnév: Minta Kft 2015.rtf"));
+    QCOMPARE(messages_.shown[0].line3, "Mappa: " + (program_ / "RTF_DOK").string() + "/");
+    QCOMPARE(shell_.calls().size(), std::size_t(1));
+    QCOMPARE(shell_.calls()[0].target, save_answer_);
+
+    shell_.clear();
+    form.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(false);
+    form.docfile();
+    QVERIFY(shell_.calls().empty());  // not ticked: the file is not opened
+    QCOMPARE(messages_.shown.size(), std::size_t(2));
+  }
+
+  void heldTableShowsTheOpenErrorAndKeepsTheOlderFile() {
+    output_forms::rtfnyom form(context());
+    const fs::path target = program_ / "RTF_DOK" / "doc.rtf";
+    { std::ofstream(target, std::ios::binary) << "régi"; }
+    save_answer_ = QString::fromStdString(target.string());
+    xbase::session other(program_ / "00115");  // a chapter form at another desk
+    QVERIFY(other.use("kerd", xbase::share_mode::exclusive, "kerd").is_ok());
+    form.docfile();
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].line1, std::string(ui::open_error_text));
+    QCOMPARE(read_file(target), std::string("régi"));
+    QVERIFY(shell_.calls().empty());
+  }
+
+  void registerThatCannotBeOpenedStopsTheForm() {
+    xbase::session other(program_);
+    QVERIFY(other.use((program_ / "ceg.dbf").string(), xbase::share_mode::exclusive, "ceg").is_ok());
+    QVERIFY(output_forms::open_rtfnyom(context()) == nullptr);
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].line1, std::string(ui::open_error_text));
+  }
+
+  void annexButtons() {
+    output_forms::rtfnyom form(context());
+    form.open_annexes("mellm.rtf");
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].line1, std::string("A megadott fájl nem található!"));
+    QVERIFY(shell_.calls().empty());
+    { std::ofstream(program_ / "MINTA15" / "mellm.rtf", std::ios::binary) << "{\\rtf1 }"; }
+    form.open_annexes("mellm.rtf");
+    QCOMPARE(form.wordtemplate(), QString::fromStdString((program_ / "MINTA15" / "mellm.rtf").string()));
+    QCOMPARE(shell_.calls().size(), std::size_t(1));
+    QVERIFY(shell_.calls()[0].what == platform::recording_shell::call::verb::create);
+  }
+};
+
+QTEST_MAIN(RtfnyomTest)
+#include "rtfnyom_test.moc"

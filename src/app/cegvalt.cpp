@@ -19,6 +19,7 @@
 #include "store/messages.h"
 #include "store/createab.h"
 #include "store/folders.h"
+#include "store/settings.h"
 #include "store/entry.h"
 #include "store_forms/register_forms.h"
 #include "ui/controls.h"
@@ -70,13 +71,8 @@ cegvalt_hooks program_hooks() {
   return h;
 }
 
-std::filesystem::path settings_file(xbase::session& s, const std::filesystem::path& program) {
-  return xbase::find_case_insensitive(s.environment(), program, "beall.dbf");
-}
-
 bool open_settings(xbase::session& s, const std::filesystem::path& program) {
-  const std::filesystem::path file = settings_file(s, program);
-  return nyithiba([&] { return use_waiting(s, file, xbase::share_mode::shared, "beall"); });
+  return nyithiba([&] { return store::settings::open(s, program); });
 }
 
 bool is_focus_move(const QFocusEvent* e) {
@@ -96,36 +92,16 @@ void reset_cegvalt_hooks() { entry_hooks() = program_hooks(); }
 std::optional<bool> read_figyel(xbase::session& s, const std::filesystem::path& program, bool& opened) {
   opened = open_settings(s, program);
   if (!opened) return std::nullopt;
-  std::optional<bool> out;
-  xbase::table& b = s.area("beall");
-  try {
-    if (b.has_field("figyel")) {
-      (void)b.go_top();
-      out = !b.eof() && b.logical("figyel");
-    }
-  } catch (const xbase::error&) {
-    // A column of another kind counts as a missing one: the switch is not offered.
-    out.reset();
-  }
-  (void)s.close("beall");
+  const std::optional<bool> out = store::settings::update_check(s.area(store::settings::alias));
+  store::settings::close(s).is_ok();  // only read
   return out;
 }
 
 std::optional<bool> switch_figyel(xbase::session& s, const std::filesystem::path& program) {
   if (!open_settings(s, program)) return std::nullopt;
-  std::optional<bool> out;
-  xbase::table& b = s.area("beall");
-  (void)b.go_top();
-  if (b.has_field("figyel") && !b.eof() && b.lock_record()) {
-    try {
-      const bool turned = !b.logical("figyel");
-      if (b.replace("figyel", turned)) out = turned;
-    } catch (const xbase::error&) {
-      out.reset();
-    }
-    (void)b.unlock_record();
-  }
-  (void)s.close("beall");
+  const std::optional<bool> out = store::settings::toggle(s.area(store::settings::alias), "figyel");
+  // Shared use wrote the switch through already; a failed close loses nothing of it.
+  store::settings::close(s).is_ok();
   return out;
 }
 

@@ -42,17 +42,21 @@ fs::path file_in(xbase::session& s, const fs::path& folder, std::string_view nam
   return xbase::find_case_insensitive(s.environment(), folder, std::string(name));
 }
 
-xbase::status open_register(xbase::session& s, const fs::path& program, xbase::share_mode mode, bool wait) {
-  const fs::path file = file_in(s, program, register_file);
+xbase::status use_waiting(xbase::session& s, const fs::path& file, xbase::share_mode mode,
+                          const std::string& work_area) {
   using clock = std::chrono::steady_clock;
-  const auto deadline = clock::now() + std::chrono::milliseconds(wait ? s.settings().lock_retry_ms : 0);
-  xbase::status st;
+  const auto deadline = clock::now() + std::chrono::milliseconds(s.settings().lock_retry_ms);
   for (;;) {
-    st = s.use(file.string(), mode, "ceg");
+    xbase::status st = s.use(file.string(), mode, work_area);
     const bool passing = st.kind() == xbase::error_kind::busy || st.kind() == xbase::error_kind::locked;
-    if (st || !passing || clock::now() >= deadline) break;
+    if (st || !passing || clock::now() >= deadline) return st;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+}
+
+xbase::status open_register(xbase::session& s, const fs::path& program, xbase::share_mode mode, bool wait) {
+  const fs::path file = file_in(s, program, register_file);
+  const xbase::status st = wait ? use_waiting(s, file, mode, "ceg") : s.use(file.string(), mode, "ceg");
   // Without its index file the register opens in record order; the entry's check of missing
   // files rebuilds the index.
   if (st) s.area("ceg").set_order("vkod").is_ok();

@@ -41,6 +41,11 @@ bool has_data(const fs::path& client_year);
 // the name as given when there is none.
 fs::path file_in(xbase::session& s, const fs::path& folder, std::string_view name);
 
+// An open that waits for a table another user holds for a moment (a start, a widening):
+// retried while it is busy or locked, for the session's lock retry time.
+xbase::status use_waiting(xbase::session& s, const fs::path& file, xbase::share_mode mode,
+                          const std::string& work_area);
+
 // The client register of the program folder opened into the work area "ceg", in the code
 // order `vkod` when its index has the tag (record order otherwise; the caller that needs the
 // order tests `order()`). With `wait`, an open refused because another user holds the

@@ -104,10 +104,7 @@ store::rebuild_report run_index(xbase::session& s, const store::data_folders& f,
     r = store::rebuild_data_set(s, f, window);
     window.progress_end();
   }
-  if (r.outcome != store::rebuild_outcome::done) {
-    const store::message_lines m = store::rebuild_failure_lines(r);
-    uzen12(m.line1, m.line2);
-  }
+  messages().tell(store::rebuild_outcome_of(r));
   return r;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/messenger.h"
 #include "base/versions.h"
 #include "store/folders.h"
 #include "xbase/env.h"
@@ -38,11 +39,10 @@ struct create_context {
   xbase::env* env = nullptr;
 };
 
-struct create_report {
-  bool ok = false;
+// The outcome (ok, and the user's two lines when not) with what support needs besides.
+struct create_report : base::outcome {
+  create_report() { ok = false; }
   xbase::status st;   // why not, for support: names the file and the engine's reason
-  std::string line1;  // the user's message when not ok (Hungarian), for a two-line dialog
-  std::string line2;
   // Sample texts that were missing from their sample table; their memos stay empty.
   std::vector<std::string> missing_samples;
 };

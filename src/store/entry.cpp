@@ -342,10 +342,7 @@ class entry_run {
     ui_.progress_begin(title);
     rebuild_report rb = rebuild_data_set(s_, f_, ui_);
     ui_.progress_end();
-    if (rb.outcome != rebuild_outcome::done) {
-      message_lines m = rebuild_failure_lines(rb);
-      ui_.uzen12(m.line1, m.line2);
-    }
+    ui_.tell(rebuild_outcome_of(rb));
     return closed(false);
   }
 
@@ -451,9 +448,9 @@ repair_result repair_data_set(xbase::session& s, const data_folders& f, base::me
   ui.progress_end();
   status closed = s.close_all(false);
   if (rb.outcome != rebuild_outcome::done) {
-    message_lines m = rebuild_failure_lines(rb);
-    res.line1 = m.line1;
-    res.line2 = m.line2;
+    const base::outcome o = rebuild_outcome_of(rb);
+    res.line1 = o.line1;
+    res.line2 = o.line2;
     return res;
   }
   if (!closed) {

@@ -68,12 +68,11 @@ bool nobody_else_inside(xbase::session& s, const fs::path& client_year);
 // The repair of a damaged data set ("Sérült állomány helyreállítása"), after the screen's
 // two questions. Takes exclusive use of the data set first and refuses otherwise; then
 // removes the members from the container, deletes the index and container files and rebuilds.
-struct repair_result {
-  bool ok = false;
+// The outcome's lines are empty when there is nothing more to say.
+struct repair_result : base::outcome {
+  repair_result() { ok = false; }
   // The data set was taken apart: false when the repair refused before changing anything.
   bool changed = false;
-  // The message to show when not ok; empty when the rebuild has reported its failure already.
-  std::string line1, line2;
 };
 repair_result repair_data_set(xbase::session& s, const data_folders& f, base::messenger& ui);
 

@@ -117,18 +117,18 @@ std::string failure_reason(const xbase::status& st) {
   return "hibás (" + st.message() + ")";
 }
 
-message_lines rebuild_failure_lines(const rebuild_report& r) {
+base::outcome rebuild_outcome_of(const rebuild_report& r) {
   switch (r.outcome) {
     case rebuild_outcome::done:
-      return {};
+      return base::outcome::done();
     case rebuild_outcome::container_busy:
-      return {hiba1_line1, hiba1_line2};
+      return base::outcome::failed(hiba1_line1, hiba1_line2);
     case rebuild_outcome::table_busy:
-      return {"A(z) " + r.failed_table + " tábla " + failure_reason(r.st) + ".", hiba1_line2};
+      return base::outcome::failed("A(z) " + r.failed_table + " tábla " + failure_reason(r.st) + ".", hiba1_line2);
     case rebuild_outcome::failed:
       break;
   }
-  return {"Az adatbázis nem készült el: " + failure_reason(r.st) + ".", hiba1_line2};
+  return base::outcome::failed("Az adatbázis nem készült el: " + failure_reason(r.st) + ".", hiba1_line2);
 }
 
 namespace {

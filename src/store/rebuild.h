@@ -56,12 +56,9 @@ struct rebuild_report {
 // user, missing, damaged or not writable. Empty for a status that is ok.
 std::string failure_reason(const xbase::status& st);
 
-// The two lines the program shows when a rebuild did not end in `done`: hiba1's lines when the
-// old container is held, otherwise the table or file and what was wrong with it.
-struct message_lines {
-  std::string line1, line2;
-};
-message_lines rebuild_failure_lines(const rebuild_report& r);
+// The rebuild as the user hears of it: done, or not with hiba1's lines when the old container
+// is held, otherwise the table or file and what was wrong with it.
+base::outcome rebuild_outcome_of(const rebuild_report& r);
 
 // The 30 tables of a data set in the order the rebuild tests them (the header first).
 const std::vector<std::string>& rebuild_test_order();

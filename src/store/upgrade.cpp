@@ -375,10 +375,7 @@ upgrade_report konvert(xbase::session& s, const upgrade_context& c, base::messen
   if (!r.failures.empty()) return r;
 
   r.rebuild = rebuild_data_set(s, c.folders, m);
-  if (r.rebuild.outcome != rebuild_outcome::done) {
-    message_lines lines = rebuild_failure_lines(r.rebuild);
-    m.uzen12(lines.line1, lines.line2);
-  }
+  m.tell(rebuild_outcome_of(r.rebuild));
   close_everything(true);
   r.ok = r.failures.empty();
   return r;

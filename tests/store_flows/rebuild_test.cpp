@@ -155,7 +155,7 @@ TEST_F(rebuild_fixture, what_kept_a_table_is_named_by_its_cause) {
   fs::remove(f.client_year / "kpfel.dbf");
   auto stopped = store::rebuild_data_set(s, f);
   EXPECT_EQ(stopped.outcome, store::rebuild_outcome::table_busy);
-  EXPECT_EQ(store::rebuild_failure_lines(stopped).line1, "A(z) kpfel tábla nincs meg.");
+  EXPECT_EQ(store::rebuild_outcome_of(stopped).line1, "A(z) kpfel tábla nincs meg.");
 }
 
 TEST(rebuild_titles, default_title_is_letter_spaced) {

@@ -20,7 +20,7 @@
 #include "app/find_replace.h"
 #include "app/globals.h"
 #include "app/indexel.h"
-#include "app/maintenance_forms.h"
+#include "app/backup_menu.h"
 #include "app/main_window.h"
 #include "app/meret.h"
 #include "app/output_wiring.h"
@@ -211,6 +211,8 @@ menu_form_hooks program_forms() {
   h.indexel = [] { open_indexel(); };
   h.nyito = [] { open_nyito(); };
   h.ment = [](char mode) { open_ment(mode); };
+  h.visszat = [] { open_visszat(); };
+  h.visszatr = [] { open_visszatr(); };
   h.modos = [] { open_change_notes(); };
   h.nevj = [] { open_about_box(); };
   h.rtfnyom = [] { open_rtf_form(); };

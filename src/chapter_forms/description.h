@@ -71,6 +71,10 @@ struct chapter_description {
   std::function<int(const chapter_form&)> back_target;
   // register_first only: runs after the page flags are read, before the sample table opens.
   std::function<bool(chapter_form&)> after_register;
+  // Runs once the form has opened (tables, flags, register and sample table in place), just
+  // before it is shown: the one place for a chapter's writes on opening, so that a form that
+  // fails to open writes nothing.
+  std::function<void(chapter_form&)> after_opening;
 };
 
 }  // namespace chapter_forms

@@ -141,6 +141,7 @@ chapter_form* open_chapter(const chapter_description& desc, const chapter_contex
   form->opened_ = true;
   form->lp_->setCurrentIndex(0);
   form->enter_page(1);
+  if (desc.after_opening) desc.after_opening(*form);
   if (ctx.show_form)
     ctx.show_form(form);
   else

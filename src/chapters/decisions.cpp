@@ -166,6 +166,19 @@ std::string transport_sentence(const row& kerd, const row& pszab) {
   }
 }
 
+const std::array<opening_day, 6>& opening_days() {
+  namespace t = texts::rules1;
+  static const std::array<opening_day, 6> days{{
+      {"h", t::day_monday},
+      {"k", t::day_tuesday},
+      {"sz", t::day_wednesday},
+      {"cs", t::day_thursday},
+      {"p", t::day_friday},
+      {"s", t::day_saturday},
+  }};
+  return days;
+}
+
 std::string checking_device_paragraph(const row& kerd, const row& pszab, std::string_view currency_template) {
   namespace t = texts::rules2;
   if (pszab.option("jegyell") != 2) return {};
@@ -183,35 +196,72 @@ std::string amount_line(std::string_view label, double value) {
 }
 }  // namespace
 
-std::vector<std::string> location_lines(const row& kerd, const row& pszab, bool one_line_labels) {
+desk_case desk_case_of(const row& kerd) {
   namespace t = texts::rules3;
   namespace d = texts::document;
-  int telhely = kerd.option("telhely");
-  int egytel = kerd.option("egytel");
-  int tobbtel = kerd.option("tobbtel");
-  double max1 = pszab.number("max1");
-  double max2 = pszab.number("max2");
+  const int telhely = kerd.option("telhely");
+  const int egytel = kerd.option("egytel");
+  const int tobbtel = kerd.option("tobbtel");
   if (telhely == 1 || (telhely == 2 && egytel == 2) || (telhely == 3 && tobbtel == 2))
-    return {std::string(t::desk_at_seat), amount_line(t::label_daily_max, max1)};
-  if (telhely == 2 && egytel == 1) {
-    return {std::string(t::desk_at_seat_and_site), amount_line(t::label_seat_desk_max, max1),
-            amount_line(t::label_site_desk_max, max2)};
+    return {'A', t::desk_at_seat, t::label_daily_max, {}, false};
+  if (telhely == 2) {
+    switch (egytel) {
+      case 1:
+        return {'B', t::desk_at_seat_and_site, t::label_seat_desk_max, t::label_site_desk_max, false};
+      case 3:
+        return {'C', t::desk_at_site, t::label_daily_max, {}, false};
+      case 4:
+        return {'D', t::main_seat_sub_site, d::main_desk_max, d::sub_desk_max, false};
+      case 5:
+        return {'E', t::main_site_sub_seat, d::main_desk_max, d::sub_desk_max, false};
+      default:
+        return {};
+    }
   }
-  if (telhely == 2 && egytel == 3)
-    return {std::string(t::desk_at_site), amount_line(t::label_daily_max, max1)};
-  if (telhely == 2 && (egytel == 4 || egytel == 5)) {
-    std::string place(egytel == 4 ? t::main_seat_sub_site : t::main_site_sub_seat);
-    if (one_line_labels)
-      return {place, amount_line(d::main_desk_max, max1), amount_line(d::sub_desk_max, max2)};
-    return {place, std::string(t::label_main_desk), amount_line(t::label_after_closing_max, max1),
-            std::string(t::label_sub_desk), amount_line(t::label_after_closing_max, max2)};
-  }
-  if (telhely == 3 && (tobbtel == 1 || tobbtel == 3)) {
-    std::string place(tobbtel == 1 ? t::main_seat_sub_sites : t::main_seat_sub_sites_listed);
-    if (one_line_labels) return {place, amount_line(d::main_desk_max, max1)};
-    return {place, std::string(t::label_main_desk_stock), amount_line(t::label_max, max1)};
-  }
+  if (telhely == 3 && tobbtel == 1) return {'F', t::main_seat_sub_sites, d::main_desk_max, {}, true};
+  if (telhely == 3 && tobbtel == 3) return {'G', t::main_seat_sub_sites_listed, d::main_desk_max, {}, true};
   return {};
+}
+
+bool has_sub_desks(const row& kerd) {
+  const int telhely = kerd.option("telhely");
+  const int egytel = kerd.option("egytel");
+  return (telhely == 2 && (egytel == 4 || egytel == 5)) || (telhely == 3 && kerd.option("tobbtel") != 2);
+}
+
+std::vector<std::string> location_lines(const row& kerd, const row& pszab, bool one_line_labels) {
+  namespace t = texts::rules3;
+  const desk_case c = desk_case_of(kerd);
+  const double max1 = pszab.number("max1");
+  const double max2 = pszab.number("max2");
+  std::vector<std::string> lines{std::string(c.place)};
+  switch (c.id) {
+    case 'A':
+    case 'B':
+    case 'C':
+      lines.push_back(amount_line(c.max1_label, max1));
+      if (!c.max2_label.empty()) lines.push_back(amount_line(c.max2_label, max2));
+      return lines;
+    case 'D':
+    case 'E':
+      if (one_line_labels) {
+        lines.push_back(amount_line(c.max1_label, max1));
+        lines.push_back(amount_line(c.max2_label, max2));
+      } else {
+        lines.insert(lines.end(), {std::string(t::label_main_desk), amount_line(t::label_after_closing_max, max1),
+                                   std::string(t::label_sub_desk), amount_line(t::label_after_closing_max, max2)});
+      }
+      return lines;
+    case 'F':
+    case 'G':
+      if (one_line_labels)
+        lines.push_back(amount_line(c.max1_label, max1));
+      else
+        lines.insert(lines.end(), {std::string(t::label_main_desk_stock), amount_line(t::label_max, max1)});
+      return lines;
+    default:
+      return {};
+  }
 }
 
 bool sites_listed(const row& kerd) {

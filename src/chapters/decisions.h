@@ -4,6 +4,7 @@
 // (RTF and Word) call the same functions, so the three outputs take the same decisions;
 // only the layout around them differs.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,14 @@ std::string entrusted_paragraph(const row& kerd);
 // Who organises the transport of cash; empty for an answer outside its options.
 std::string transport_sentence(const row& kerd, const row& pszab);
 
+// The six days of the opening hours, Monday to Saturday: the prefix of their four time
+// fields in `pszab` ("h" gives h1 … h4) and the day's name.
+struct opening_day {
+  std::string_view field;
+  std::string_view name;
+};
+const std::array<opening_day, 6>& opening_days();
+
 // --- general rules /2 ---
 
 // The banknote-checking paragraph, each sentence closed by a blank; empty without a device.
@@ -56,6 +65,22 @@ std::string transport_sentence(const row& kerd, const row& pszab);
 std::string checking_device_paragraph(const row& kerd, const row& pszab, std::string_view currency_template);
 
 // --- general rules /3 ---
+
+// Where the cash desks work by the sites' answers, as the chapter form shows it: the place
+// sentence, the one-line labels of the maximum closing stocks (the second empty when there is
+// no second maximum) and whether the sites' limits follow. `id` is 'A' … 'G', 0 when the
+// answers match no case.
+struct desk_case {
+  char id = 0;
+  std::string_view place;
+  std::string_view max1_label;
+  std::string_view max2_label;
+  bool sites = false;
+};
+desk_case desk_case_of(const row& kerd);
+// Whether sub-desks pay into a main desk (a second site with a sub-desk at either place, or
+// several sites unless the seat alone keeps the cash).
+bool has_sub_desks(const row& kerd);
 
 // The lines on where the desks work and their maximum closing balances (amounts untrimmed,
 // with " Ft"). With `one_line_labels` the labels the plain text splits over two lines stand

@@ -157,15 +157,7 @@ void opening_hours(const row& kerd, const row& pszab, chapter_text& out) {
   switch (kerd.option("nyitva")) {
     case 1:
     case 2: {
-      const std::array<std::pair<std::string_view, std::string_view>, 6> days{{
-          {"h", t::day_monday},
-          {"k", t::day_tuesday},
-          {"sz", t::day_wednesday},
-          {"cs", t::day_thursday},
-          {"p", t::day_friday},
-          {"s", t::day_saturday},
-      }};
-      for (const auto& [prefix, day] : days) {
+      for (const auto& [prefix, day] : decide::opening_days()) {
         std::string p(prefix);
         std::string from1 = pszab.stored(p + "1"), to1 = pszab.stored(p + "2");
         std::string from2 = pszab.stored(p + "3"), to2 = pszab.stored(p + "4");

@@ -1,5 +1,6 @@
 #include "maintenance/backup.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <set>
 #include <system_error>
-#include <unistd.h>
 
 #include "maintenance/data_hold.h"
 #include "store/messages.h"
@@ -35,7 +35,9 @@ std::string two(int n) {
   return buf;
 }
 
-bool data_set_file(const std::string& name, bool legacy) {
+}  // namespace
+
+bool is_data_set_file(const std::string& name, bool legacy) {
   const std::string l = lower(name);
   auto ends = [&](const char* e) {
     const std::string s = e;
@@ -44,6 +46,8 @@ bool data_set_file(const std::string& name, bool legacy) {
   if (l.rfind("penzab.", 0) == 0) return true;
   return ends(".dbf") || ends(".fpt") || (!legacy && ends(".cdx"));
 }
+
+namespace {
 
 // The folder's own name, also when the path ends in a separator.
 std::string folder_name(const fs::path& folder) {
@@ -69,7 +73,8 @@ void collect(const fs::path& folder, const std::string& prefix, bool top, bool r
       const std::string l = lower(name);
       if (top && (l == "minta" || l == "minta15" || (legacy && l == "minta11"))) continue;
       collect(e.path(), rel, false, true, legacy, out);
-    } else if (fs::is_regular_file(st) && data_set_file(name, legacy) && platform::plain_member_name(rel)) {
+    } else if (fs::is_regular_file(st) && is_data_set_file(name, legacy) &&
+               platform::plain_member_name(rel)) {
       out.push_back(rel);
     }
   }
@@ -82,7 +87,10 @@ std::tm local_now() {
   return tm;
 }
 
-void store_settings(xbase::session& tables, const std::string& folder_text, int number) {
+}  // namespace
+
+void store_backup_settings(xbase::session& tables, const std::string& folder_text, int number,
+                           const char* meghajt) {
   xbase::table* beall = tables.find("beall");
   if (beall == nullptr) return;
   // A lock that cannot be had within the retry time skips the write; the backup goes on.
@@ -90,11 +98,10 @@ void store_settings(xbase::session& tables, const std::string& folder_text, int 
   if (beall->go_top() && !beall->eof()) {
     (void)beall->replace("mentm", folder_text);
     (void)beall->replace("mentpr", number);
+    if (meghajt != nullptr && beall->has_field("meghajt")) (void)beall->replace("meghajt", meghajt);
   }
   (void)beall->unlock_all();
 }
-
-}  // namespace
 
 fs::path home_folder() {
   const char* h = std::getenv("HOME");
@@ -113,7 +120,8 @@ fs::path local_folder(const std::string& text, const fs::path& home) {
   std::size_t start = 0;
   while (start <= rest.size()) {
     const auto slash = rest.find('/', start);
-    const std::string part = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const std::string part =
+        rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     // No part of a mapped folder may climb out of the home folder.
     if (!part.empty() && part != "." && part != "..") out /= part;
     if (slash == std::string::npos) break;
@@ -153,6 +161,73 @@ std::vector<std::string> backup_members(char mode, const fs::path& program, cons
 int current_archiver_number(double stored) {
   const double r = std::round(stored);
   return r >= 1 && r <= 3 ? static_cast<int>(r) : 1;
+}
+
+bool write_archive(xbase::env& e, const fs::path& program_folder, const std::vector<std::string>& members,
+                   const fs::path& archive, platform::archiver_kind kind,
+                   const platform::archiver_locator& locator, bool one_client_year, archive_view& view) {
+  ui::messenger& m = view.messages();
+  const auto program = locator.find(kind);
+  if (!program) {
+    m.uzen1(platform::not_found_message(kind));
+    return false;
+  }
+  if (members.empty()) {
+    m.uzen1("Nincs mentendő adat!");
+    return false;
+  }
+  std::vector<fs::path> files;
+  for (const auto& member : members) files.push_back(program_folder / member);
+  data_hold hold;
+  if (!hold.take(e, files)) {
+    m.uzen12("Az adatokat más felhasználó is használja, a mentés nem történt meg!",
+             one_client_year ? "Minden más felhasználó lépjen ki a cégből!"
+                             : "Minden más felhasználó lépjen ki a programból!");
+    return false;
+  }
+
+  // The new archive under a temporary name beside the old one, so that a failure leaves the
+  // old one whole.
+  std::error_code ec;
+  const fs::path folder = archive.parent_path();
+  const std::string name = archive.filename().string();
+  const std::string tag = std::to_string(::getpid());
+  // The archiver's own extension last: ARJ would add ".arj" to a name without it.
+  const std::string ext = platform::describe(kind).extension;
+  const fs::path temp = folder / ("." + name + "." + tag + ".tmp" + ext);
+  const fs::path list = fs::temp_directory_path(ec) / ("dalvesto-" + name + "." + tag + ".lst");
+  fs::remove(temp, ec);
+  const platform::command add = platform::add_command(kind, temp, members, list);
+  view.archiver_started("Adatok mentése");
+  const platform::run_result run =
+      platform::run(*program, add, program_folder, list, [&view] { return view.archiver_running(); });
+  hold.release();
+  fs::remove(list, ec);
+
+  std::string failure = platform::failure_text(run);
+  if (failure.empty()) {
+    // The archive must hold exactly the files we gave it.
+    const platform::run_result listed =
+        platform::run(*program, platform::list_command(kind, temp), program_folder);
+    const auto found = listed.ok() ? platform::parse_listing(kind, listed.output) : std::nullopt;
+    std::set<std::string> stored;
+    if (found)
+      for (const auto& mem : *found)
+        if (mem.kind == platform::member_kind::file) stored.insert(mem.path);
+    if (!found || stored != std::set<std::string>(members.begin(), members.end()))
+      failure = "A mentett fájl tartalma nem egyezik a mentendő adatokkal.";
+  }
+  if (failure.empty()) {
+    fs::rename(temp, archive, ec);
+    if (ec) failure = "A mentett fájl nem tehető a helyére: " + archive.string();
+  }
+  view.archiver_finished();
+  if (!failure.empty()) {
+    fs::remove(temp, ec);
+    m.uzen12("A mentés nem sikerült!", failure);
+    return false;
+  }
+  return true;
 }
 
 backup_result run_backup(xbase::session& tables, const backup_request& r, archive_view& view) {
@@ -195,70 +270,19 @@ backup_result run_backup(xbase::session& tables, const backup_request& r, archiv
   const auto kind = platform::from_current_number(r.archiver).value_or(platform::archiver_kind::seven_zip);
   const std::string name = archive_name(r.mode, r.code, r.year, r.now ? *r.now : local_now(), kind);
   res.archive = folder / name;
-  if (fs::exists(res.archive, ec) && !m.uzen22i("Törölhető a korábbi mentés?", res.archive.string())) return res;
+  if (fs::exists(res.archive, ec) && !m.uzen22i("Törölhető a korábbi mentés?", res.archive.string()))
+    return res;
 
   // 4.–5. The settings, then every table and the database closed.
-  store_settings(tables, r.folder_text, r.archiver);
+  store_backup_settings(tables, r.folder_text, r.archiver);
   // What the forms left unwritten is missing from the backup: said, and the backup goes on
   // with the files as they are.
   if (xbase::status st = tables.close_all(false); !st) m.uzen12(store::write_failed_line, st.message());
 
-  // The archiver, the files and their exclusive use.
-  const auto program = r.locator.find(kind);
-  if (!program) {
-    m.uzen1(platform::not_found_message(kind));
-    return res;
-  }
   res.members = backup_members(r.mode, r.program, r.client_year);
-  if (res.members.empty()) {
-    m.uzen1("Nincs mentendő adat!");
+  if (!write_archive(tables.environment(), r.program, res.members, res.archive, kind, r.locator,
+                     r.mode == 'A', view))
     return res;
-  }
-  std::vector<fs::path> files;
-  for (const auto& member : res.members) files.push_back(r.program / member);
-  data_hold hold;
-  if (!hold.take(tables.environment(), files)) {
-    m.uzen12("Az adatokat más felhasználó is használja, a mentés nem történt meg!",
-             r.mode == 'A' ? "Minden más felhasználó lépjen ki a cégből!"
-                           : "Minden más felhasználó lépjen ki a programból!");
-    return res;
-  }
-
-  // The new archive under a temporary name beside the old one, so that a failure leaves the
-  // old one whole.
-  const std::string tag = std::to_string(::getpid());
-  const fs::path temp = folder / ("." + name + "." + tag + ".tmp");
-  const fs::path list = fs::temp_directory_path(ec) / ("dalvesto-" + name + "." + tag + ".lst");
-  fs::remove(temp, ec);
-  const platform::command add = platform::add_command(kind, temp, res.members, list);
-  view.archiver_started("Adatok mentése");
-  const platform::run_result run =
-      platform::run(*program, add, r.program, list, [&view] { return view.archiver_running(); });
-  hold.release();
-  fs::remove(list, ec);
-
-  std::string failure = platform::failure_text(run);
-  if (failure.empty()) {
-    // The archive must hold exactly the files we gave it.
-    const platform::run_result listed = platform::run(*program, platform::list_command(kind, temp), r.program);
-    const auto found = listed.ok() ? platform::parse_listing(kind, listed.output) : std::nullopt;
-    std::set<std::string> stored;
-    if (found)
-      for (const auto& mem : *found)
-        if (mem.kind == platform::member_kind::file) stored.insert(mem.path);
-    if (!found || stored != std::set<std::string>(res.members.begin(), res.members.end()))
-      failure = "A mentett fájl tartalma nem egyezik a mentendő adatokkal.";
-  }
-  if (failure.empty()) {
-    fs::rename(temp, res.archive, ec);
-    if (ec) failure = "A mentett fájl nem tehető a helyére: " + res.archive.string();
-  }
-  view.archiver_finished();
-  if (!failure.empty()) {
-    fs::remove(temp, ec);
-    m.uzen12("A mentés nem sikerült!", failure);
-    return res;
-  }
   res.outcome = backup_outcome::written;
   return res;
 }

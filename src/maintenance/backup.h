@@ -19,8 +19,9 @@
 #include "platform/archiver.h"
 
 namespace xbase {
+class env;
 class session;
-}
+}  // namespace xbase
 
 namespace maintenance {
 
@@ -53,10 +54,10 @@ int current_archiver_number(double stored);
 
 struct backup_request {
   char mode = 'A';
-  fs::path program;      // pakonyv
-  fs::path client_year;  // pkonyv (mode "A")
-  std::string code;      // pvkod
-  int year = 0;          // pev
+  fs::path program;         // pakonyv
+  fs::path client_year;     // pkonyv (mode "A")
+  std::string code;         // pvkod
+  int year = 0;             // pev
   std::string folder_text;  // the folder box as typed
   int archiver = 1;         // current numbering, 1…3
   fs::path home = home_folder();
@@ -80,6 +81,24 @@ struct backup_result {
 // "beall" (the form's) and the client-year's database; both are closed before the archiver
 // starts and stay closed. The data are held for exclusive use until the archiver is done.
 backup_result run_backup(xbase::session& tables, const backup_request& r, archive_view& view);
+
+// Whether a file name is one of a data set's: "penzab.*", "*.dbf", "*.fpt", "*.cdx" (the
+// legacy backup leaves out "*.cdx"), letter case ignored.
+bool is_data_set_file(const std::string& name, bool legacy = false);
+
+// Stores the folder box and the archiver number in the settings open as "beall" in `tables`,
+// under a lock of the whole table (and `meghajt` when given); a lock that cannot be had
+// skips the write.
+void store_backup_settings(xbase::session& tables, const std::string& folder_text, int number,
+                           const char* meghajt = nullptr);
+
+// Writes `members` (relative to `program`) into `archive` through the archiver: takes them
+// for exclusive use, writes under a temporary name beside `archive`, waits, checks the exit
+// status and the stored member list, and renames over an old archive only then. Reports
+// failures itself.
+bool write_archive(xbase::env& e, const fs::path& program, const std::vector<std::string>& members,
+                   const fs::path& archive, platform::archiver_kind kind,
+                   const platform::archiver_locator& locator, bool one_client_year, archive_view& view);
 
 // The target folder from the box: trimmed, one trailing separator removed, mapped with
 // local_folder. Empty text: nothing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "xbase/table_format.h"
 
@@ -16,8 +17,10 @@ bool data_hold::lockable(const fs::path& name) {
 bool data_hold::take(xbase::env& e, const std::vector<fs::path>& files) {
   release();
   busy_.clear();
+  // One lock per file: a second open of the same file would meet our own first lock.
+  std::set<fs::path> seen;
   for (const auto& p : files) {
-    if (!lockable(p)) continue;
+    if (!lockable(p) || !seen.insert(p.lexically_normal()).second) continue;
     auto f = e.open(p, xbase::open_flags::read | xbase::open_flags::write);
     // A file we may not write (read-only media) nobody can change either; it is not held.
     if (!f) continue;

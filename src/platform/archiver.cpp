@@ -47,10 +47,14 @@ std::vector<std::string> lines_of(const std::string& text) {
 // The kind from a Unix mode string ("drwxr-xr-x", "-rw-r--r--", "lrwxrwxrwx").
 member_kind kind_of_mode(char c) {
   switch (c) {
-    case '-': return member_kind::file;
-    case 'd': return member_kind::folder;
-    case 'l': return member_kind::link;
-    default: return member_kind::other;
+    case '-':
+      return member_kind::file;
+    case 'd':
+      return member_kind::folder;
+    case 'l':
+      return member_kind::link;
+    default:
+      return member_kind::other;
   }
 }
 
@@ -66,11 +70,11 @@ std::uint64_t number_of(const std::string& t) {
 // line of dashes.
 std::optional<std::vector<member>> parse_7z(const std::string& output) {
   std::vector<member> out;
-  bool in_members = false, seen_dashes = false;
-  std::optional<member> cur;
+  bool in_members = false, seen_dashes = false, have = false;
+  member cur;
   auto flush = [&] {
-    if (cur && !cur->path.empty()) out.push_back(*cur);
-    cur.reset();
+    if (have && !cur.path.empty()) out.push_back(cur);
+    have = false;
   };
   for (const std::string& raw : lines_of(output)) {
     const std::string line = trim(raw);
@@ -89,21 +93,22 @@ std::optional<std::vector<member>> parse_7z(const std::string& output) {
     if (key == "Path") {
       flush();
       cur = member{value, member_kind::file, 0};
-    } else if (!cur) {
+      have = true;
+    } else if (!have) {
       continue;
     } else if (key == "Folder") {
-      if (value == "+") cur->kind = member_kind::folder;
+      if (value == "+") cur.kind = member_kind::folder;
     } else if (key == "Size") {
-      cur->size = number_of(value);
+      cur.size = number_of(value);
     } else if (key == "Attributes") {
       // "A -rw-r--r--", "D drwxr-xr-x", "D_ drwxr-xr-x": the Unix part decides when present.
       const auto blank = value.find(' ');
       if (blank != std::string::npos && blank + 1 < value.size())
-        cur->kind = cur->kind == member_kind::folder ? member_kind::folder : kind_of_mode(value[blank + 1]);
+        cur.kind = cur.kind == member_kind::folder ? member_kind::folder : kind_of_mode(value[blank + 1]);
       else if (!value.empty() && value[0] == 'D')
-        cur->kind = member_kind::folder;
+        cur.kind = member_kind::folder;
     } else if (key == "Symbolic Link" || key == "Link") {
-      if (!value.empty()) cur->kind = member_kind::link;
+      if (!value.empty()) cur.kind = member_kind::link;
     }
   }
   flush();
@@ -122,7 +127,7 @@ std::optional<std::vector<member>> parse_rar(const std::string& output) {
       any = true;
     } else if (!out.empty() && starts_with(line, "Type: ")) {
       const std::string t = line.substr(6);
-      out.back().kind = t == "File" ? member_kind::file
+      out.back().kind = t == "File"        ? member_kind::file
                         : t == "Directory" ? member_kind::folder
                         : (t.find("link") != std::string::npos || t.find("Link") != std::string::npos)
                             ? member_kind::link
@@ -178,20 +183,29 @@ const archiver_desc& describe(archiver_kind kind) {
 
 std::optional<archiver_kind> from_current_number(int number) {
   switch (number) {
-    case 1: return archiver_kind::seven_zip;
-    case 2: return archiver_kind::winrar;
-    case 3: return archiver_kind::winrar95;
-    default: return std::nullopt;
+    case 1:
+      return archiver_kind::seven_zip;
+    case 2:
+      return archiver_kind::winrar;
+    case 3:
+      return archiver_kind::winrar95;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<archiver_kind> from_legacy_number(int number) {
   switch (number) {
-    case 1: return archiver_kind::arj;
-    case 2: return archiver_kind::seven_zip;
-    case 3: return archiver_kind::winrar;
-    case 4: return archiver_kind::winrar95;
-    default: return std::nullopt;
+    case 1:
+      return archiver_kind::arj;
+    case 2:
+      return archiver_kind::seven_zip;
+    case 3:
+      return archiver_kind::winrar;
+    case 4:
+      return archiver_kind::winrar95;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -217,7 +231,8 @@ bool plain_member_name(const std::string& name) {
   std::size_t start = 0;
   while (start <= name.size()) {
     const auto slash = name.find('/', start);
-    const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const std::string part =
+        name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (slash == std::string::npos) break;
     start = slash + 1;
@@ -295,10 +310,16 @@ command list_command(archiver_kind kind, const fs::path& archive) {
   command c;
   c.program = describe(kind).program;
   switch (kind) {
-    case archiver_kind::seven_zip: c.arguments = {"l", "-slt", "--", archive.string()}; break;
+    case archiver_kind::seven_zip:
+      c.arguments = {"l", "-slt", "--", archive.string()};
+      break;
     case archiver_kind::winrar:
-    case archiver_kind::winrar95: c.arguments = {"lt", "--", archive.string()}; break;
-    case archiver_kind::arj: c.arguments = {"v", "--", archive.string()}; break;
+    case archiver_kind::winrar95:
+      c.arguments = {"lt", "--", archive.string()};
+      break;
+    case archiver_kind::arj:
+      c.arguments = {"v", "--", archive.string()};
+      break;
   }
   return c;
 }
@@ -307,20 +328,29 @@ command test_command(archiver_kind kind, const fs::path& archive) {
   command c;
   c.program = describe(kind).program;
   switch (kind) {
-    case archiver_kind::seven_zip: c.arguments = {"t", "-bd", "--", archive.string()}; break;
+    case archiver_kind::seven_zip:
+      c.arguments = {"t", "-bd", "--", archive.string()};
+      break;
     case archiver_kind::winrar:
-    case archiver_kind::winrar95: c.arguments = {"t", "-idq", "--", archive.string()}; break;
-    case archiver_kind::arj: c.arguments = {"t", "--", archive.string()}; break;
+    case archiver_kind::winrar95:
+      c.arguments = {"t", "-idq", "--", archive.string()};
+      break;
+    case archiver_kind::arj:
+      c.arguments = {"t", "--", archive.string()};
+      break;
   }
   return c;
 }
 
 std::optional<std::vector<member>> parse_listing(archiver_kind kind, const std::string& output) {
   switch (kind) {
-    case archiver_kind::seven_zip: return parse_7z(output);
+    case archiver_kind::seven_zip:
+      return parse_7z(output);
     case archiver_kind::winrar:
-    case archiver_kind::winrar95: return parse_rar(output);
-    case archiver_kind::arj: return parse_arj(output);
+    case archiver_kind::winrar95:
+      return parse_rar(output);
+    case archiver_kind::arj:
+      return parse_arj(output);
   }
   return std::nullopt;
 }
@@ -354,7 +384,8 @@ run_result run(const fs::path& program, const command& c, const fs::path& workin
   p.setStandardInputFile(QProcess::nullDevice());
   p.start();
   if (!p.waitForStarted(10000)) {
-    r.how = p.error() == QProcess::FailedToStart ? run_result::outcome::not_found : run_result::outcome::not_started;
+    r.how = p.error() == QProcess::FailedToStart ? run_result::outcome::not_found
+                                                 : run_result::outcome::not_started;
     r.errors = p.errorString().toStdString();
     return r;
   }
@@ -387,10 +418,14 @@ run_result run(const fs::path& program, const command& c, const fs::path& workin
 
 std::string failure_text(const run_result& r) {
   switch (r.how) {
-    case run_result::outcome::not_found: return "A tömörítő program nem indítható el.";
-    case run_result::outcome::not_started: return "A tömörítő program nem indult el.";
-    case run_result::outcome::crashed: return "A tömörítő program futása megszakadt.";
-    case run_result::outcome::cancelled: return "A tömörítő program futását leállították.";
+    case run_result::outcome::not_found:
+      return "A tömörítő program nem indítható el.";
+    case run_result::outcome::not_started:
+      return "A tömörítő program nem indult el.";
+    case run_result::outcome::crashed:
+      return "A tömörítő program futása megszakadt.";
+    case run_result::outcome::cancelled:
+      return "A tömörítő program futását leállították.";
     case run_result::outcome::finished:
       if (r.exit_code == 0) return {};
       return "A tömörítő program hibát jelzett (hibakód: " + std::to_string(r.exit_code) + ").";

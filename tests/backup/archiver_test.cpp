@@ -24,18 +24,35 @@ struct add_case {
 
 TEST(archiver_commands, add_builds_one_argument_per_name_after_the_switches) {
   const std::vector<add_case> cases = {
-      {"7-Zip, one client-year", archiver_kind::seven_zip, "/b/VUVOD_00115_150531_101500.7z",
+      {"7-Zip, one client-year",
+       archiver_kind::seven_zip,
+       "/b/VUVOD_00115_150531_101500.7z",
        {"00115/KERD.DBF", "00115/penzab.dbc"},
        {"a", "-t7z", "-y", "-bd", "-spd", "--", "/b/VUVOD_00115_150531_101500.7z", "00115/KERD.DBF",
         "00115/penzab.dbc"}},
-      {"WinRAR", archiver_kind::winrar, "/b/x.rar", {"beall.dbf"},
+      {"WinRAR",
+       archiver_kind::winrar,
+       "/b/x.rar",
+       {"beall.dbf"},
        {"a", "-y", "-idq", "-scfl", "--", "/b/x.rar", "beall.dbf"}},
-      {"WinRAR95 is the same program", archiver_kind::winrar95, "/b/x.rar", {"beall.dbf"},
+      {"WinRAR95 is the same program",
+       archiver_kind::winrar95,
+       "/b/x.rar",
+       {"beall.dbf"},
        {"a", "-y", "-idq", "-scfl", "--", "/b/x.rar", "beall.dbf"}},
-      {"ARJ", archiver_kind::arj, "/b/00115.arj", {"00115/kerd.dbf"}, {"a", "-y", "--", "/b/00115.arj", "00115/kerd.dbf"}},
-      {"a backup folder beginning with - is no switch", archiver_kind::seven_zip, "/-r/@x/a.7z", {"ceg.dbf"},
+      {"ARJ",
+       archiver_kind::arj,
+       "/b/00115.arj",
+       {"00115/kerd.dbf"},
+       {"a", "-y", "--", "/b/00115.arj", "00115/kerd.dbf"}},
+      {"a backup folder beginning with - is no switch",
+       archiver_kind::seven_zip,
+       "/-r/@x/a.7z",
+       {"ceg.dbf"},
        {"a", "-t7z", "-y", "-bd", "-spd", "--", "/-r/@x/a.7z", "ceg.dbf"}},
-      {"names with blanks and accents stay whole", archiver_kind::seven_zip, "/mentés/a.7z",
+      {"names with blanks and accents stay whole",
+       archiver_kind::seven_zip,
+       "/mentés/a.7z",
        {"régi adatok/ügyfél.dbf", "-x/@y.fpt"},
        {"a", "-t7z", "-y", "-bd", "-spd", "--", "/mentés/a.7z", "régi adatok/ügyfél.dbf", "-x/@y.fpt"}},
   };
@@ -55,7 +72,8 @@ TEST(archiver_commands, many_names_go_into_a_list_file) {
     archiver_kind kind;
     strings expected;
   } cases[] = {
-      {archiver_kind::seven_zip, {"a", "-t7z", "-y", "-bd", "-spd", "-scsUTF-8", "-i@/t/l.txt", "--", "/b/a.7z"}},
+      {archiver_kind::seven_zip,
+       {"a", "-t7z", "-y", "-bd", "-spd", "-scsUTF-8", "-i@/t/l.txt", "--", "/b/a.7z"}},
       {archiver_kind::winrar, {"a", "-y", "-idq", "-scfl", "--", "/b/a.7z", "@/t/l.txt"}},
       {archiver_kind::arj, {"a", "-y", "--", "/b/a.7z", "!/t/l.txt"}},
   };
@@ -94,7 +112,8 @@ TEST(archiver_commands, numberings_and_messages) {
 }
 
 TEST(archiver_commands, member_names_that_cannot_be_passed) {
-  for (const char* bad : {"", "/etc/passwd", "../x.dbf", "a/../../x", "a//b", "./a", "a\\b", "*.dbf", "a?.dbf", "a\nb"})
+  for (const char* bad :
+       {"", "/etc/passwd", "../x.dbf", "a/../../x", "a//b", "./a", "a\\b", "*.dbf", "a?.dbf", "a\nb"})
     EXPECT_FALSE(platform::plain_member_name(bad)) << bad;
   for (const char* good : {"kerd.dbf", "00115/KERD.DBF", "-x/@y.dbf", "régi adatok/ü.fpt", "..x/a"})
     EXPECT_TRUE(platform::plain_member_name(good)) << good;
@@ -139,11 +158,13 @@ class real_archivers : public ::testing::Test {
 
 TEST_F(real_archivers, seven_zip_and_arj_add_list_and_extract) {
   for (archiver_kind kind : {archiver_kind::seven_zip, archiver_kind::arj}) {
-    if (!platform::archiver_locator{}.find(kind)) GTEST_SKIP() << "archiver missing (scripts/setup installs it)";
+    if (!platform::archiver_locator{}.find(kind))
+      GTEST_SKIP() << "archiver missing (scripts/setup installs it)";
     const std::string ext = platform::describe(kind).extension;
     const fs::path archive = tmp / ("@out" + ext);
     const strings members = {"00115/KERD.DBF", "-x/régi adat.dbf"};
-    for (std::size_t budget : {std::size_t(24000), std::size_t(5)}) {  // on the command line, then in a list file
+    for (std::size_t budget :
+         {std::size_t(24000), std::size_t(5)}) {  // on the command line, then in a list file
       fs::remove(archive);
       auto added = run(kind, platform::add_command(kind, archive, members, tmp / "list.txt", budget));
       ASSERT_TRUE(added.ok()) << added.output << added.errors;
@@ -157,7 +178,9 @@ TEST_F(real_archivers, seven_zip_and_arj_add_list_and_extract) {
       std::sort(paths.begin(), paths.end());
       EXPECT_EQ(paths, (strings{"-x/régi adat.dbf", "00115/KERD.DBF"})) << ext;
       for (const auto& m : *found) {
-        if (m.path == "00115/KERD.DBF") EXPECT_EQ(m.size, 3000u);
+        if (m.path == "00115/KERD.DBF") {
+          EXPECT_EQ(m.size, 3000u);
+        }
       }
       EXPECT_TRUE(run(kind, platform::test_command(kind, archive)).ok());
       const fs::path into = tmp / "-into";

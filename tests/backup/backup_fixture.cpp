@@ -28,7 +28,8 @@ fs::path write_script(const fs::path& dir, const std::string& name, const std::s
 std::string seven_zip_program();
 
 std::vector<std::string> seven_zip_members(const fs::path& archive) {
-  const auto r = support::run_process({seven_zip_program(), "l", "-slt", "--", archive.string()}, support::gather::standard_output);
+  const auto r = support::run_process({seven_zip_program(), "l", "-slt", "--", archive.string()},
+                                      support::gather::standard_output);
   std::vector<std::string> out;
   bool members = false;
   std::string path;
@@ -52,7 +53,8 @@ std::vector<std::string> seven_zip_members(const fs::path& archive) {
 std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& dir) {
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) out.emplace_back(fs::relative(e.path(), dir).string(), support::read_file(e.path()));
+    if (e.is_regular_file())
+      out.emplace_back(fs::relative(e.path(), dir).string(), support::read_file(e.path()));
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -42,10 +42,12 @@ TEST(backup_names, fixed_positions) {
     archiver_kind kind;
     const char* expected;
   } cases[] = {
-      {'A', "001", 2015, at(2015, 5, 31, 10, 15, 0), archiver_kind::seven_zip, "VUVOD_00115_150531_101500.7z"},
+      {'A', "001", 2015, at(2015, 5, 31, 10, 15, 0), archiver_kind::seven_zip,
+       "VUVOD_00115_150531_101500.7z"},
       // The client-year's year, not the year of the backup.
       {'A', "042", 2015, at(2026, 1, 2, 3, 4, 5), archiver_kind::winrar, "VUVOD_04215_260102_030405.rar"},
-      {'T', "001", 2015, at(2015, 12, 31, 23, 59, 59), archiver_kind::winrar95, "VUVOD_OSSZM_151231_235959.rar"},
+      {'T', "001", 2015, at(2015, 12, 31, 23, 59, 59), archiver_kind::winrar95,
+       "VUVOD_OSSZM_151231_235959.rar"},
       {'x', "001", 2015, at(2000, 1, 1, 0, 0, 0), archiver_kind::seven_zip, "VUVOD_OSSZM_000101_000000.7z"},
   };
   for (const auto& c : cases)
@@ -125,7 +127,8 @@ class backup_fixture : public ::testing::Test {
       const std::string ext = e.path().extension().string();
       std::string le = ext;
       std::transform(le.begin(), le.end(), le.begin(), ::tolower);
-      if (l.rfind("penzab.", 0) == 0 || le == ".dbf" || le == ".fpt" || le == ".cdx") out.push_back(prefix + n);
+      if (l.rfind("penzab.", 0) == 0 || le == ".dbf" || le == ".fpt" || le == ".cdx")
+        out.push_back(prefix + n);
     }
     return out;
   }
@@ -251,7 +254,8 @@ TEST_F(backup_fixture, without_the_archiver_on_path_nothing_is_written) {
   struct missing_case {
     int number;
     const char* message;
-  } cases[] = {{1, "uzen1: A \"7za\" program nem található!"}, {3, "uzen1: A \"rar\" program nem található!"}};
+  } cases[] = {{1, "uzen1: A \"7za\" program nem található!"},
+               {3, "uzen1: A \"rar\" program nem található!"}};
   for (const auto& c : cases) {
     view.shown.clear();
     EXPECT_EQ(maintenance::run_backup(tables, request('A', c.number), view).outcome, backup_outcome::stopped);
@@ -298,6 +302,8 @@ TEST_F(backup_fixture, a_second_process_inside_makes_the_backup_refuse) {
     const pid_t child = fork();
     if (child == 0) {
       // Another user inside the client-year: the database and a table open shared.
+      close(ready[0]);
+      close(go[1]);
       auto db = xbase::database::open(program / "00115" / "penzab.dbc", true);
       auto t = xbase::table::open(program / "00115" / "KERD.DBF", {xbase::share_mode::shared});
       char c = (db.is_ok() && t.is_ok()) ? 1 : 0;
@@ -332,7 +338,8 @@ TEST_F(backup_fixture, a_second_process_inside_makes_the_backup_refuse) {
 TEST_F(backup_fixture, the_data_stay_held_until_the_archiver_has_finished) {
   if (!backup_testing::have_7za()) GTEST_SKIP() << "7za missing";
   const fs::path bin = tmp / "bin";
-  backup_testing::write_script(bin, "7za", "sleep 0.6; exec " + backup_testing::seven_zip_program() + " \"$@\"");
+  backup_testing::write_script(bin, "7za",
+                               "sleep 0.6; exec " + backup_testing::seven_zip_program() + " \"$@\"");
   setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
   fs::create_directories(target);
   int tries = 0, refused = 0;

@@ -12,12 +12,15 @@
 #include <regex>
 
 #include "../store_flows/old_data_sets.h"
+#include "app/backup_menu.h"
 #include "app/globals.h"
 #include "app/menu.h"
 #include "app/program.h"
 #include "backup_fixture.h"
-#include "maintenance/ment.h"
+#include "maintenance_forms/ment.h"
+#include "maintenance_forms/restore_forms.h"
 #include "store/entry.h"
+#include "support/files.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
@@ -51,8 +54,8 @@ class ment_form_test : public QObject {
     QVERIFY((*t)->replace("mentpr", number));
   }
 
-  maintenance::backup_context context() {
-    maintenance::backup_context c(app::main_session());
+  maintenance_forms::backup_context context() {
+    maintenance_forms::backup_context c(app::main_session());
     c.program = dir;
     c.client_year = dir / "00115";
     c.code = "001";
@@ -101,7 +104,8 @@ class ment_form_test : public QObject {
   }
 
   void cleanup() {
-    maintenance::set_ment_hook({});
+    maintenance_forms::set_ment_hook({});
+    maintenance_forms::set_archive_form_hook({});
     ui::set_dialog_hook({});
     app::reset_menu_forms();
     ui::reset_shell();
@@ -115,7 +119,7 @@ class ment_form_test : public QObject {
     set_stored("C:\\MENTPENZ", 7);  // a number of an older version
     auto ctx = context();
     {
-      maintenance::ment form(ctx, 'A');
+      maintenance_forms::ment form(ctx, 'A');
       QVERIFY(form.opened());
       QCOMPARE(form.windowTitle(), QStringLiteral("Dalvesto"));
       QCOMPARE(form.cim->text(), QStringLiteral("001 ügyfél 2015 évi adatainak mentése!"));
@@ -154,20 +158,21 @@ class ment_form_test : public QObject {
       const QPixmap shot = form.grab();
       shot.save(QString::fromStdString((fs::temp_directory_path() / "dalvesto-ment-form.png").string()));
     }
-    maintenance::ment all(ctx, 'T');
+    maintenance_forms::ment all(ctx, 'T');
     QCOMPARE(all.cim->text(), QStringLiteral("Teljes állomány mentése"));
   }
 
   void a_number_outside_the_range_is_refused_on_leaving() {
     fs::create_directories(dir / "00115");
     auto ctx = context();
-    maintenance::ment form(ctx, 'A');
+    maintenance_forms::ment form(ctx, 'A');
     form.show();
     QApplication::setActiveWindow(&form);
     form.Text2->setFocus();
     form.Text2->setText(QStringLiteral("4"));
     form.Text1->setFocus();
-    QCOMPARE(shown, QStringList{"uzen1: Adja meg a kiválasztott sor sorszámát! (1-3 számok közül választhat)"});
+    QCOMPARE(shown,
+             QStringList{"uzen1: Adja meg a kiválasztott sor sorszámát! (1-3 számok közül választhat)"});
     QTRY_COMPARE(form.focusWidget(), static_cast<QWidget*>(form.Text2));
     // "Mentés" with it refuses too and writes nothing.
     shown.clear();
@@ -179,8 +184,104 @@ class ment_form_test : public QObject {
     auto holder = xbase::table::open(dir / "beall.dbf", {xbase::share_mode::exclusive});
     QVERIFY(holder.is_ok());
     auto ctx = context();
-    QVERIFY(!maintenance::open_ment(ctx, 'A'));
+    QVERIFY(!maintenance_forms::open_ment(ctx, 'A'));
     QCOMPARE(shown, QStringList{"uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait!"});
+  }
+
+  void restore_forms_show_their_texts() {
+    fs::create_directories(dir / "00115");
+    set_stored("C:\\MENTPENZ", 3);
+    auto ctx = context();
+    {
+      maintenance_forms::visszat form(ctx);
+      QVERIFY(form.opened());
+      QCOMPARE(form.cim->text(), QStringLiteral("Visszatöltés"));
+      QCOMPARE(form.Label1->text(), QStringLiteral("Visszatöltendő file:"));
+      QCOMPARE(form.Text1->text(), QString());
+      QCOMPARE(form.Text2->text(), QStringLiteral("3"));
+      QCOMPARE(form.options.size(), 3);
+      QCOMPARE(form.options[0]->text(), QStringLiteral("1.  7-zip"));
+      QCOMPARE(form.mentes->text(), QStringLiteral("Visszatöltés"));
+      QCOMPARE(form.Label3->text(),
+               QStringLiteral("Csak akkor lehetséges, ha senki más nem használja a programot!"));
+      // The file dialog asks for the archiver's type; a cancelled one empties the box.
+      QString type;
+      ctx.pick_file = [&](const QString&, const QString& t) {
+        type = t;
+        return QString();
+      };
+      form.Text1->setText(QStringLiteral("/x"));
+      form.Command1->click();
+      QCOMPARE(type, QStringLiteral("rar"));
+      QCOMPARE(form.Text1->text(), QString());
+      form.Text2->setText(QStringLiteral("4"));
+      QVERIFY(!form.action_click());
+      QCOMPARE(shown.last(), QStringLiteral("uzen1: Válasszon a felsoroltak közül (1-3)"));
+    }
+    {
+      maintenance_forms::visszatr form(ctx);
+      QCOMPARE(form.cim->text(),
+               QStringLiteral("Visszatöltés korábbi verziójú programból készült mentésből"));
+      QCOMPARE(form.Label1->text(),
+               QStringLiteral("Visszatöltendő adatok (mentes.par; pl. 00115.arj) mappája:"));
+      QCOMPARE(form.Text1->text(), QString::fromStdString((home / "MENTPENZ").string()));
+      QCOMPARE(form.Text2->text(), QStringLiteral("3"));  // untranslated: WinRAR in this numbering
+      QCOMPARE(form.options[0]->text(), QStringLiteral("1.  Arj (csak 32 bit)"));
+      QVERIFY(form.options[0]->isEnabled());
+      form.Text2->setText(QStringLiteral("5"));
+      QVERIFY(!form.action_click());
+      QCOMPARE(shown.last(), QStringLiteral("uzen1: Válasszon a felsoroltak közül (1-4)"));
+    }
+    {
+      set_stored("C:\\MENTPENZ", 1);
+      maintenance_forms::mentregi form(ctx, 'A');
+      QCOMPARE(form.cim->text(), QStringLiteral("001 ügyfél 2015 évi adatainak mentése!"));
+      QCOMPARE(form.Text2->text(), QStringLiteral("2"));  // a stored 7-Zip starts as 7-Zip
+      QVERIFY(!form.options[0]->isEnabled());
+      QCOMPARE(form.options[1]->text(), QStringLiteral("2. 7-zip"));
+      form.Text2->setText(QStringLiteral("1"));
+      QVERIFY(!form.action_click());
+      QCOMPARE(shown.last(),
+               QStringLiteral("uzen1: Adja meg a kiválasztott sor sorszámát! (2-4 számok közül választhat)"));
+      form.grab().save(
+          QString::fromStdString((fs::temp_directory_path() / "dalvesto-mentregi-form.png").string()));
+    }
+  }
+
+  void the_restore_road_ends_the_program() {
+    if (!backup_testing::have_7za()) QSKIP("7za missing");
+    backup_testing::make_program(dir / "p2");  // a data set made by the creation
+    // Work in that program folder.
+    dir = dir / "p2";
+    app::g().pakonyv = dir;
+    app::g().pkonyv = dir / "00115";
+    app::g().pvkod = "001";
+    app::g().pev = 2015;
+    app::reset_main_session(dir);
+    auto ctx = context();
+    const fs::path target = dir / "mentes";
+    {
+      maintenance_forms::ment form(ctx, 'A');
+      form.Text1->setText(QString::fromStdString(target.string()));
+      answers = {true};
+      QVERIFY(form.mentes_click());
+    }
+    fs::path archive;
+    for (const auto& e : fs::directory_iterator(target)) archive = e.path();
+    const std::string kept = support::read_file(dir / "00115" / "KERD.DBF");
+    support::write_file(dir / "00115" / "KERD.DBF", "broken");
+    shown.clear();
+    maintenance_forms::set_archive_form_hook([&](maintenance_forms::archive_form& form) {
+      form.Text1->setText(QString::fromStdString(archive.string()));
+      form.mentes->click();
+      if (form.isVisible()) form.reject();
+    });
+    answers = {true};
+    app::open_visszat();
+    QCOMPARE(shown.last(), QStringLiteral("uzen12: Visszatöltés befejeződött."));
+    QCOMPARE(ends, 1);
+    QCOMPARE(support::read_file(dir / "00115" / "KERD.DBF"), kept);
+    dir = dir.parent_path();
   }
 
   void the_exit_road_backs_up_then_ends() {
@@ -203,7 +304,7 @@ class ment_form_test : public QObject {
     const fs::path target = dir / "mentes";
     fs::create_directories(target);
     bool form_seen = false;
-    maintenance::set_ment_hook([&](maintenance::ment& form) {
+    maintenance_forms::set_ment_hook([&](maintenance_forms::ment& form) {
       form_seen = true;
       QCOMPARE(form.cim->text(), QStringLiteral("001 ügyfél 2015 évi adatainak mentése!"));
       form.Text1->setText(QString::fromStdString(target.string()) + QStringLiteral("/"));
@@ -216,7 +317,8 @@ class ment_form_test : public QObject {
     QCOMPARE(shown, QStringList{"uzen22i: 001 kódú ügyfél 2015 évi adatainak mentése?"});
     QCOMPARE(ends, 1);
     QStringList archives;
-    for (const auto& e : fs::directory_iterator(target)) archives << QString::fromStdString(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(target))
+      archives << QString::fromStdString(e.path().filename().string());
     QCOMPARE(archives.size(), 1);
     QVERIFY(std::regex_match(archives[0].toStdString(), std::regex(R"(VUVOD_00115_\d{6}_\d{6}\.7z)")));
     const auto members = backup_testing::seven_zip_members(target / archives[0].toStdString());

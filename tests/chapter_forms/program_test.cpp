@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/menu.h"
 #include "app/program.h"
+#include "chapter_forms/catalog.h"
 #include "chapter_forms/frame.h"
 #include "fixture.h"
 #include "ui/dialogs.h"
@@ -68,7 +69,10 @@ class program_test : public QObject {
 
   void bar_3_opens_the_form_and_closing_sets_the_mark() {
     QVERIFY(app::menu_forms().chapters[2]);
-    QVERIFY(!app::menu_forms().chapters[3]);  // p04fb is not there yet
+    // Each bar opens a form exactly when its chapter's form is in the catalogue.
+    for (int bar = 1; bar <= 6; ++bar)
+      QCOMPARE(static_cast<bool>(app::menu_forms().chapters[static_cast<std::size_t>(bar - 1)]),
+               chapter_forms::find_chapter_bar(bar) != nullptr);
     app::menu_forms().chapters[2]();
     QPointer<chapter_form> f = open_form();
     QVERIFY(f);
@@ -113,17 +117,26 @@ class program_test : public QObject {
   }
 
   void the_chain_to_a_missing_form_says_so() {
-    QVERIFY(!app::open_chapter_form("p04fb"));
-    QVERIFY(app::open_chapter_form("p03szab"));
+    // The last form of the chain so far: its next chapter's form is not there yet.
+    std::string form, next;
+    for (const chapter_forms::chapter_entry& e : chapter_forms::chapter_catalog()) {
+      const chapter_forms::chapter_description d = e.describe();
+      if (!d.next_form.empty() && chapter_forms::find_chapter_form(d.next_form) == nullptr) {
+        form = d.form;
+        next = d.next_form;
+      }
+    }
+    if (form.empty()) QSKIP("every chapter's form is there");
+    QVERIFY(!app::open_chapter_form(next));
+    QVERIFY(app::open_chapter_form(form));
     QPointer<chapter_form> f = open_form();
     QVERIFY(f);
-    f->show_page(11);
+    f->show_page(f->preview_page());
     f->undone_button()->click();  // "Következő képernyő"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!f);
-    QCOMPARE(
-        shown_,
-        QStringList{QStringLiteral("A következő fejezet képernyője (p04fb)|még nem része a programnak.")});
+    QCOMPARE(shown_, QStringList{QStringLiteral("A következő fejezet képernyője (%1)|még nem része a programnak.")
+                                     .arg(QString::fromStdString(next))});
     QVERIFY(!app::g().menutilt);
   }
 };

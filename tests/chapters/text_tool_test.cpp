@@ -12,33 +12,15 @@
 #include "command.h"
 #include "fixture.h"
 #include "support/files.h"
+#include "support/tool_command.h"
 
 namespace chapters_test {
 namespace {
 
-struct run_result {
-  int rc;
-  std::string out, err;
-};
+using run_result = support::command_result;
+using support::snapshot;
 
-run_result run_text(const std::vector<std::string>& args) {
-  for (const auto& c : tool::commands()) {
-    if (c.name != "text") continue;
-    std::ostringstream out, err;
-    int rc = c.run(args, out, err);
-    return {rc, out.str(), err.str()};
-  }
-  ADD_FAILURE() << "no text command";
-  return {-1, {}, {}};
-}
-
-// Name, size and contents of every file of a folder.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(folder))
-    out[e.path().filename().string()] = support::read_file(e.path());
-  return out;
-}
+run_result run_text(const std::vector<std::string>& args) { return support::run_command("text", args); }
 
 class TextTool : public data_set {
  protected:

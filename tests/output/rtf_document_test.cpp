@@ -27,6 +27,12 @@ using chapters_test::flag;
 using chapters_test::num;
 using chapters_test::txt;
 
+// The writer's temporary file beside `name` ("." + name + "." and six characters) is gone.
+void expect_no_temporary_file(const fs::path& folder, const std::string& name) {
+  for (const auto& e : fs::directory_iterator(folder))
+    EXPECT_NE(e.path().filename().string().rfind("." + name + ".", 0), 0u) << "a temporary file was left";
+}
+
 class RtfDocument : public chapters_test::data_set {
  protected:
   void SetUp() override {
@@ -170,6 +176,39 @@ std::vector<chapter_case> chapter_cases() {
          f.set("pszab", "dat", "minden hónap 5.");
          f.set("pszab", "h3", "9:00");
          f.set("pszab", "h4", "11:00");
+       }},
+      {"intro_foreign_accounts_only_desk_at_site", doc::introduction,
+       [](F& f) {
+         f.set("kerd", "telhely", 2);
+         f.set("kerd", "egytel", 3);
+         f.set("kerd", "valutap", 2);
+         f.add("bankkulf",
+               {{"nev", txt("Bank Austria")}, {"iban", txt("AT61")}, {"szszam", txt("1904300234573201")}});
+       }},
+      {"rules1_no_deputy_hours_posted_two_columns", doc::general_rules1,
+       [](F& f) {
+         f.set("kerd", "egyebvane", 2);
+         f.set("kerd", "egyeb", 3);
+         f.set_flag("pszab", "kf4", true);
+         f.set("kerd", "megbizott", 2);
+         f.set("kerd", "helyettes", 1);
+         f.set("kerd", "ellenor", 1);
+         f.set("kerd", "szallitas", 1);
+         f.set("kerd", "nyitva", 2);
+         f.set("pszab", "k1", "8:00");
+         f.set("pszab", "k2", "10:00");
+       }},
+      {"rules1_traffic_pauses_as_needed", doc::general_rules1,
+       [](F& f) {
+         f.set("kerd", "megbizott", 2);
+         f.set("kerd", "helyettes", 2);
+         f.set("kerd", "szallitas", 2);
+         f.set("kerd", "nyitva", 4);
+       }},
+      {"rules1_other_opening_text", doc::general_rules1,
+       [](F& f) {
+         f.set("kerd", "nyitva", 5);
+         f.set("pszab", "egyebny", "Kedden és csütörtökön.\r\nMás napokon zárva.");
        }},
       {"rules2_deputy_device_currency_rounding", doc::general_rules2,
        [](F& f) {
@@ -325,9 +364,7 @@ TEST_F(RtfDocument, TableHeldElsewhereWritesNothingAndKeepsTheOlderFile) {
   EXPECT_EQ(o.k, rtf::outcome::kind::tables_not_open);
   EXPECT_EQ(o.line1, store::open_error_message);
   EXPECT_EQ(read_file(target), "régi");
-  for (const auto& e : fs::directory_iterator(tmp_.path()))
-    EXPECT_EQ(e.path().filename().string().find(".doc.rtf."), std::string::npos)
-        << "a temporary file was left";
+  expect_no_temporary_file(tmp_.path(), "doc.rtf");
   // Once the other desk lets go, the document is written.
   EXPECT_EQ(write(target).k, rtf::outcome::kind::written);
   EXPECT_NE(read_file(target), "régi");
@@ -363,9 +400,7 @@ TEST_F(RtfDocument, FailedWriteIsReportedWithThePathAndKeepsTheOlderFile) {
   EXPECT_EQ(o.line1, "File írási hiba!");
   EXPECT_EQ(o.line2, "(" + taken.string() + ")");
   EXPECT_EQ(read_file(taken / "benne.txt"), "régi");
-  for (const auto& e : fs::directory_iterator(folder))
-    EXPECT_EQ(e.path().filename().string().rfind(".mappa.rtf.", 0), std::string::npos)
-        << "a temporary file was left";
+  expect_no_temporary_file(folder, "mappa.rtf");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // client-year's document to text and to PDF; the text holds every chapter's sentences in
 // order and the names as typed, and page 2 carries the page header and footer.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,27 +23,12 @@ using chapters_test::flag;
 using chapters_test::num;
 using chapters_test::txt;
 
-// Runs a program with an argument vector and the given HOME; returns its exit status.
-int run(const std::vector<std::string>& args, const fs::path& home, const fs::path& stdout_file = {}) {
-  pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    ::setenv("HOME", home.c_str(), 1);
-    if (!stdout_file.empty()) {
-      if (std::freopen(stdout_file.c_str(), "w", stdout) == nullptr) ::_exit(126);
-    } else if (std::freopen("/dev/null", "w", stdout) == nullptr) {
-      ::_exit(126);
-    }
-    if (std::freopen("/dev/null", "w", stderr) == nullptr) ::_exit(126);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs a program with an argument vector and its own HOME (LibreOffice keeps its profile
+// there); returns its exit status.
+int run(const std::vector<std::string>& args, const fs::path& home) {
+  std::vector<std::string> argv{"/usr/bin/env", "HOME=" + home.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return support::run_process(argv).exit_code;
 }
 
 bool on_path(const std::string& program) {

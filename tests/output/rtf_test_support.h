@@ -7,19 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/files.h"
 
 namespace rtf_test {
 
 namespace fs = std::filesystem;
 
-inline std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using support::read_file;
 
 // Compares with tests/output/golden/NAME byte for byte; DALVESTO_UPDATE_GOLDEN=1 rewrites it.
 inline void expect_golden(const std::string& name, const std::string& bytes) {

@@ -12,32 +12,15 @@
 #include "output/rtf/document.h"
 #include "rtf_test_support.h"
 #include "support/files.h"
+#include "support/tool_command.h"
 
 namespace rtf_test {
 namespace {
 
-struct run_result {
-  int rc;
-  std::string out, err;
-};
+using run_result = support::command_result;
+using support::snapshot;
 
-run_result run_rtf(const std::vector<std::string>& args) {
-  for (const auto& c : tool::commands()) {
-    if (c.name != "rtf") continue;
-    std::ostringstream out, err;
-    int rc = c.run(args, out, err);
-    return {rc, out.str(), err.str()};
-  }
-  ADD_FAILURE() << "no rtf command";
-  return {-1, {}, {}};
-}
-
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(folder))
-    out[e.path().filename().string()] = support::read_file(e.path());
-  return out;
-}
+run_result run_rtf(const std::vector<std::string>& args) { return support::run_command("rtf", args); }
 
 class RtfTool : public chapters_test::data_set {
  protected:

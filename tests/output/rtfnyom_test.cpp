@@ -8,12 +8,12 @@
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "output/forms/rtfnyom.h"
 #include "platform/recording_shell.h"
 #include "store/createab.h"
 #include "store/layouts.h"
+#include "support/files.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
 #include "xbase/session.h"
@@ -42,12 +42,7 @@ class recorder : public ui::messenger {
   void warning(const std::string& a) override { shown.push_back({a, {}, {}}); }
 };
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using support::read_file;
 
 bool set_client_name(const fs::path& program, const std::string& name) {
   auto t = xbase::table::open(program / "ceg.dbf");

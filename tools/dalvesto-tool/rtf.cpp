@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "client_year_args.h"
 #include "command.h"
 #include "output/rtf/document.h"
-#include "store/createab.h"
 
 namespace {
 
@@ -22,33 +22,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << usage_line << "\n";
     return 2;
   }
-  const fs::path program = args[0];
-  const std::string& code = args[1];
-  if (code.size() != 3 || code.find_first_not_of("0123456789") != std::string::npos) {
-    err << "Hibás ügyfélkód: " << code << " (pontosan három számjegy kell)\n";
-    return 2;
-  }
-  const auto year = store::parse_year(args[2]);
-  if (!year) {
-    err << "Hibás év: " << args[2] << " (négy számjegy kell)\n";
-    return 2;
-  }
-  auto folder = store::client_year_folder(program, code, *year);
-  if (!folder) {
-    err << "Hibás ügyfélkód vagy év: " << folder.get_status().to_string() << "\n";
-    return 2;
-  }
-  if (!store::has_data(folder.value())) {
-    err << "A(z) " << code << " kódú ügyfélnek nincs " << args[2] << ". évi adata ("
-        << folder.value().string() << ").\n";
-    return 1;
-  }
+  const fs::path program = tool::program_folder_argument(args[0]);
+  int rc = 0;
+  auto cy = tool::client_year_argument(program, args[1], args[2], err, rc);
+  if (!cy) return rc;
   output::rtf::document_request r;
   r.program = program;
-  r.client_year = folder.value();
-  r.code = code;
+  r.client_year = cy->folder;
+  r.code = args[1];
   r.target = fs::absolute(args[3]);
-  r.options.year = *year;
+  r.options.year = cy->year;
   output::rtf::outcome o = output::rtf::write_document(r);
   if (o.k != output::rtf::outcome::kind::written) {
     err << o.line1 << "\n";

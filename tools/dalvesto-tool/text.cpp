@@ -16,6 +16,7 @@
 
 #include "chapters/builders.h"
 #include "chapters/rebuild.h"
+#include "client_year_args.h"
 #include "command.h"
 #include "store/createab.h"
 #include "store/layouts.h"
@@ -140,38 +141,21 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const std::string& code = positional[1];
   const std::string& year_text = positional[2];
   const std::string& prefix = positional[3];
-  // Only three digits and four digits reach the folder name.
-  if (code.size() != 3 || code.find_first_not_of("0123456789") != std::string::npos) {
-    err << "Hibás ügyfélkód: " << code << " (pontosan három számjegy kell)\n";
-    return 2;
-  }
-  const auto year = store::parse_year(year_text);
-  if (!year) {
-    err << "Hibás év: " << year_text << " (négy számjegy kell)\n";
-    return 2;
-  }
   const chapters::chapter_info* chapter = chapters::find_chapter(prefix);
   if (chapter == nullptr) {
     err << "Ismeretlen fejezet: " << prefix << " (11, 12, 13, 21, 31 vagy 41)\n";
     return 2;
   }
-  auto folder = store::client_year_folder(program, code, *year);
-  if (!folder) {
-    err << "Hibás ügyfélkód vagy év: " << folder.get_status().to_string() << "\n";
-    return 2;
-  }
-  if (!store::has_data(folder.value())) {
-    err << "A(z) " << code << " kódú ügyfélnek nincs " << year_text << ". évi adata ("
-        << folder.value().string() << ").\n";
-    return 1;
-  }
+  int arg_rc = 0;
+  auto cy = tool::client_year_argument(program, code, year_text, err, arg_rc);
+  if (!cy) return arg_rc;
 
   scratch_folder scratch;
   if (!scratch.ok()) {
     err << "Nem hozható létre ideiglenes mappa.\n";
     return 1;
   }
-  if (!copy_data_files(folder.value(), scratch.path(), err)) return 1;
+  if (!copy_data_files(cy->folder, scratch.path(), err)) return 1;
 
   int rc = 0;
   {

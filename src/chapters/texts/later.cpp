@@ -26,6 +26,51 @@ const std::string_view shop_heading = "B o l t i   p é n z t á r";
 const std::string_view change_money_title = "A váltópénz összege pénztáranként:";
 const std::string_view change_money_till = " pénztár:";
 const std::string_view card_reader_title = "Az alábbi pénztárakhoz tartozik bankkártyaleolvasó:";
+const std::string_view sub_desks_pay_in =
+    "Az alpénztárak a napi pénztárzárást követően záró pénzkészletüket kötelesek a főpénztárba "
+    "befizetni.";
+const std::string_view surplus_to_bank_main =
+    "A főpénztár a napi maximális záró pénzkészletét meghaladó összeget köteles a bankszámlára "
+    "befizetni.";
+const std::string_view surplus_by_sack_main =
+    "A főpénztár a napi maximális záró pénzkészletét meghaladó összeget köteles postai zsákos "
+    "feladással a bankszámlára juttatni.";
+const std::string_view surplus_to_bank_house =
+    "A házipénztár a napi maximális záró pénzkészletét meghaladó összeget köteles a bankszámlára "
+    "befizetni.";
+const std::string_view surplus_by_sack_house =
+    "A házipénztár a napi maximális záró pénzkészletét meghaladó összeget köteles postai zsákos "
+    "feladással a bankszámlára juttatni.";
+
+std::string surplus_text(bool sub_desks, int bef) {
+  if (bef != 1 && bef != 2) return {};
+  std::string out;
+  if (sub_desks) out = std::string(sub_desks_pay_in) + "\r\n";
+  if (sub_desks)
+    out += bef == 1 ? surplus_to_bank_main : surplus_by_sack_main;
+  else
+    out += bef == 1 ? surplus_to_bank_house : surplus_by_sack_house;
+  return out;
+}
+
+const std::string_view takings_sentence = "A társaság minden bolti pénztárából a bevételt %1 %2 kell átadni. ";
+const std::string_view takings_after_shop_closing = "legalább a napi üzletzárást követően";
+const std::string_view takings_after_night_shift = "legalább az éjfél előtti műszakváltást követően";
+const std::string_view takings_after_each_shift = "a délelőttös és a délutános műszakváltást követően";
+const std::string_view takings_after_placeholder = "***************** követően";
+const std::string_view takings_to_central_desk = "a központi pénztárba";
+const std::string_view takings_to_house_desk = "a házipénztárba";
+const std::string_view takings_to_main_desk = "a főpénztárba";
+const std::string_view takings_to_cash_desk = "a pénztárba";
+
+std::string takings(int tbev, int tbh) {
+  static constexpr const std::string_view* times[] = {&takings_after_shop_closing, &takings_after_night_shift,
+                                                      &takings_after_each_shift, &takings_after_placeholder};
+  static constexpr const std::string_view* places[] = {&takings_to_central_desk, &takings_to_house_desk,
+                                                       &takings_to_main_desk, &takings_to_cash_desk};
+  if (tbev < 1 || tbev > 4 || tbh < 1 || tbh > 4) return {};
+  return fill(takings_sentence, {*times[tbev - 1], *places[tbh - 1]});
+}
 }  // namespace rules3
 
 namespace rules4 {

@@ -171,6 +171,29 @@ extern const std::string_view shop_heading;  // letter-spaced
 extern const std::string_view change_money_title;
 extern const std::string_view change_money_till;  // " pénztár:"
 extern const std::string_view card_reader_title;
+// What becomes of the amount above the daily maximum closing stock: the chapter form composes
+// `pszab.zaro3` from these. Where sub-desks work, their sentence comes first (followed by
+// CR LF) and the surplus sentence names the main desk; else it names the house desk.
+extern const std::string_view sub_desks_pay_in;
+extern const std::string_view surplus_to_bank_main;   // `bef` 1
+extern const std::string_view surplus_by_sack_main;   // `bef` 2
+extern const std::string_view surplus_to_bank_house;  // `bef` 1
+extern const std::string_view surplus_by_sack_house;  // `bef` 2
+// The composed text; empty for a `bef` outside its options.
+std::string surplus_text(bool sub_desks, int bef);
+// How the shop tills' takings are collected: the chapter form puts this sentence into
+// `fuvbolt.tm1`. %1 the time by `tbev`, %2 the place by `tbh`; it ends in a point and a blank.
+extern const std::string_view takings_sentence;
+extern const std::string_view takings_after_shop_closing;  // `tbev` 1
+extern const std::string_view takings_after_night_shift;   // `tbev` 2
+extern const std::string_view takings_after_each_shift;    // `tbev` 3
+extern const std::string_view takings_after_placeholder;   // `tbev` 4: seventeen asterisks to overwrite
+extern const std::string_view takings_to_central_desk;     // `tbh` 1
+extern const std::string_view takings_to_house_desk;       // `tbh` 2
+extern const std::string_view takings_to_main_desk;        // `tbh` 3
+extern const std::string_view takings_to_cash_desk;        // `tbh` 4
+// The sentence of one of the sixteen pairs; empty when either answer is outside 1 … 4.
+std::string takings(int tbev, int tbh);
 }  // namespace rules3
 
 // General rules /4 (chapter 31): advances, cash movements, control.

@@ -178,15 +178,7 @@ void heading(chapter& out, int before, std::string_view text, int after, bool bo
 }
 
 void opening_hours_table(chapter& out, const row& pszab) {
-  namespace t = chapters::texts::rules1;
-  const std::array<std::pair<std::string_view, std::string_view>, 6> days{{
-      {"h", t::day_monday},
-      {"k", t::day_tuesday},
-      {"sz", t::day_wednesday},
-      {"cs", t::day_thursday},
-      {"p", t::day_friday},
-      {"s", t::day_saturday},
-  }};
+  const auto& days = decide::opening_days();
   auto field = [&](std::string_view day, int n) {
     return pszab.trimmed(std::string(day) + std::to_string(n));
   };

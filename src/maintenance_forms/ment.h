@@ -29,26 +29,31 @@ namespace xbase {
 class session;
 }
 
-namespace maintenance {
+namespace maintenance_forms {
 
 // What the backup form needs of the program; the menu fills it.
 struct backup_context {
   explicit backup_context(xbase::session& t) : tables(t) {}
-  xbase::session& tables;       // the menu's tables: the settings open here as "beall"
+  xbase::session& tables;             // the menu's tables: the settings open here as "beall"
   std::filesystem::path program;      // pakonyv
   std::filesystem::path client_year;  // pkonyv
   std::string code;                   // pvkod
   int year = 0;                       // pev
-  std::filesystem::path home = home_folder();
+  std::filesystem::path home = maintenance::home_folder();
   platform::archiver_locator locator;
   ui::messenger* messages = nullptr;  // the program's dialogs unless a test says otherwise
   // The folder dialog of "Tallóz ..." (start folder in, chosen folder out, empty when
   // cancelled); the system's dialog when empty.
   std::function<QString(const QString&)> pick_folder;
+  // The file dialog of the restore (start folder and file type in, chosen file out, empty
+  // when cancelled); the system's dialog when empty.
+  std::function<QString(const QString&, const QString&)> pick_file;
+  // Tells the event loop to end once the menu action returns (after a restore).
+  std::function<void()> end_program;
   ui::messenger& msg() const { return messages != nullptr ? *messages : ui::dialogs(); }
 };
 
-class ment : public ui::sform, private archive_view {
+class ment : public ui::sform, private maintenance::archive_view {
   Q_OBJECT
 
  public:
@@ -59,21 +64,21 @@ class ment : public ui::sform, private archive_view {
   bool opened() const { return opened_; }
   // "Mentés"; true when the archive was written (the form then closes).
   bool mentes_click();
-  const backup_result& last_result() const { return result_; }
+  const maintenance::backup_result& last_result() const { return result_; }
 
-  QLabel* cim;                     // NOLINT the title line
-  QLabel* Label1;                  // NOLINT "Mentés helye: (Útvonal)"
-  QLineEdit* Text1;                // NOLINT the folder
-  QPushButton* Command1;           // NOLINT "Tallóz ..."
-  QLabel* Label2;                  // NOLINT "Tömörítő program"
-  QLineEdit* Text2;                // NOLINT the archiver number
-  QGroupBox* Optiongroup1;         // NOLINT
-  QRadioButton* Option1;           // NOLINT "1. 7-zip"
-  QRadioButton* Option2;           // NOLINT "2.  Winrar"
-  QRadioButton* Option3;           // NOLINT "3. Winrar95"
-  QLabel* Label3;                  // NOLINT the warning line
-  ui::dravel::mentes* mentes;      // NOLINT
-  ui::dravel::kilep* kilep;        // NOLINT
+  QLabel* cim;                 // NOLINT the title line
+  QLabel* Label1;              // NOLINT "Mentés helye: (Útvonal)"
+  QLineEdit* Text1;            // NOLINT the folder
+  QPushButton* Command1;       // NOLINT "Tallóz ..."
+  QLabel* Label2;              // NOLINT "Tömörítő program"
+  QLineEdit* Text2;            // NOLINT the archiver number
+  QGroupBox* Optiongroup1;     // NOLINT
+  QRadioButton* Option1;       // NOLINT "1. 7-zip"
+  QRadioButton* Option2;       // NOLINT "2.  Winrar"
+  QRadioButton* Option3;       // NOLINT "3. Winrar95"
+  QLabel* Label3;              // NOLINT the warning line
+  ui::dravel::mentes* mentes;  // NOLINT
+  ui::dravel::kilep* kilep;    // NOLINT
 
   void done(int result) override;
 
@@ -96,7 +101,7 @@ class ment : public ui::sform, private archive_view {
   int vt_ = 1;
   bool opened_ = false;
   bool checking_ = false;
-  backup_result result_;
+  maintenance::backup_result result_;
   ui::thermometer* progress_ = nullptr;
   int ticks_ = 0;
 };
@@ -108,4 +113,4 @@ void set_ment_hook(std::function<void(ment&)> hook);
 // cannot be opened (the open-error message has been shown).
 bool open_ment(backup_context& ctx, char mode);
 
-}  // namespace maintenance
+}  // namespace maintenance_forms

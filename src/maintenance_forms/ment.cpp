@@ -1,4 +1,4 @@
-#include "maintenance/ment.h"
+#include "maintenance_forms/ment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,11 +20,14 @@
 #include "xbase/session.h"
 #include "xbase/table.h"
 
-namespace maintenance {
+namespace maintenance_forms {
+
+using namespace maintenance;  // the logic these windows stand on
 
 namespace {
 
-constexpr const char* number_range_text = "Adja meg a kiválasztott sor sorszámát! (1-3 számok közül választhat)";
+constexpr const char* number_range_text =
+    "Adja meg a kiválasztott sor sorszámát! (1-3 számok közül választhat)";
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -39,7 +42,8 @@ QString shown_folder(const std::string& stored, const std::filesystem::path& hom
 
 }  // namespace
 
-ment::ment(backup_context& ctx, char mode, QWidget* parent) : ui::sform(parent, nullptr), ctx_(ctx), mode_(mode) {
+ment::ment(backup_context& ctx, char mode, QWidget* parent)
+    : ui::sform(parent, nullptr), ctx_(ctx), mode_(mode) {
   setObjectName(QStringLiteral("ment"));
   setWindowTitle(QStringLiteral("Dalvesto"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -152,7 +156,8 @@ ment::~ment() {
 bool ment::open_settings() {
   if (ctx_.tables.used("beall")) return true;
   const auto file = xbase::find_case_insensitive(ctx_.tables.environment(), ctx_.program, "beall.dbf");
-  return ui::nyithiba([&] { return ctx_.tables.use(file.string(), xbase::share_mode::shared, "beall"); }, ctx_.msg());
+  return ui::nyithiba([&] { return ctx_.tables.use(file.string(), xbase::share_mode::shared, "beall"); },
+                      ctx_.msg());
 }
 
 void ment::set_number(int n) {
@@ -279,4 +284,4 @@ bool open_ment(backup_context& ctx, char mode) {
   return form.last_result().outcome == backup_outcome::written;
 }
 
-}  // namespace maintenance
+}  // namespace maintenance_forms

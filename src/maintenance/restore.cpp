@@ -1,0 +1,621 @@
+#include "maintenance/restore.h"
+
+#include <unistd.h>
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+#include "maintenance/backup.h"
+#include "maintenance/data_hold.h"
+#include "store/cegadat.h"
+#include "xbase/env.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace maintenance {
+
+namespace {
+
+std::string lower(std::string t) {
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return t;
+}
+
+std::string upper(std::string t) {
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return t;
+}
+
+std::string trim(const std::string& t) {
+  const auto b = t.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return t.substr(b, t.find_last_not_of(' ') - b + 1);
+}
+
+bool digits(const std::string& t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+std::string two(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
+  return buf;
+}
+
+std::vector<std::string> parts_of(const std::string& path) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    const auto slash = path.find('/', start);
+    out.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return out;
+}
+
+// A client-year folder name that the scope covers.
+bool folder_fits(const std::string& name, const restore_scope& s) {
+  if (name.size() != 5 || !digits(name)) return false;
+  if (s.code != "***" && name.substr(0, 3) != s.code) return false;
+  if (s.yy != "**" && name.substr(3, 2) != s.yy) return false;
+  return true;
+}
+
+bool sample_folder(const std::string& top, bool legacy) {
+  const std::string l = lower(top);
+  return l == "minta" || l == "minta15" || (legacy && l == "minta11");
+}
+
+bool all_of_everything(const restore_scope& s) { return s.all || (s.code == "***" && s.yy == "**"); }
+
+std::vector<fs::path> files_under(const fs::path& root) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto st = it->symlink_status(ec);
+    if (fs::is_regular_file(st)) out.push_back(it->path());
+  }
+  return out;
+}
+
+// Everything under `root` is a plain file or folder (the archiver made no link or device).
+bool only_plain_entries(const fs::path& root) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto st = it->symlink_status(ec);
+    if (!fs::is_regular_file(st) && !fs::is_directory(st)) return false;
+  }
+  return !ec;
+}
+
+// The live file a restored member replaces: an existing name that differs only in letter
+// case (KERD.DBF for kerd.dbf) counts as the same file.
+fs::path live_path(xbase::env& e, const fs::path& program, const std::string& member) {
+  fs::path folder = program;
+  const auto parts = parts_of(member);
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+    folder = xbase::find_case_insensitive(e, folder, parts[i]);
+  return xbase::find_case_insensitive(e, folder, parts.back());
+}
+
+struct staging {
+  fs::path dir;
+  ~staging() {
+    std::error_code ec;
+    if (!dir.empty()) fs::remove_all(dir, ec);
+  }
+};
+
+std::string busy_line2(const restore_scope& s) {
+  return all_of_everything(s) || s.code == "***" || s.yy == "**"
+             ? "Minden más felhasználó lépjen ki a programból!"
+             : "Minden más felhasználó lépjen ki a cégből!";
+}
+
+}  // namespace
+
+std::optional<std::string> unfit_member(const std::vector<platform::member>& members,
+                                        const restore_scope& scope) {
+  const bool everything = all_of_everything(scope);
+  for (const auto& m : members) {
+    if (m.kind != platform::member_kind::file && m.kind != platform::member_kind::folder) return m.path;
+    std::string path = m.path;
+    if (m.kind == platform::member_kind::folder && !path.empty() && path.back() == '/') path.pop_back();
+    if (!platform::plain_member_name(path)) return m.path;
+    const auto parts = parts_of(path);
+    if (m.kind == platform::member_kind::folder) {
+      if (everything ? sample_folder(parts[0], scope.legacy)
+                     : (parts.size() != 1 || !folder_fits(parts[0], scope)))
+        return m.path;
+      continue;
+    }
+    // Index files too: older backups may carry them, and they are rebuilt after a restore anyway.
+    if (!is_data_set_file(parts.back())) return m.path;
+    if (everything) {
+      if (parts.size() > 1 && sample_folder(parts[0], scope.legacy)) return m.path;
+    } else if (parts.size() != 2 || !folder_fits(parts[0], scope)) {
+      return m.path;
+    }
+  }
+  return std::nullopt;
+}
+
+bool restore_archive(xbase::session& tables, const fs::path& program, const fs::path& archive,
+                     platform::archiver_kind kind, const platform::archiver_locator& locator,
+                     const restore_scope& scope, archive_view& view,
+                     std::vector<fs::path>* restored_folders) {
+  ui::messenger& m = view.messages();
+  xbase::env& e = tables.environment();
+  const auto archiver = locator.find(kind);
+  if (!archiver) {
+    m.uzen1(platform::not_found_message(kind));
+    return false;
+  }
+  const fs::path absolute = fs::absolute(archive);
+
+  // 1. What the archive holds.
+  const platform::run_result listed =
+      platform::run(*archiver, platform::list_command(kind, absolute), program);
+  const auto members = listed.ok() ? platform::parse_listing(kind, listed.output) : std::nullopt;
+  if (!members) {
+    m.uzen12("A visszatöltés nem sikerült!", "A mentett fájl nem olvasható vagy sérült.");
+    return false;
+  }
+  std::vector<std::string> files;
+  for (const auto& mem : *members)
+    if (mem.kind == platform::member_kind::file) files.push_back(mem.path);
+  if (const auto bad = unfit_member(*members, scope); bad || files.empty()) {
+    m.uzen12("A mentés nem ebből a programból készült!",
+             bad ? "A mentett fájl nem oda való elemet tartalmaz: " + *bad : "A mentett fájl üres.");
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  if (std::adjacent_find(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+        return lower(a) == lower(b);
+      }) != files.end()) {
+    m.uzen12("A mentés nem ebből a programból készült!", "A mentett fájl egy fájlt többször tartalmaz.");
+    return false;
+  }
+
+  // 2. Exclusive use of what is restored: the tables the archive replaces and every table of
+  // the folders it restores into.
+  (void)tables.close_all(false);
+  std::vector<fs::path> held;
+  std::set<fs::path> folders;
+  for (const auto& f : files) {
+    held.push_back(live_path(e, program, f));
+    const auto parts = parts_of(f);
+    if (parts.size() == 2 && folder_fits(parts[0], restore_scope{false, "***", "**", scope.legacy}))
+      folders.insert(held.back().parent_path());
+  }
+  if (all_of_everything(scope)) {
+    for (const auto& f : backup_members('T', program, program, scope.legacy)) held.push_back(program / f);
+  } else {
+    for (const auto& folder : folders)
+      for (const auto& f : files_under(folder))
+        if (f.parent_path() == folder) held.push_back(f);
+  }
+  data_hold hold;
+  if (!hold.take(e, held)) {
+    m.uzen12("Az adatokat más felhasználó is használja, a visszatöltés nem történt meg!", busy_line2(scope));
+    return false;
+  }
+
+  // 3. Extraction into a staging folder of our own inside the program folder, so that the
+  // moves into place are renames within one file system.
+  staging stage;
+  stage.dir = program / (".visszatoltes-" + std::to_string(::getpid()));
+  std::error_code ec;
+  fs::remove_all(stage.dir, ec);
+  const fs::path unpacked = stage.dir / "uj", replaced = stage.dir / "regi";
+  fs::create_directories(unpacked, ec);
+  fs::create_directories(replaced, ec);
+  if (ec) {
+    m.uzen12("A visszatöltés nem sikerült!", "A program mappájába nem lehet írni.");
+    return false;
+  }
+  view.archiver_started("Adatok visszatöltése");
+  const platform::run_result run =
+      platform::run(*archiver, platform::extract_command(kind, absolute, unpacked), program, {},
+                    [&view] { return view.archiver_running(); });
+  view.archiver_finished();
+  if (const std::string failure = platform::failure_text(run); !failure.empty()) {
+    m.uzen12("A visszatöltés nem sikerült!", failure);
+    return false;
+  }
+
+  // 4. Exactly the listed files, plain, and every table sound.
+  std::set<std::string> got;
+  for (const auto& f : files_under(unpacked)) got.insert(fs::relative(f, unpacked).generic_string());
+  if (!only_plain_entries(unpacked) || got != std::set<std::string>(files.begin(), files.end())) {
+    m.uzen12("A visszatöltés nem sikerült!", "A kicsomagolt fájlok nem egyeznek a mentés tartalmával.");
+    return false;
+  }
+  for (const auto& f : files) {
+    if (!data_hold::lockable(f)) continue;
+    auto t = xbase::table::open(unpacked / f, {xbase::share_mode::exclusive, true}, {}, e);
+    xbase::status st = t ? t.value()->verify() : t.get_status();
+    if (!st) {
+      m.uzen12("A visszatöltés nem sikerült!", "Sérült tábla a mentésben: " + f);
+      return false;
+    }
+  }
+
+  // 5. Into place, the replaced files kept aside until every new one is in.
+  struct move {
+    fs::path live, aside, placed;
+  };
+  std::vector<move> done;
+  bool failed = false;
+  for (const auto& f : files) {
+    move mv;
+    mv.live = live_path(e, program, f);
+    mv.placed = mv.live.parent_path() / parts_of(f).back();
+    fs::create_directories(mv.placed.parent_path(), ec);
+    if (fs::exists(fs::symlink_status(mv.live, ec))) {
+      mv.aside = replaced / f;
+      fs::create_directories(mv.aside.parent_path(), ec);
+      fs::rename(mv.live, mv.aside, ec);
+      if (ec) {
+        failed = true;
+        break;
+      }
+    }
+    fs::rename(unpacked / f, mv.placed, ec);
+    done.push_back(mv);
+    if (ec) {
+      failed = true;
+      break;
+    }
+  }
+  if (failed) {
+    std::error_code ignore;
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+      if (fs::exists(fs::symlink_status(it->placed, ignore)) && it->placed != it->aside)
+        fs::remove(it->placed, ignore);
+      if (!it->aside.empty()) fs::rename(it->aside, it->live, ignore);
+    }
+    m.uzen12("A visszatöltés nem sikerült!",
+             "A visszatöltött fájlok nem tehetők a helyükre; a korábbi adatok maradtak.");
+    return false;
+  }
+  if (restored_folders != nullptr) restored_folders->assign(folders.begin(), folders.end());
+  return true;
+}
+
+void indextor(const fs::path& program) {
+  std::error_code ec;
+  for (fs::directory_iterator it(program, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = trim(it->path().filename().string());
+    const auto st = it->symlink_status(ec);
+    if (ec || !fs::is_directory(st)) continue;
+    // Only plain folders: a read-only one is left as it is.
+    if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) continue;
+    // Client-year folders are five digits; "0010A" lies in the range by character order but
+    // is no client-year of ours.
+    if (name.size() != 5 || !digits(name) || name < "00100") continue;
+    const fs::path kesz = xbase::find_case_insensitive(xbase::env::posix(), it->path(), "kesz.cdx");
+    std::error_code ignore;
+    if (fs::is_regular_file(fs::symlink_status(kesz, ignore))) fs::remove(kesz, ignore);
+  }
+}
+
+void copy_header_into_register(const fs::path& program, const fs::path& client_year,
+                               const std::string& code) {
+  xbase::env& e = xbase::env::posix();
+  xbase::settings s;
+  auto ceg = xbase::table::open(xbase::find_case_insensitive(e, program, "ceg.dbf"),
+                                {xbase::share_mode::shared}, s, e);
+  if (!ceg) return;
+  auto header = xbase::table::open(xbase::find_case_insensitive(e, client_year, "cegall.dbf"),
+                                   {xbase::share_mode::exclusive}, s, e);
+  if (!header) return;
+  xbase::table& c = *ceg.value();
+  xbase::table& h = *header.value();
+  if (!h.go_top() || h.eof() || !h.has_field("cverzio") || xbase::rtrim(h.str("cverzio")) < "210") return;
+  if (!c.set_order("vkod")) return;
+  auto found = c.seek(xbase::value(code));
+  if (!found || !found.value() || c.eof()) return;
+  if (!c.lock_table()) return;
+  (void)store::cegadat(false, c, h);
+  (void)c.unlock_all();
+}
+
+restore_outcome run_restore(xbase::session& tables, const restore_request& r, archive_view& view) {
+  ui::messenger& m = view.messages();
+  const std::string typed = trim(r.file_text);
+  if (typed.empty()) {
+    m.uzen1("Adja meg a visszatöltendő fájlt!");
+    return restore_outcome::refused_input;
+  }
+  if (typed.find(' ') != std::string::npos) {
+    m.uzen1("A visszatöltendő fájl neve és elérési útja ne tartalmazzon szóközt!");
+    return restore_outcome::refused_input;
+  }
+  const fs::path file = local_folder(typed, r.home);
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    m.uzen1("A megadott fájl nem létezik!");
+    return restore_outcome::stopped;
+  }
+  const std::string fnev = file.filename().string();
+  if (fnev.rfind("VUVOD", 0) != 0 || fnev.size() < 11) {
+    m.uzen1("A mentés nem ebből a programból készült!");
+    return restore_outcome::stopped;
+  }
+  const std::string kind_part = fnev.substr(6, 5);
+  const bool all = upper(kind_part) == "OSSZM";
+  // The five characters of a client-year in character order, as the names have them.
+  if (!all && !(kind_part >= "00000" && kind_part <= "99999")) {
+    m.uzen1("A mentés nem ebből a programból készült!");
+    return restore_outcome::stopped;
+  }
+  const std::string code = all ? "összes" : kind_part.substr(0, 3);
+  const std::string yy = all ? "összes" : kind_part.substr(3, 2);
+  auto at = [&](std::size_t from, std::size_t n) {
+    return from < fnev.size() ? fnev.substr(from, n) : std::string();
+  };
+  const std::string when =
+      at(12, 2) + "." + at(14, 2) + "." + at(16, 2) + ".  " + at(19, 2) + ":" + at(21, 2) + ":" + at(23, 2);
+  if (!m.uzen23h("A visszatöltendő ügyfél: " + code + "  Év: " + (all ? std::string("összes") : "20" + yy),
+                 "Mentés időpontja: " + when, "Visszatöltés indítása?"))
+    return restore_outcome::stopped;
+  if (all) {
+    if (!m.uzen23h(
+            "",
+            "Biztosan felül akarja írni az összes ügfél összes évi adatait a mentésben található adatokkal?",
+            ""))
+      return restore_outcome::stopped;
+  } else if (code != r.code || yy != two(r.year)) {
+    m.uzen12("A mentés nem az aktuális ügyfél adataiból készült. Visszatölteni itt csak a " + r.code +
+                 " kódú ügyfél " + std::to_string(r.year) + " évi adatait tudja.",
+             "Mentett ügyfél: " + code + " mentés éve: 20" + yy);
+    return restore_outcome::stopped;
+  }
+  if (!fs::is_directory(r.program, ec)) {
+    m.uzen1("A könyvtár nem létezik: " + r.program.string());
+    return restore_outcome::stopped;
+  }
+  const auto kind = platform::from_current_number(r.archiver).value_or(platform::archiver_kind::seven_zip);
+  const std::string ext = platform::describe(kind).extension;
+  const std::string lf = lower(fnev);
+  if (lf.size() < ext.size() || lf.compare(lf.size() - ext.size(), ext.size(), ext) != 0) {
+    m.uzen1("A mentett file nem ezzel a tömörítővel készült!");
+    return restore_outcome::stopped;
+  }
+  restore_scope scope;
+  scope.all = all;
+  scope.code = all ? "***" : code;
+  scope.yy = all ? "**" : yy;
+  if (!restore_archive(tables, r.program, file, kind, r.locator, scope, view))
+    return restore_outcome::stopped;
+  if (all) {
+    indextor(r.program);
+  } else {
+    copy_header_into_register(r.program, r.client_year, r.code);
+    std::error_code ignore;
+    fs::remove(xbase::find_case_insensitive(xbase::env::posix(), r.client_year, "kesz.cdx"), ignore);
+  }
+  m.uzen12("Visszatöltés befejeződött.", "Indítsa újra a programot");
+  return restore_outcome::restored;
+}
+
+// ---- legacy ----
+
+std::string legacy_marker(const std::string& code, const std::string& yy, int y, int mo, int d) {
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d%2d%2d", y % 10000, mo % 100, d % 100);
+  return code.substr(0, 3) + yy.substr(0, 2) + "PK" + date;
+}
+
+std::optional<marker> parse_marker(const std::string& bytes) {
+  if (bytes.size() < 15) return std::nullopt;
+  marker mk;
+  mk.code = bytes.substr(0, 3);
+  mk.yy = bytes.substr(3, 2);
+  mk.program = bytes.substr(5, 2);
+  if (!(mk.code == "***" || digits(mk.code)) || !(mk.yy == "**" || digits(mk.yy))) return std::nullopt;
+  mk.date = bytes.substr(7, 4) + "." + bytes.substr(11, 2) + "." + bytes.substr(13, 2) + ".";
+  return mk;
+}
+
+std::string program_label(const std::string& program_code) {
+  return program_code == "PK" ? "Program: Dalvesto " : std::string();
+}
+
+std::string legacy_archive_name(const std::string& code, const std::string& yy,
+                                platform::archiver_kind kind) {
+  return (code == "***" ? std::string("MIND") : code) + (yy == "**" ? std::string("MIND") : yy) +
+         platform::describe(kind).extension;
+}
+
+namespace {
+
+enum class marker_read { missing, unreadable, read };
+marker_read read_marker(const fs::path& folder, std::string& bytes) {
+  const fs::path p = xbase::find_case_insensitive(xbase::env::posix(), folder, "MENTES.PAR");
+  std::error_code ec;
+  if (!fs::exists(p, ec)) return marker_read::missing;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return marker_read::unreadable;
+  char buf[15];
+  in.read(buf, 15);
+  bytes.assign(buf, static_cast<std::size_t>(in.gcount()));
+  return marker_read::read;
+}
+
+}  // namespace
+
+restore_outcome run_legacy_restore(xbase::session& tables, const legacy_restore_request& r,
+                                   archive_view& view) {
+  ui::messenger& m = view.messages();
+  const std::string typed = trim(r.folder_text);
+  if (typed.empty()) {
+    m.uzen1("Adja meg a visszatöltendő mentés helyét!");
+    return restore_outcome::refused_input;
+  }
+  if (typed.find(' ') != std::string::npos) {
+    m.uzen1("A visszatöltendő adatok helye ne tartalmazzon szóközt!");
+    return restore_outcome::refused_input;
+  }
+  const fs::path folder = *target_folder(typed, r.home);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    m.uzen1("A megadott mappa nem létezik!");
+    return restore_outcome::stopped;
+  }
+  std::string bytes;
+  switch (read_marker(folder, bytes)) {
+    case marker_read::missing:
+      m.uzen1("A megadott helyen nincs mentett adat!");
+      return restore_outcome::stopped;
+    case marker_read::unreadable:
+      m.uzen1("Olvasási hiba!");
+      return restore_outcome::stopped;
+    case marker_read::read:
+      break;
+  }
+  const auto mk = parse_marker(bytes);
+  // The marker names the archive: only digits or the "all" marks may go into that name.
+  if (!mk || program_label(mk->program).empty()) {
+    m.uzen1("A mentés nem ebből a programból készült!");
+    return restore_outcome::stopped;
+  }
+  const std::string clients = mk->code == "***" ? "összes" : mk->code;
+  const std::string years = mk->yy == "**" ? "összes" : mk->yy;
+  const std::string label = program_label(mk->program);
+  if (!m.uzen23h("A visszatöltendő ügyfél: " + clients + " Év: " + years,
+                 label + "Mentés időpontja: " + mk->date, "Visszatöltés indítása?"))
+    return restore_outcome::stopped;
+  if (!fs::is_directory(r.program, ec)) {
+    m.uzen1("A könyvtár nem létezik: " + r.program.string());
+    return restore_outcome::stopped;
+  }
+  const auto kind = platform::from_legacy_number(r.archiver).value_or(platform::archiver_kind::arj);
+  const fs::path archive = folder / legacy_archive_name(mk->code, mk->yy, kind);
+  if (!fs::is_regular_file(archive, ec)) {
+    m.uzen1("Nincs mentett file, vagy nem ezzel a tömörítővel lett a file mentve!");
+    return restore_outcome::stopped;
+  }
+  restore_scope scope;
+  scope.legacy = true;
+  scope.code = mk->code;
+  scope.yy = mk->yy;
+  scope.all = mk->code == "***" && mk->yy == "**";
+  std::vector<fs::path> restored;
+  if (!restore_archive(tables, r.program, archive, kind, r.locator, scope, view, &restored))
+    return restore_outcome::stopped;
+  if (mk->code != "***" && mk->yy != "**") {
+    const fs::path client_year = r.program / (mk->code + mk->yy);
+    copy_header_into_register(r.program, client_year, mk->code);
+    std::error_code ignore;
+    fs::remove(xbase::find_case_insensitive(xbase::env::posix(), client_year, "kesz.cdx"), ignore);
+  } else {
+    // The legacy archives hold no index files: every restored folder is indexed afresh.
+    indextor(r.program);
+  }
+  m.uzen12("Visszatöltés befejeződött.", "Indítsa újra a programot");
+  return restore_outcome::restored;
+}
+
+legacy_backup_outcome run_legacy_backup(xbase::session& tables, const legacy_backup_request& r,
+                                        archive_view& view) {
+  ui::messenger& m = view.messages();
+  const std::string typed = trim(r.folder_text);
+  if (typed.empty()) {
+    m.uzen1("Adja meg a mentés helyét!");
+    return legacy_backup_outcome::refused_input;
+  }
+  if (typed.find(' ') != std::string::npos) {
+    m.uzen1("A mentés helye ne tartalmazzon szóközt!");
+    return legacy_backup_outcome::refused_input;
+  }
+  const fs::path folder = *target_folder(typed, r.home);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    if (!m.uzen22i("A megadott mappa nem létezik!", "Létrehozza azt?"))
+      return legacy_backup_outcome::refused_input;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+      m.uzen1("A mappát a program nem tudta létrehozni.");
+      return legacy_backup_outcome::refused_input;
+    }
+  }
+  const bool one = r.mode == 'A';
+  const std::string code = one ? r.code : "***";
+  const std::string yy = one ? two(r.year) : "**";
+  bool replace_agreed = false;
+  std::string bytes;
+  switch (read_marker(folder, bytes)) {
+    case marker_read::unreadable:
+      m.uzen1("Olvasási hiba!");
+      return legacy_backup_outcome::stopped_open;
+    case marker_read::missing:
+      break;
+    case marker_read::read: {
+      const std::string mc = bytes.substr(0, std::min<std::size_t>(3, bytes.size()));
+      const std::string my = bytes.size() >= 5 ? bytes.substr(3, 2) : std::string();
+      const std::string mp = bytes.size() >= 7 ? bytes.substr(5, 2) : std::string();
+      auto pos = [&](std::size_t from, std::size_t n) {
+        return from < bytes.size() ? bytes.substr(from, n) : std::string();
+      };
+      const std::string whose = mc == "***" ? " az összes ügyfél " : " a " + mc + " sorszámú ügyfél ";
+      const std::string years =
+          my == "**" ? "összes évi adatainak mentése található." : my + " évi adatainak mentése található.";
+      const std::string date = pos(7, 4) + "." + pos(11, 2) + "." + pos(13, 2) + ".";
+      const bool same = mc == code && my == yy;
+      const std::string line1 = "A mentés helyén" + whose + years;
+      const std::string line2 = program_label(mp) + "Mentés időpontja: " + date;
+      const std::string line3 = same ? "Felülírható a megadott helyen (" + folder.string() + ") lévő mentés?"
+                                     : "Folytatja az adatok mentését a (" + folder.string() + ") mappába?";
+      if (!m.uzen23h(line1, line2, line3)) return legacy_backup_outcome::stopped_open;
+      replace_agreed = same;
+      break;
+    }
+  }
+  if (!fs::is_directory(r.program, ec)) {
+    m.uzen1("A könyvtár nem létezik: " + r.program.string());
+    return legacy_backup_outcome::ended;
+  }
+  const auto kind = platform::from_legacy_number(r.archiver).value_or(platform::archiver_kind::seven_zip);
+  const fs::path archive = folder / legacy_archive_name(code, yy, kind);
+  if (fs::exists(archive, ec) && !replace_agreed &&
+      !m.uzen22i("Törölhető a korábbi mentés?", archive.string()))
+    return legacy_backup_outcome::ended;
+  store_backup_settings(tables, r.folder_text, r.archiver, "A");
+  (void)tables.close_all(false);
+  const auto members = backup_members(one ? 'A' : 'T', r.program, r.client_year, true);
+  if (!write_archive(tables.environment(), r.program, members, archive, kind, r.locator, one, view))
+    return legacy_backup_outcome::ended;
+  // The marker only now, once its archive is there, and whole or not at all.
+  std::tm now = r.now ? *r.now : [] {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+  }();
+  const std::string text = legacy_marker(code, yy, now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+  const fs::path marker_path = xbase::find_case_insensitive(xbase::env::posix(), folder, "MENTES.PAR");
+  const fs::path temp = folder / (".MENTES.PAR." + std::to_string(::getpid()));
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) ec = std::make_error_code(std::errc::io_error);
+  }
+  if (!ec) fs::rename(temp, marker_path, ec);
+  if (ec) {
+    std::error_code ignore;
+    fs::remove(temp, ignore);
+    m.uzen12("A mentett fájl létrehozása nem sikerült.",
+             "A fájl használatban van, vagy más hiba miatt nem lehet létrehozni azt.");
+    return legacy_backup_outcome::ended;
+  }
+  return legacy_backup_outcome::written;
+}
+
+}  // namespace maintenance

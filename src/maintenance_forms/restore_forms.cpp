@@ -1,0 +1,410 @@
+#include "maintenance_forms/restore_forms.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <cmath>
+
+#include "ui/controls.h"
+#include "ui/thermometer.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace maintenance_forms {
+
+using namespace maintenance;  // the logic these windows stand on
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string rtrim(std::string t) {
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+// The settings' Windows folders stand for folders of the home folder.
+QString shown_folder(const std::string& stored, const fs::path& home) {
+  const std::string t = rtrim(stored);
+  const bool drive = t.size() >= 2 && std::isalpha(static_cast<unsigned char>(t[0])) && t[1] == ':';
+  return drive ? q(local_folder(t, home).string()) : q(t);
+}
+
+std::function<void(archive_form&)>& form_hook() {
+  static std::function<void(archive_form&)> h;
+  return h;
+}
+
+template <class Form, class... Args>
+void open_modal(backup_context& ctx, Args... args) {
+  Form form(ctx, args...);
+  if (!form.opened()) return;
+  if (form_hook()) QTimer::singleShot(0, &form, [&form] { form_hook()(form); });
+  form.exec();
+}
+
+}  // namespace
+
+archive_form::archive_form(backup_context& ctx, design d, QWidget* parent)
+    : ui::sform(parent, nullptr), ctx_(ctx), d_(std::move(d)) {
+  setObjectName(QString::fromLatin1(d_.name));
+  setWindowTitle(QStringLiteral("Dalvesto"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+  set_esc_closes(true);
+
+  cim = new ui::dravel::szov(d_.title, this);
+  cim->setObjectName(QStringLiteral("cim"));
+  cim->setAlignment(Qt::AlignCenter);
+  cim->setWordWrap(true);
+  cim->setGeometry(10, 10, 540, 40);
+  Label1 = new ui::dravel::kisszov(d_.path_label, this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(20, 56, 400, 20);
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setMaxLength(std::max(d_.path_length, 150));
+  Text1->setGeometry(20, 80, 400, 26);
+  Command1 = new ui::bkoszt::nyomo(QStringLiteral("Tallóz ..."), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setToolTip(QStringLiteral("Mentés helyének megadása"));
+  Command1->setGeometry(432, 78, 110, 30);
+  Command1->setAutoDefault(false);
+
+  Label2 = new ui::dravel::kisszov(QStringLiteral("Tömörítő program"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setGeometry(20, 124, 140, 20);
+  Text2 = new QLineEdit(this);
+  Text2->setObjectName(QStringLiteral("Text2"));
+  Text2->setMaxLength(1);
+  Text2->setAlignment(Qt::AlignCenter);
+  Text2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), Text2));
+  Text2->setGeometry(164, 121, 30, 26);
+  Text2->installEventFilter(this);
+
+  Optiongroup1 = new QGroupBox(this);
+  Optiongroup1->setObjectName(QStringLiteral("Optiongroup1"));
+  Optiongroup1->setGeometry(20, 154, 522, 40);
+  // Each option as wide as its text, the gaps shared out evenly.
+  int texts = 0;
+  for (const QString& t : d_.options) texts += Optiongroup1->fontMetrics().horizontalAdvance(t) + 40;
+  const int gap = std::max(4, (500 - texts) / std::max<int>(1, int(d_.options.size()) - 1));
+  int x = 12;
+  for (int i = 0; i < d_.options.size(); ++i) {
+    auto* o = new QRadioButton(d_.options[i], Optiongroup1);
+    o->setObjectName(QStringLiteral("Option%1").arg(i + 1));
+    const int w = Optiongroup1->fontMetrics().horizontalAdvance(d_.options[i]) + 40;
+    o->setGeometry(x, 9, w, 22);
+    x += w + gap;
+    const int n = i + 1;
+    if (n < d_.first) o->setEnabled(false);  // shown, not selectable
+    connect(o, &QRadioButton::clicked, this, [this, n] { set_number(n); });
+    options << o;
+  }
+
+  Label3 = new ui::dravel::kisszov(d_.warning, this);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Label3->setAlignment(Qt::AlignCenter);
+  Label3->setGeometry(10, 206, 540, 20);
+
+  auto* action = new ui::dravel::mentes(this);
+  action->setText(d_.action);
+  mentes = action;
+  mentes->setGeometry(130, 240, 140, 36);
+  kilep = new ui::dravel::kilep(this);
+  kilep->setGeometry(290, 240, 140, 36);
+
+  setTabOrder(Text1, Command1);
+  setTabOrder(Command1, Text2);
+  setTabOrder(Text2, mentes);
+  setTabOrder(mentes, kilep);
+  connect(Command1, &QPushButton::clicked, this, [this] { browse(); });
+  connect(mentes, &QPushButton::clicked, this, [this] { action_click(); });
+  connect(kilep, &QPushButton::clicked, this, [this] { reject(); });
+  connect(Text2, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const int n = t.toInt();
+    if (n >= d_.first && n <= d_.last) set_number(n);
+  });
+  setFixedSize(560, 296);
+
+  opened_ = open_settings();
+  if (opened_) {
+    xbase::table& b = ctx_.tables.area("beall");
+    if (b.go_top() && !b.eof()) {
+      if (b.has_field("mentm")) stored_folder_ = b.str("mentm");
+      if (b.has_field("mentpr")) stored_number_ = b.num("mentpr");
+    }
+  }
+  set_number(d_.first);
+}
+
+archive_form::~archive_form() {
+  if (ctx_.tables.used("beall")) (void)ctx_.tables.close("beall");
+}
+
+bool archive_form::open_settings() {
+  if (ctx_.tables.used("beall")) return true;
+  const auto file = xbase::find_case_insensitive(ctx_.tables.environment(), ctx_.program, "beall.dbf");
+  return ui::nyithiba([&] { return ctx_.tables.use(file.string(), xbase::share_mode::shared, "beall"); },
+                      ctx_.msg());
+}
+
+void archive_form::set_number(int n) {
+  vt_ = n;
+  if (Text2->text() != QString::number(n)) Text2->setText(QString::number(n));
+  colour_options();
+}
+
+void archive_form::colour_options() {
+  for (int i = 0; i < options.size(); ++i) {
+    QRadioButton* o = options[i];
+    const bool on = i + 1 == vt_;
+    o->setChecked(on);
+    QFont f = o->font();
+    f.setBold(on);
+    o->setFont(f);
+    QPalette p = o->palette();
+    p.setColor(QPalette::WindowText, on ? QColor(0, 0, 255) : QColor(0, 0, 0));
+    o->setPalette(p);
+  }
+}
+
+bool archive_form::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Text2 && event->type() == QEvent::FocusOut && !checking_) {
+    const int n = Text2->text().toInt();
+    if (n < d_.first || n > d_.last) {
+      checking_ = true;
+      ctx_.msg().uzen1(d_.number_message.toStdString());
+      QTimer::singleShot(0, this, [this] {
+        Text2->setFocus();
+        Text2->selectAll();
+        checking_ = false;
+      });
+    }
+  }
+  return ui::sform::eventFilter(watched, event);
+}
+
+bool archive_form::action_click() {
+  const int n = Text2->text().toInt();
+  if (n < d_.first || n > d_.last) {
+    ctx_.msg().uzen1(d_.number_message.toStdString());
+    Text2->setFocus();
+    return false;
+  }
+  vt_ = n;
+  if (run()) {
+    accept();
+    return true;
+  }
+  // The work closed the settings: open them again for another try, or close.
+  if (!open_settings()) {
+    reject();
+    return true;
+  }
+  return false;
+}
+
+void archive_form::archiver_started(const std::string& title) {
+  delete progress_;
+  progress_ = new ui::thermometer(QStringLiteral("Dalvesto"), q(title), 0, this);
+  progress_->setWindowModality(Qt::ApplicationModal);
+  progress_->lblTask->setText(QStringLiteral("Kis türelmet kérek!"));
+  ticks_ = 0;
+  progress_->set_percentage(0);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool archive_form::archiver_running() {
+  ++ticks_;
+  if (progress_ != nullptr) progress_->set_percentage(int(95.0 * (1.0 - std::exp(-ticks_ / 60.0))));
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return true;
+}
+
+void archive_form::archiver_finished() {
+  delete progress_;
+  progress_ = nullptr;
+}
+
+void archive_form::done(int result) {
+  if (ctx_.tables.used("beall")) (void)ctx_.tables.close("beall");
+  ui::sform::done(result);
+}
+
+// ---- visszat ----
+
+visszat::visszat(backup_context& ctx, QWidget* parent)
+    : archive_form(
+          ctx,
+          design{"visszat",
+                 QStringLiteral("Visszatöltés"),
+                 QStringLiteral("Visszatöltendő file:"),
+                 QStringLiteral("Csak akkor lehetséges, ha senki más nem használja a programot!"),
+                 QStringLiteral("Visszatöltés"),
+                 QStringLiteral("Válasszon a felsoroltak közül (1-3)"),
+                 150,
+                 {QStringLiteral("1.  7-zip"), QStringLiteral("2.  Winrar"), QStringLiteral("3. Winrar95")},
+                 1,
+                 3,
+                 false},
+          parent) {
+  set_number(current_archiver_number(stored_number_));
+  finish_design();
+  Text1->setFocus();
+}
+
+void visszat::browse() {
+  const QString type = number() == 1 ? QStringLiteral("7z") : QStringLiteral("rar");
+  QString start = shown_folder(stored_folder_, ctx_.home);
+  if (start.isEmpty() || !QDir(start).exists()) start = q(ctx_.home.string());
+  const QString chosen = ctx_.pick_file
+                             ? ctx_.pick_file(start, type)
+                             : QFileDialog::getOpenFileName(this, QStringLiteral("Mentett fájl keresése"),
+                                                            start, QStringLiteral("%1 (*.%1)").arg(type));
+  // As the original dialog: a cancelled choice empties the box.
+  Text1->setText(chosen);
+}
+
+bool visszat::run() {
+  restore_request r;
+  r.program = ctx_.program;
+  r.client_year = ctx_.client_year;
+  r.code = ctx_.code;
+  r.year = ctx_.year;
+  r.file_text = Text1->text().toStdString();
+  r.archiver = number();
+  r.home = ctx_.home;
+  r.locator = ctx_.locator;
+  last_ = run_restore(ctx_.tables, r, *this);
+  if (last_ == restore_outcome::refused_input) Text1->setFocus();
+  if (last_ != restore_outcome::restored) return false;
+  if (ctx_.end_program) ctx_.end_program();
+  return true;
+}
+
+// ---- visszatr ----
+
+visszatr::visszatr(backup_context& ctx, QWidget* parent)
+    : archive_form(ctx,
+                   design{"visszatr",
+                          QStringLiteral("Visszatöltés korábbi verziójú programból készült mentésből"),
+                          QStringLiteral("Visszatöltendő adatok (mentes.par; pl. 00115.arj) mappája:"),
+                          QStringLiteral("Csak akkor lehetséges, ha senki más nem használja a programot!"),
+                          QStringLiteral("Visszatöltés"),
+                          QStringLiteral("Válasszon a felsoroltak közül (1-4)"),
+                          30,
+                          {QStringLiteral("1.  Arj (csak 32 bit)"), QStringLiteral("2.  7-zip"),
+                           QStringLiteral("3.  Winrar"), QStringLiteral("4. Winrar95")},
+                          1,
+                          4,
+                          false},
+                   parent) {
+  Text1->setText(shown_folder(stored_folder_, ctx_.home));
+  // The stored number as it is, without translation between the numberings.
+  const double r = std::round(stored_number_);
+  set_number(r >= 1 && r <= 4 ? int(r) : 1);
+  finish_design();
+  Text1->setFocus();
+}
+
+void visszatr::browse() {
+  QString start = Text1->text().trimmed();
+  if (start.isEmpty() || !QDir(start).exists()) start = q(ctx_.home.string());
+  const QString chosen =
+      ctx_.pick_folder ? ctx_.pick_folder(start)
+                       : QFileDialog::getExistingDirectory(this, QStringLiteral("Mentés helye:"), start);
+  if (!chosen.isEmpty()) Text1->setText(chosen);
+}
+
+bool visszatr::run() {
+  legacy_restore_request r;
+  r.program = ctx_.program;
+  r.folder_text = Text1->text().toStdString();
+  r.archiver = number();
+  r.home = ctx_.home;
+  r.locator = ctx_.locator;
+  last_ = run_legacy_restore(ctx_.tables, r, *this);
+  if (last_ == restore_outcome::refused_input) Text1->setFocus();
+  if (last_ != restore_outcome::restored) return false;
+  if (ctx_.end_program) ctx_.end_program();
+  return true;
+}
+
+// ---- mentregi ----
+
+mentregi::mentregi(backup_context& ctx, char mode, QWidget* parent)
+    : archive_form(
+          ctx,
+          design{"mentregi",
+                 mode == 'A' ? q(ctx.code + " ügyfél " + std::to_string(ctx.year) + " évi adatainak mentése!")
+                             : QStringLiteral("Teljes állomány mentése"),
+                 QStringLiteral("Mentés helye: (Útvonal)"),
+                 QStringLiteral("Mentés csak akkor lehetséges, ha a mentendő adatokkal senki nem dolgozik!"),
+                 QStringLiteral("Mentés"),
+                 QStringLiteral("Adja meg a kiválasztott sor sorszámát! (2-4 számok közül választhat)"),
+                 30,
+                 {QStringLiteral("1.  Arj (csak 32 bit)"), QStringLiteral("2. 7-zip"),
+                  QStringLiteral("3.  Winrar"), QStringLiteral("4. Winrar95")},
+                 2,
+                 4,
+                 true},
+          parent),
+      mode_(mode) {
+  Text1->setText(shown_folder(stored_folder_.empty() ? "C:\\MENTPENZ" : stored_folder_, ctx_.home));
+  const double r = std::round(stored_number_);
+  set_number(r >= 2 && r <= 4 ? int(r) : 2);
+  finish_design();
+  Text1->setFocus();
+}
+
+void mentregi::browse() {
+  QString start = q(local_folder("C:\\MENTPK", ctx_.home).string());
+  if (!QDir(start).exists()) start = q(ctx_.home.string());
+  const QString chosen =
+      ctx_.pick_folder ? ctx_.pick_folder(start)
+                       : QFileDialog::getExistingDirectory(this, QStringLiteral("Mentés helye:"), start);
+  if (!chosen.isEmpty()) Text1->setText(chosen);
+}
+
+bool mentregi::run() {
+  legacy_backup_request r;
+  r.mode = mode_;
+  r.program = ctx_.program;
+  r.client_year = ctx_.client_year;
+  r.code = ctx_.code;
+  r.year = ctx_.year;
+  r.folder_text = Text1->text().toStdString();
+  r.archiver = number();
+  r.home = ctx_.home;
+  r.locator = ctx_.locator;
+  switch (run_legacy_backup(ctx_.tables, r, *this)) {
+    case legacy_backup_outcome::refused_input:
+      Text1->setFocus();
+      return false;
+    case legacy_backup_outcome::stopped_open:
+      return false;
+    case legacy_backup_outcome::ended:
+    case legacy_backup_outcome::written:
+      return true;
+  }
+  return true;
+}
+
+void set_archive_form_hook(std::function<void(archive_form&)> hook) { form_hook() = std::move(hook); }
+
+void open_visszat(backup_context& ctx) { open_modal<visszat>(ctx); }
+void open_visszatr(backup_context& ctx) { open_modal<visszatr>(ctx); }
+void open_mentregi(backup_context& ctx, char mode) { open_modal<mentregi>(ctx, mode); }
+
+}  // namespace maintenance_forms

@@ -1,0 +1,127 @@
+#pragma once
+// The restore dialogs `visszat` (a VUVOD archive) and `visszatr` (a legacy backup folder with
+// MENTES.PAR), and the legacy backup `mentregi`, which no menu opens. One frame serves the
+// three: a box for the file or folder with "Tallóz ...", the archiver number with its option
+// group, a warning line, the action button and "Kilép". A restore that was done tells the
+// event loop to end, as the program must be started again.
+
+#include <QStringList>
+
+#include "maintenance/restore.h"
+#include "maintenance_forms/ment.h"
+
+namespace maintenance_forms {
+
+class archive_form : public ui::sform, private maintenance::archive_view {
+  Q_OBJECT
+
+ public:
+  struct design {
+    const char* name;
+    QString title, path_label, warning, action, number_message;
+    int path_length = 30;
+    QStringList options;
+    int first = 1, last = 3;  // the numbers the box accepts
+    bool first_option_shown_only = false;
+  };
+  archive_form(backup_context& ctx, design d, QWidget* parent = nullptr);
+  ~archive_form() override;
+
+  bool opened() const { return opened_; }
+  // The action button; true when the form closed after it.
+  bool action_click();
+
+  QLabel* cim;                   // NOLINT
+  QLabel* Label1;                // NOLINT
+  QLineEdit* Text1;              // NOLINT
+  QPushButton* Command1;         // NOLINT "Tallóz ..."
+  QLabel* Label2;                // NOLINT "Tömörítő program"
+  QLineEdit* Text2;              // NOLINT
+  QGroupBox* Optiongroup1;       // NOLINT
+  QList<QRadioButton*> options;  // Option1 …
+  QLabel* Label3;                // NOLINT
+  QPushButton* mentes;           // NOLINT the action
+  QPushButton* kilep;            // NOLINT
+
+  void done(int result) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The work of the action button; true closes the form.
+  virtual bool run() = 0;
+  virtual void browse() = 0;
+  backup_context& ctx_;
+  int number() const { return vt_; }
+  bool open_settings();
+  void set_number(int n);
+  std::string stored_folder_;
+  double stored_number_ = 1;
+
+ private:
+  ui::messenger& messages() override { return ctx_.msg(); }
+  void archiver_started(const std::string& title) override;
+  bool archiver_running() override;
+  void archiver_finished() override;
+  void colour_options();
+  friend class visszat;
+  friend class visszatr;
+  friend class mentregi;
+
+  design d_;
+  int vt_ = 1;
+  bool opened_ = false;
+  bool checking_ = false;
+  ui::thermometer* progress_ = nullptr;
+  int ticks_ = 0;
+};
+
+class visszat final : public archive_form {
+  Q_OBJECT
+ public:
+  explicit visszat(backup_context& ctx, QWidget* parent = nullptr);
+  maintenance::restore_outcome last() const { return last_; }
+
+ protected:
+  bool run() override;
+  void browse() override;
+
+ private:
+  maintenance::restore_outcome last_ = maintenance::restore_outcome::stopped;
+};
+
+class visszatr final : public archive_form {
+  Q_OBJECT
+ public:
+  explicit visszatr(backup_context& ctx, QWidget* parent = nullptr);
+  maintenance::restore_outcome last() const { return last_; }
+
+ protected:
+  bool run() override;
+  void browse() override;
+
+ private:
+  maintenance::restore_outcome last_ = maintenance::restore_outcome::stopped;
+};
+
+class mentregi final : public archive_form {
+  Q_OBJECT
+ public:
+  mentregi(backup_context& ctx, char mode, QWidget* parent = nullptr);
+
+ protected:
+  bool run() override;
+  void browse() override;
+
+ private:
+  char mode_;
+};
+
+// Test hook: called with each of these forms as soon as its modal loop runs.
+void set_archive_form_hook(std::function<void(archive_form&)> hook);
+
+// The forms, modal; nothing happens when the settings cannot be opened.
+void open_visszat(backup_context& ctx);
+void open_visszatr(backup_context& ctx);
+void open_mentregi(backup_context& ctx, char mode);
+
+}  // namespace maintenance_forms

@@ -268,7 +268,7 @@ TEST_F(backup_fixture, folder_checks_refuse_before_anything_is_written) {
   open_as_the_menu_does();
   struct check_case {
     std::string typed;
-    std::vector<bool> answers;
+    std::deque<bool> answers;
     strings shown;
   } cases[] = {
       {"   ", {}, {"uzen1: Adja meg a mentés helyét!"}},

@@ -386,7 +386,7 @@ TEST_F(restore_fixture, names_and_kinds_are_checked_before_any_archiver_runs) {
   struct name_case {
     std::string file;
     int archiver;
-    std::vector<bool> answers;
+    std::deque<bool> answers;
     std::string last;
   } cases[] = {
       {"", 1, {}, "uzen1: Adja meg a visszatöltendő fájlt!"},

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "maintenance/backup.h"
+#include "maintenance_forms/archive_parts.h"
 #include "ui/forms.h"
 
 class QGroupBox;
@@ -91,9 +92,7 @@ class ment : public ui::sform, private maintenance::archive_view {
   bool archiver_running() override;
   void archiver_finished() override;
 
-  bool open_settings();
   void set_number(int n);
-  void colour_options();
   void browse();
 
   backup_context& ctx_;
@@ -102,8 +101,7 @@ class ment : public ui::sform, private maintenance::archive_view {
   bool opened_ = false;
   bool checking_ = false;
   maintenance::backup_result result_;
-  ui::thermometer* progress_ = nullptr;
-  int ticks_ = 0;
+  parts::archiver_progress progress_{this};
 };
 
 // Test hook: called with the form as soon as its modal loop runs. Empty: none.

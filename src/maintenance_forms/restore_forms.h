@@ -52,7 +52,6 @@ class archive_form : public ui::sform, private maintenance::archive_view {
   virtual void browse() = 0;
   backup_context& ctx_;
   int number() const { return vt_; }
-  bool open_settings();
   void set_number(int n);
   std::string stored_folder_;
   double stored_number_ = 1;
@@ -62,7 +61,6 @@ class archive_form : public ui::sform, private maintenance::archive_view {
   void archiver_started(const std::string& title) override;
   bool archiver_running() override;
   void archiver_finished() override;
-  void colour_options();
   friend class visszat;
   friend class visszatr;
   friend class mentregi;
@@ -71,8 +69,7 @@ class archive_form : public ui::sform, private maintenance::archive_view {
   int vt_ = 1;
   bool opened_ = false;
   bool checking_ = false;
-  ui::thermometer* progress_ = nullptr;
-  int ticks_ = 0;
+  parts::archiver_progress progress_{this};
 };
 
 class visszat final : public archive_form {

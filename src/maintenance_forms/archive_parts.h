@@ -1,0 +1,65 @@
+#pragma once
+// What the backup form and the restore forms share: the settings table they read the folder
+// and the archiver from, the rows of the path and of the archiver number, the colouring of
+// the chosen archiver, and the progress bar while the archiver runs.
+
+#include <QList>
+#include <QString>
+#include <filesystem>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace ui {
+class thermometer;
+}
+
+namespace maintenance_forms {
+struct backup_context;
+}
+
+namespace maintenance_forms::parts {
+
+// The settings' Windows folders stand for folders of the same name in the home folder: the
+// box shows where the archive really goes.
+QString shown_folder(const std::string& stored, const std::filesystem::path& home);
+
+// The settings, shared, as "beall" of the context's tables (already open: true); the
+// open-error message when they cannot be opened.
+bool open_settings(backup_context& ctx);
+void close_settings(backup_context& ctx);
+
+// Label1/Text1/Command1 ("Tallóz ...") and Label2/Text2 (the archiver number) of a form
+// `width` wide.
+struct path_rows {
+  QLabel* label1;
+  QLineEdit* text1;
+  QPushButton* browse;
+  QLabel* label2;
+  QLineEdit* number;
+};
+path_rows make_path_rows(QWidget* form, const QString& path_label, int width);
+
+// The chosen option (1-based) bold and blue, the others plain.
+void colour_options(const QList<QRadioButton*>& options, int chosen);
+
+// The bar while the archiver runs; it tells nothing of its progress, so the bar creeps
+// towards its end.
+class archiver_progress {
+ public:
+  explicit archiver_progress(QWidget* owner) : owner_(owner) {}
+  void started(const std::string& title);
+  void running();
+  void finished();
+
+ private:
+  QWidget* owner_;
+  ui::thermometer* bar_ = nullptr;
+  int ticks_ = 0;
+};
+
+}  // namespace maintenance_forms::parts

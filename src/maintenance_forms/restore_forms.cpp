@@ -176,10 +176,20 @@ void archive_form::done(int result) {
   ui::sform::done(result);
 }
 
+// ---- the restores ----
+
+bool restore_form::finish(restore_outcome outcome) {
+  last_ = outcome;
+  if (last_ == restore_outcome::refused_input) Text1->setFocus();
+  if (last_ != restore_outcome::restored) return false;
+  if (ctx_.end_program) ctx_.end_program();
+  return true;
+}
+
 // ---- visszat ----
 
 visszat::visszat(backup_context& ctx, QWidget* parent)
-    : archive_form(
+    : restore_form(
           ctx,
           design{"visszat",
                  QStringLiteral("Visszatöltés"),
@@ -220,17 +230,13 @@ bool visszat::run() {
   r.archiver = number();
   r.home = ctx_.home;
   r.locator = ctx_.locator;
-  last_ = run_restore(ctx_.tables, r, *this);
-  if (last_ == restore_outcome::refused_input) Text1->setFocus();
-  if (last_ != restore_outcome::restored) return false;
-  if (ctx_.end_program) ctx_.end_program();
-  return true;
+  return finish(run_restore(ctx_.tables, r, *this));
 }
 
 // ---- visszatr ----
 
 visszatr::visszatr(backup_context& ctx, QWidget* parent)
-    : archive_form(ctx,
+    : restore_form(ctx,
                    design{"visszatr",
                           QStringLiteral("Visszatöltés korábbi verziójú programból készült mentésből"),
                           QStringLiteral("Visszatöltendő adatok (mentes.par; pl. 00115.arj) mappája:"),
@@ -268,11 +274,7 @@ bool visszatr::run() {
   r.archiver = number();
   r.home = ctx_.home;
   r.locator = ctx_.locator;
-  last_ = run_legacy_restore(ctx_.tables, r, *this);
-  if (last_ == restore_outcome::refused_input) Text1->setFocus();
-  if (last_ != restore_outcome::restored) return false;
-  if (ctx_.end_program) ctx_.end_program();
-  return true;
+  return finish(run_legacy_restore(ctx_.tables, r, *this));
 }
 
 // ---- mentregi ----

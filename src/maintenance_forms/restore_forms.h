@@ -72,32 +72,37 @@ class archive_form : public ui::sform, private maintenance::archive_view {
   parts::archiver_progress progress_{this};
 };
 
-class visszat final : public archive_form {
-  Q_OBJECT
+// What the two restores share: the outcome of the last try, and what a restore that was
+// done leads to.
+class restore_form : public archive_form {
  public:
-  explicit visszat(backup_context& ctx, QWidget* parent = nullptr);
+  using archive_form::archive_form;
   maintenance::restore_outcome last() const { return last_; }
 
  protected:
-  bool run() override;
-  void browse() override;
-
- private:
+  // Keeps the outcome; true (the form closes, the program is to end) when restored.
+  bool finish(maintenance::restore_outcome outcome);
   maintenance::restore_outcome last_ = maintenance::restore_outcome::stopped;
 };
 
-class visszatr final : public archive_form {
+class visszat final : public restore_form {
   Q_OBJECT
  public:
-  explicit visszatr(backup_context& ctx, QWidget* parent = nullptr);
-  maintenance::restore_outcome last() const { return last_; }
+  explicit visszat(backup_context& ctx, QWidget* parent = nullptr);
 
  protected:
   bool run() override;
   void browse() override;
+};
 
- private:
-  maintenance::restore_outcome last_ = maintenance::restore_outcome::stopped;
+class visszatr final : public restore_form {
+  Q_OBJECT
+ public:
+  explicit visszatr(backup_context& ctx, QWidget* parent = nullptr);
+
+ protected:
+  bool run() override;
+  void browse() override;
 };
 
 class mentregi final : public archive_form {

@@ -80,7 +80,9 @@ void colour_options(const QList<QRadioButton*>& options, int chosen) {
   }
 }
 
-void archiver_progress::started(const std::string& title) {
+ui::messenger& form_view::messages() { return ctx_.msg(); }
+
+void form_view::archiver_started(const std::string& title) {
   delete bar_;
   bar_ = new ui::thermometer(QStringLiteral("Dalvesto"), q(title), 0, owner_);
   bar_->setWindowModality(Qt::ApplicationModal);
@@ -90,13 +92,14 @@ void archiver_progress::started(const std::string& title) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void archiver_progress::running() {
+bool form_view::archiver_running() {
   ++ticks_;
   if (bar_ != nullptr) bar_->set_percentage(int(95.0 * (1.0 - std::exp(-ticks_ / 60.0))));
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return true;
 }
 
-void archiver_progress::finished() {
+void form_view::archiver_finished() {
   delete bar_;
   bar_ = nullptr;
 }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "maintenance/archive_view.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,17 +49,19 @@ path_rows make_path_rows(QWidget* form, const QString& path_label, int width);
 // The chosen option (1-based) bold and blue, the others plain.
 void colour_options(const QList<QRadioButton*>& options, int chosen);
 
-// The bar while the archiver runs; it tells nothing of its progress, so the bar creeps
-// towards its end.
-class archiver_progress {
+// What a form shows while the archiver runs: the program's dialogs, and a bar that creeps
+// towards its end, as the archiver tells nothing of its progress.
+class form_view : public maintenance::archive_view {
  public:
-  explicit archiver_progress(QWidget* owner) : owner_(owner) {}
-  void started(const std::string& title);
-  void running();
-  void finished();
+  form_view(QWidget* owner, backup_context& ctx) : owner_(owner), ctx_(ctx) {}
+  ui::messenger& messages() override;
+  void archiver_started(const std::string& title) override;
+  bool archiver_running() override;
+  void archiver_finished() override;
 
  private:
   QWidget* owner_;
+  backup_context& ctx_;
   ui::thermometer* bar_ = nullptr;
   int ticks_ = 0;
 };

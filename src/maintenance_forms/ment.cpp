@@ -170,7 +170,7 @@ bool ment::mentes_click() {
   r.archiver = n;
   r.home = ctx_.home;
   r.locator = ctx_.locator;
-  result_ = run_backup(ctx_.tables, r, *this);
+  result_ = run_backup(ctx_.tables, r, view_);
   switch (result_.outcome) {
     case backup_outcome::written:
       accept();
@@ -185,15 +185,6 @@ bool ment::mentes_click() {
   if (!parts::open_settings(ctx_)) reject();
   return false;
 }
-
-void ment::archiver_started(const std::string& title) { progress_.started(title); }
-
-bool ment::archiver_running() {
-  progress_.running();
-  return true;
-}
-
-void ment::archiver_finished() { progress_.finished(); }
 
 void ment::done(int result) {
   parts::close_settings(ctx_);

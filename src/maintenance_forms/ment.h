@@ -54,7 +54,7 @@ struct backup_context {
   ui::messenger& msg() const { return messages != nullptr ? *messages : ui::dialogs(); }
 };
 
-class ment : public ui::sform, private maintenance::archive_view {
+class ment : public ui::sform {
   Q_OBJECT
 
  public:
@@ -87,10 +87,6 @@ class ment : public ui::sform, private maintenance::archive_view {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  ui::messenger& messages() override { return ctx_.msg(); }
-  void archiver_started(const std::string& title) override;
-  bool archiver_running() override;
-  void archiver_finished() override;
 
   void set_number(int n);
   void browse();
@@ -101,7 +97,7 @@ class ment : public ui::sform, private maintenance::archive_view {
   bool opened_ = false;
   bool checking_ = false;
   maintenance::backup_result result_;
-  parts::archiver_progress progress_{this};
+  parts::form_view view_{this, ctx_};
 };
 
 // Test hook: called with the form as soon as its modal loop runs. Empty: none.

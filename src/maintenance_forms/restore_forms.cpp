@@ -162,15 +162,6 @@ bool archive_form::action_click() {
   return false;
 }
 
-void archive_form::archiver_started(const std::string& title) { progress_.started(title); }
-
-bool archive_form::archiver_running() {
-  progress_.running();
-  return true;
-}
-
-void archive_form::archiver_finished() { progress_.finished(); }
-
 void archive_form::done(int result) {
   parts::close_settings(ctx_);
   ui::sform::done(result);
@@ -230,7 +221,7 @@ bool visszat::run() {
   r.archiver = number();
   r.home = ctx_.home;
   r.locator = ctx_.locator;
-  return finish(run_restore(ctx_.tables, r, *this));
+  return finish(run_restore(ctx_.tables, r, view_));
 }
 
 // ---- visszatr ----
@@ -274,7 +265,7 @@ bool visszatr::run() {
   r.archiver = number();
   r.home = ctx_.home;
   r.locator = ctx_.locator;
-  return finish(run_legacy_restore(ctx_.tables, r, *this));
+  return finish(run_legacy_restore(ctx_.tables, r, view_));
 }
 
 // ---- mentregi ----
@@ -324,7 +315,7 @@ bool mentregi::run() {
   r.archiver = number();
   r.home = ctx_.home;
   r.locator = ctx_.locator;
-  switch (run_legacy_backup(ctx_.tables, r, *this)) {
+  switch (run_legacy_backup(ctx_.tables, r, view_)) {
     case legacy_backup_outcome::refused_input:
       Text1->setFocus();
       return false;

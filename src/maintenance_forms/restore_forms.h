@@ -12,7 +12,7 @@
 
 namespace maintenance_forms {
 
-class archive_form : public ui::sform, private maintenance::archive_view {
+class archive_form : public ui::sform {
   Q_OBJECT
 
  public:
@@ -57,10 +57,6 @@ class archive_form : public ui::sform, private maintenance::archive_view {
   double stored_number_ = 1;
 
  private:
-  ui::messenger& messages() override { return ctx_.msg(); }
-  void archiver_started(const std::string& title) override;
-  bool archiver_running() override;
-  void archiver_finished() override;
   friend class visszat;
   friend class visszatr;
   friend class mentregi;
@@ -69,7 +65,7 @@ class archive_form : public ui::sform, private maintenance::archive_view {
   int vt_ = 1;
   bool opened_ = false;
   bool checking_ = false;
-  parts::archiver_progress progress_{this};
+  parts::form_view view_{this, ctx_};
 };
 
 // What the two restores share: the outcome of the last try, and what a restore that was

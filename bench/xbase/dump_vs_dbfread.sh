@@ -5,6 +5,7 @@
 # Target: the dump at least 5x faster than dbfread.
 set -euo pipefail
 build=${1:-build}
+tool=${2:-$build/bin/xbase-tool}  # another xbase-tool to compare, e.g. of an older build
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bin/xbase_bench" --make-table "$work"
@@ -25,9 +26,9 @@ best() {  # the best of three runs, in seconds
   done
   echo "$b"
 }
-ours=$(best "$build/bin/xbase-tool" dump "$work/scan.dbf")
+ours=$(best "$tool" dump "$work/scan.dbf")
 theirs=$(best /usr/bin/python3 "$work/print.py" "$work/scan.dbf")
-lines_ours=$("$build/bin/xbase-tool" dump "$work/scan.dbf" | wc -l)
+lines_ours=$("$tool" dump "$work/scan.dbf" | wc -l)
 lines_theirs=$(/usr/bin/python3 "$work/print.py" "$work/scan.dbf" | wc -l)
 echo "rows: xbase-tool $lines_ours, dbfread $lines_theirs"
 python3 -c "print('xbase-tool dump %.3f s, dbfread %.3f s, ratio %.1fx' % ($ours, $theirs, $theirs / $ours))"

@@ -150,7 +150,8 @@ void BM_SeekBySize(benchmark::State& state) {
     auto idx = xbase::index_file::create(xbase::env::posix(), p, d.layout, {false, 0});
     (void)idx.value()->create_tag("NAME", "UPPER(name)", "", false, d.walker());
   }
-  auto idx = std::move(xbase::index_file::open(xbase::env::posix(), p, d.layout, true, {false, 1000}).value());
+  auto idx =
+      std::move(xbase::index_file::open(xbase::env::posix(), p, d.layout, true, {false, 1000}).value());
   std::size_t misses = 0;
   for (auto _ : state) {
     for (const auto& pr : d.probes) {

@@ -557,9 +557,12 @@ result<std::shared_ptr<const cdx_node>> cdx_pages::get(std::uint32_t offset, int
   return std::shared_ptr<const cdx_node>(n);
 }
 
-status cdx_pages::put(const cdx_node& n, char trail) {
+status cdx_pages::put(const cdx_node& n, char trail, const char* encoded) {
   char page[kCdxPage];
-  if (!encode_cdx_node(n, trail, page)) return damaged("page " + hex(n.offset) + " overflows");
+  if (encoded)
+    std::memcpy(page, encoded, kCdxPage);
+  else if (!encode_cdx_node(n, trail, page))
+    return damaged("page " + hex(n.offset) + " overflows");
   if (auto st = write(n.offset, std::string_view(page, kCdxPage)); !st) {
     if (auto it = cache_.find(n.offset); it != cache_.end()) {
       lru_.erase(it->second.use);
@@ -951,7 +954,8 @@ status cdx_tree::check_before_change(const cdx_node& n, int depth, const cdx_nod
     return pages_.damaged("the root page " + hex(n.offset) +
                           " has neighbours (a split was cut short); the tag must be rebuilt");
   if (parent && n.size() > 0 &&
-      (unpadded(n.key(n.size() - 1)) != unpadded(parent->key(index)) || n.recnos.back() != parent->recnos[index]))
+      (unpadded(n.key(n.size() - 1)) != unpadded(parent->key(index)) ||
+       n.recnos.back() != parent->recnos[index]))
     return pages_.damaged("page " + hex(n.offset) + " does not end with the key page " + hex(parent->offset) +
                           " has for it; the tag must be rebuilt");
   return status::ok();
@@ -983,7 +987,8 @@ result<cdx_tree::change> cdx_tree::insert_at(std::uint32_t offset, int depth, st
     n.keys.insert(pos * klen, key);
     n.recnos.insert(n.recnos.begin() + static_cast<std::ptrdiff_t>(pos), recno);
     char page[kCdxPage];
-    return put_grown(n, pos, encode_cdx_node(n, trail_, page));
+    const bool fits = encode_cdx_node(n, trail_, page);
+    return put_grown(n, pos, fits, fits ? page : nullptr);
   }
   std::size_t i = first_not_less(false);
   if (i >= n.size()) i = n.size() - 1;
@@ -1003,10 +1008,11 @@ result<cdx_tree::change> cdx_tree::insert_at(std::uint32_t offset, int depth, st
   return put_grown(n, touched, n.size() <= static_cast<std::size_t>(cdx_interior_capacity(key_length())));
 }
 
-result<cdx_tree::change> cdx_tree::put_grown(cdx_node& n, std::size_t touched, bool fits) {
+result<cdx_tree::change> cdx_tree::put_grown(cdx_node& n, std::size_t touched, bool fits,
+                                             const char* encoded) {
   change out;
   if (fits) {
-    if (auto st = pages_.put(n, trail_); !st) return st;
+    if (auto st = pages_.put(n, trail_, encoded); !st) return st;
     out.max_changed = touched + 1 == n.size();
     out.max_key = std::string(n.key(n.size() - 1));
     out.max_recno = n.recnos.back();

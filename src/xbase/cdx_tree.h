@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <list>
 #include <map>
-#include <set>
-#include <unordered_map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "xbase/env.h"
@@ -127,7 +127,8 @@ class cdx_pages {
 
   result<std::shared_ptr<const cdx_node>> get(std::uint32_t offset, int key_length, char trail,
                                               bool check_order);
-  status put(const cdx_node& n, char trail);
+  // `encoded`: the page's bytes when the caller has them already.
+  status put(const cdx_node& n, char trail, const char* encoded = nullptr);
   std::uint32_t allocate();  // a new page at the end of the file
   status read(std::uint64_t offset, std::size_t length, std::string& out);
   status write(std::uint64_t offset, std::string_view bytes);
@@ -149,7 +150,7 @@ class cdx_pages {
   bool read_only_ = false;
   bool buffered_ = false;
   std::unordered_map<std::uint32_t, cached> cache_;
-  std::list<std::uint32_t> lru_;  // most recently used first
+  std::list<std::uint32_t> lru_;                // most recently used first
   std::map<std::uint32_t, std::string> dirty_;  // page offset -> 512 bytes to write
   std::set<std::uint32_t> dirty_headers_;       // of those, pages changed in part (headers)
 };
@@ -212,7 +213,7 @@ class cdx_tree {
   status check_before_change(const cdx_node& n, int depth, const cdx_node* parent, std::size_t index);
   status split_node(cdx_node& n, std::size_t at, change& out);
   // Writes a node that gained an entry at `touched`: in place when it still `fits`, else split.
-  result<change> put_grown(cdx_node& n, std::size_t touched, bool fits);
+  result<change> put_grown(cdx_node& n, std::size_t touched, bool fits, const char* encoded = nullptr);
   status unlink(const cdx_node& gone);
   status write_header();
   int key_length() const { return h_.key_length; }

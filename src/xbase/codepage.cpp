@@ -154,13 +154,16 @@ std::string to_utf8(code_page cp, std::string_view bytes) {
   const auto& high = *page_of(cp).high;
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80)
-      out += ch;
-    else
-      put_utf8(out, high[b - 0x80u]);
+  // Runs of ASCII, the most of any text here, are copied whole.
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) continue;
+    out.append(bytes.data() + plain, i - plain);
+    put_utf8(out, high[b - 0x80u]);
+    plain = i + 1;
   }
+  out.append(bytes.data() + plain, bytes.size() - plain);
   return out;
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 using namespace detail;
 
-
 const std::vector<field_def>& container_fields() {
   static const std::vector<field_def> f = {I("OBJECTID"),        I("PARENTID"), C("OBJECTTYPE", 10),
                                            C("OBJECTNAME", 128), M("PROPERTY"), M("CODE"),

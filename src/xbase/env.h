@@ -24,7 +24,9 @@ enum class open_flags : unsigned {
 constexpr open_flags operator|(open_flags a, open_flags b) {
   return static_cast<open_flags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
-constexpr bool has(open_flags a, open_flags b) { return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0; }
+constexpr bool has(open_flags a, open_flags b) {
+  return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
+}
 
 // An open file. Byte-range locks are open-file-description locks: they belong to this
 // object, survive other descriptors of the same file being closed, and conflict between
@@ -61,5 +63,8 @@ class env {
 // The entry of `folder` whose name equals `name` ignoring ASCII case (data made on Windows
 // says KERD.DBF); `folder / name` when none matches.
 fs::path find_case_insensitive(env& e, const fs::path& folder, const std::string& name);
+// The same for several names of one folder, listing it at most once.
+std::vector<fs::path> find_case_insensitive(env& e, const fs::path& folder,
+                                            const std::vector<std::string>& names);
 
 }  // namespace xbase

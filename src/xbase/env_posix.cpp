@@ -185,13 +185,34 @@ env& env::posix() {
   return instance;
 }
 
+std::vector<fs::path> find_case_insensitive(env& e, const fs::path& folder,
+                                            const std::vector<std::string>& names) {
+  std::vector<fs::path> out;
+  std::vector<std::size_t> missing;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    out.push_back(folder / names[i]);
+    if (!e.exists(out.back())) missing.push_back(i);
+  }
+  if (missing.empty()) return out;
+  auto entries = e.list(folder.empty() ? fs::path(".") : folder);
+  if (!entries) return out;
+  for (std::size_t i : missing)
+    for (const auto& p : entries.value())
+      if (detail::iequals_ascii(p.filename().string(), names[i])) {
+        out[i] = folder.empty() ? p.filename() : folder / p.filename();
+        break;
+      }
+  return out;
+}
+
 fs::path find_case_insensitive(env& e, const fs::path& folder, const std::string& name) {
   const fs::path exact = folder / name;
   if (e.exists(exact)) return exact;
   auto entries = e.list(folder.empty() ? fs::path(".") : folder);
   if (!entries) return exact;
   for (const auto& p : entries.value()) {
-    if (detail::iequals_ascii(p.filename().string(), name)) return folder.empty() ? p.filename() : folder / p.filename();
+    if (detail::iequals_ascii(p.filename().string(), name))
+      return folder.empty() ? p.filename() : folder / p.filename();
   }
   return exact;
 }

@@ -307,7 +307,10 @@ struct index_file::impl {
       auto r = e->open(tmp, open_flags::read | open_flags::write | open_flags::create | open_flags::truncate);
       if (!r) return r.get_status();
       if (auto st = r.value()->write_at(0, image.data(), image.size()); !st) return st;
-      if (auto st = r.value()->sync(); !st) return st;
+      // The new file reaches the disk before it replaces one that holds tags. An index without
+      // tags has nothing to lose: the first tag of a table is written without the wait.
+      if (!tags.empty())
+        if (auto st = r.value()->sync(); !st) return st;
     }
     f.reset();
     pages.reset();
@@ -859,7 +862,8 @@ status index_file::verify(const record_walker& walk) {
       if (next >= by_record.size() || by_record[next].first != recno) {
         // A unique tag keeps only the first record of equal keys: a record it lacks must
         // have its key there.
-        if (!t->unique() || !has_key(*all, t->key->key(record))) problem = "lacks record " + std::to_string(recno);
+        if (!t->unique() || !has_key(*all, t->key->key(record)))
+          problem = "lacks record " + std::to_string(recno);
         return problem.empty();
       }
       if (all->key(by_record[next].second) != t->key->key(record)) {

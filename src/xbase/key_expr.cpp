@@ -59,7 +59,6 @@ struct kval {
 
 bool numeric_kind(char t) { return t == 'N' || t == 'I'; }
 
-
 }  // namespace
 
 struct expr_node {

@@ -108,7 +108,8 @@ status memo_file::read_bytes(std::uint64_t off, char* out, std::size_t n) {
       done = first;
     }
     const std::size_t from = static_cast<std::size_t>(off + done - pend_start_);
-    if (from + (n - done) > pend_.size()) return damaged("block beyond the end at offset " + std::to_string(off));
+    if (from + (n - done) > pend_.size())
+      return damaged("block beyond the end at offset " + std::to_string(off));
     std::memcpy(out + done, pend_.data() + from, n - done);
     return status::ok();
   }
@@ -164,7 +165,8 @@ result<std::string> memo_file::read(std::uint32_t block, std::uint32_t recno, co
       pos += n;
       if (out.size() > (64u << 20)) return damaged("unterminated memo" + where);
     }
-    if (blocks_used) *blocks_used = static_cast<std::uint32_t>((out.size() + 1 + block_size_ - 1) / block_size_);
+    if (blocks_used)
+      *blocks_used = static_cast<std::uint32_t>((out.size() + 1 + block_size_ - 1) / block_size_);
     return out;
   }
   if (off < 512 || off + 8 > end) return damaged("memo block outside the file" + where);
@@ -203,7 +205,8 @@ result<std::string> memo_file::read(std::uint32_t block, std::uint32_t recno, co
     if (auto st = read_bytes(off + 8, out.data(), len); !st) return st;
   }
   if (blocks_used)
-    *blocks_used = static_cast<std::uint32_t>((8 + static_cast<std::uint64_t>(len) + block_size_ - 1) / block_size_);
+    *blocks_used =
+        static_cast<std::uint32_t>((8 + static_cast<std::uint64_t>(len) + block_size_ - 1) / block_size_);
   return out;
 }
 
@@ -238,7 +241,8 @@ status memo_file::append(std::uint32_t at, const std::string& block) {
 result<std::uint32_t> memo_file::write(const std::string& data, std::uint32_t old_block, std::uint32_t recno,
                                        const std::string& field, bool binary) {
   if (data.empty()) return 0u;
-  if (o_.dbt) return status::error(error_kind::invalid, name_ + ": memo files of this older kind are read only");
+  if (o_.dbt)
+    return status::error(error_kind::invalid, name_ + ": memo files of this older kind are read only");
   const std::uint64_t used_bytes = 8 + static_cast<std::uint64_t>(data.size());
   const std::uint32_t need = static_cast<std::uint32_t>((used_bytes + block_size_ - 1) / block_size_);
   // The stored form: type, length, data, zeros to the end of the last block.

@@ -28,7 +28,7 @@ class memo_file {
   struct options {
     bool shared = false;
     bool read_only = false;
-    bool dbt = false;  // dBASE III/IV kind: read only
+    bool dbt = false;             // dBASE III/IV kind: read only
     bool dbt_block_size = false;  // dBASE IV: the block size stands at byte 20
     int lock_retry_ms = 5000;
   };

@@ -63,7 +63,6 @@ result<std::uint32_t> record_codec::memo_block(std::string_view r, int fi) const
   return static_cast<std::uint32_t>(v);
 }
 
-
 void record_codec::set_memo_pointer(std::string& r, int fi, std::uint32_t block) const {
   char* p = r.data() + h_.layout.offsets[static_cast<std::size_t>(fi)];
   const int w = h_.layout.fields[static_cast<std::size_t>(fi)].width;
@@ -72,13 +71,11 @@ void record_codec::set_memo_pointer(std::string& r, int fi, std::uint32_t block)
   } else {
     std::string t = block ? std::to_string(block) : std::string();
     t = std::string(
-            static_cast<std::size_t>(w) - std::min<std::size_t>(t.size(), static_cast<std::size_t>(w)),
-            ' ') +
+            static_cast<std::size_t>(w) - std::min<std::size_t>(t.size(), static_cast<std::size_t>(w)), ' ') +
         t;
     std::memcpy(p, t.data(), static_cast<std::size_t>(w));
   }
 }
-
 
 bool record_codec::bit(std::string_view r, int b) const {
   if (b < 0 || h_.layout.nullflags_field < 0) return false;
@@ -94,7 +91,6 @@ void record_codec::set_bit(std::string& r, int b, bool on) const {
   else
     c = static_cast<char>(c & ~(1 << (b % 8)));
 }
-
 
 value record_codec::decode(std::string_view r, int fi, std::uint32_t n) const {
   const auto& fd = h_.layout.fields[static_cast<std::size_t>(fi)];
@@ -156,7 +152,6 @@ value record_codec::decode(std::string_view r, int fi, std::uint32_t n) const {
   return std::monostate{};
 }
 
-
 // Writes `v` into field `fi` of record `r` (memo blocks written as needed).
 // Nothing of the record changes when the value is refused.
 status record_codec::encode(std::string& r, int fi, const value& v, std::uint32_t n) const {
@@ -214,7 +209,7 @@ status record_codec::encode_value(std::string& r, int fi, const value& v, std::u
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.*f", fd.decimals, d);
         return invalid_(std::string("value ") + buf + " does not fit field " + fd.name + " " +
-                       describe(fd).substr(fd.name.size() + 1));
+                        describe(fd).substr(fd.name.size() + 1));
       }
       std::memcpy(p, text->data(), w);
       return status::ok();
@@ -298,8 +293,9 @@ status record_codec::encode_value(std::string& r, int fi, const value& v, std::u
       auto old = memo_block(r, fi);
       if (!old) return old.get_status();
       if (!bytes.empty() && !memo_) return invalid_("no memo file");
-      auto blk = memo_ ? memo_->write(bytes, old.value(), n, fd.name, fd.type != field_type::memo || fd.binary)
-                       : result<std::uint32_t>(0u);
+      auto blk = memo_
+                     ? memo_->write(bytes, old.value(), n, fd.name, fd.type != field_type::memo || fd.binary)
+                     : result<std::uint32_t>(0u);
       if (!blk) return blk.get_status();
       set_memo_pointer(r, fi, blk.value());
       return status::ok();
@@ -309,7 +305,6 @@ status record_codec::encode_value(std::string& r, int fi, const value& v, std::u
   }
   return status::ok();
 }
-
 
 std::string record_codec::blank() const {
   std::string r(h_.info.record_length, ' ');
@@ -345,6 +340,5 @@ std::string record_codec::blank() const {
   }
   return r;
 }
-
 
 }  // namespace xbase::detail

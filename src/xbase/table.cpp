@@ -31,14 +31,14 @@ namespace xbase {
 
 using detail::get_be32;
 using detail::get_le32;
-using detail::put_be32;
-using detail::put_le32;
 using detail::lower_ascii;
-using detail::upper_ascii;
 using detail::memo_file_name;
 using detail::number_of;
 using detail::parse_number;
+using detail::put_be32;
+using detail::put_le32;
 using detail::retry_lock;
+using detail::upper_ascii;
 
 namespace {
 
@@ -106,6 +106,7 @@ struct table::impl {
   std::unique_ptr<file> f;
   bool is_shared = false;
   bool is_read_only = false;
+  bool read_ahead = false;  // shared and read only: records read in blocks (open_options)
   xbase::settings s;
 
   detail::parsed_header h;
@@ -231,7 +232,7 @@ struct table::impl {
 
   // Record n (1 … count) into `out`.
   status read_record(std::uint32_t n, std::string& out) {
-    if (is_shared) return read_direct(n, out);
+    if (is_shared && !read_ahead) return read_direct(n, out);
     if (win_n && n >= win_first && n < win_first + win_n) {
       out.assign(win, static_cast<std::size_t>(n - win_first) * reclen(), reclen());
       return status::ok();
@@ -590,13 +591,17 @@ struct table::impl {
     };
   }
 
-  status open_index() {
+  std::string cdx_name() const {
+    const bool container = lower_ascii(path.extension().string()) == ".dbc";
+    return path.stem().string() + (container ? ".dcx" : ".cdx");
+  }
+
+  // `found`: the index file's path when the caller has looked it up already.
+  status open_index(const fs::path* found = nullptr) {
     idx.reset();
     idx_status = status::ok();
     idx_broken = false;
-    const bool container = lower_ascii(path.extension().string()) == ".dbc";
-    cdx_path =
-        find_case_insensitive(*e, path.parent_path(), path.stem().string() + (container ? ".dcx" : ".cdx"));
+    cdx_path = found ? *found : find_case_insensitive(*e, path.parent_path(), cdx_name());
     const bool flagged = (h.info.flags & 0x01) != 0;
     if (!e->exists(cdx_path)) {
       // A flag without its file: the tags are gone; navigation in record order still works.
@@ -624,7 +629,12 @@ struct table::impl {
     return o;
   }
 
-  status open_memo() {
+  bool dbt_kind() const {
+    const auto v = h.info.version;
+    return v == 0x83 || v == 0x8B || v == 0xCB;
+  }
+
+  status open_memo(const fs::path* found = nullptr) {
     const auto v = h.info.version;
     detail::memo_file::options o;
     o.dbt = v == 0x83 || v == 0x8B || v == 0xCB;
@@ -632,7 +642,8 @@ struct table::impl {
     o.shared = is_shared;
     o.read_only = is_read_only;
     o.lock_retry_ms = s.lock_retry_ms;
-    const fs::path mp = find_case_insensitive(*e, path.parent_path(), memo_file_name(path, o.dbt));
+    const fs::path mp =
+        found ? *found : find_case_insensitive(*e, path.parent_path(), memo_file_name(path, o.dbt));
     auto m = detail::memo_file::open(*e, mp, o, fname);
     if (!m) return m.get_status();
     memo = std::move(m.value());
@@ -666,11 +677,8 @@ table::~table() {
 namespace {
 
 // Creates the files of a table under temporary names and renames them into place.
-status create_files(env& e, const fs::path& path, const std::string& header, bool memo,
-                    std::uint16_t block_size) {
-  const fs::path folder = path.parent_path();
-  const std::string stem = path.stem().string();
-  const fs::path memo_path = find_case_insensitive(e, folder, memo_file_name(path, false));
+status create_files(env& e, const fs::path& path, const fs::path& memo_path, const std::string& header,
+                    bool memo, std::uint16_t block_size) {
   const fs::path tmp = fs::path(path.string() + ".tmp");
   const fs::path memo_tmp = fs::path(memo_path.string() + ".tmp");
   {
@@ -732,7 +740,12 @@ status table::create(const fs::path& path, const std::vector<field_def>& fields,
   if (!header)
     return status::error(header.get_status().kind(),
                          path.filename().string() + ": " + header.get_status().message());
-  const fs::path real = find_case_insensitive(e, path.parent_path(), path.filename().string());
+  // The table and the files beside it, looked up together.
+  const bool container = lower_ascii(path.extension().string()) == ".dbc";
+  const auto found = find_case_insensitive(e, path.parent_path(),
+                                           {path.filename().string(), memo_file_name(path, false),
+                                            path.stem().string() + (container ? ".dcx" : ".cdx")});
+  const fs::path& real = found[0];
   if (e.exists(real)) {
     if (!options.overwrite)
       return status::error(error_kind::invalid, real.filename().string() + ": file exists");
@@ -741,11 +754,10 @@ status table::create(const fs::path& path, const std::vector<field_def>& fields,
   bool memo = false;
   for (const auto& f : fields)
     if (detail::is_memo_type(f.type)) memo = true;
-  if (auto st = create_files(e, real, header.value(), memo, options.memo_block_size); !st) return st;
+  if (auto st = create_files(e, real, found[1], header.value(), memo, options.memo_block_size); !st)
+    return st;
   // A new table has no tags: a structural index left from an older table must go.
-  const bool container = lower_ascii(real.extension().string()) == ".dbc";
-  const fs::path cdx =
-      find_case_insensitive(e, real.parent_path(), real.stem().string() + (container ? ".dcx" : ".cdx"));
+  const fs::path& cdx = found[2];
   if (e.exists(cdx)) return e.remove(cdx);
   return status::ok();
 }
@@ -758,6 +770,7 @@ result<std::unique_ptr<table>> table::open(const fs::path& in_path, const open_o
   p->fname = p->path.filename().string();
   p->s = s;
   p->is_read_only = options.read_only;
+  p->read_ahead = options.read_ahead && options.read_only;
   p->is_shared =
       options.mode == share_mode::shared || (options.mode == share_mode::by_settings && !s.exclusive);
   const bool need_write = !options.read_only || !p->is_shared;
@@ -793,11 +806,13 @@ result<std::unique_ptr<table>> table::open(const fs::path& in_path, const open_o
   if (!h) return h.get_status();
   p->h = std::move(h.value());
   p->setup_after_header();
+  const auto beside = find_case_insensitive(e, p->path.parent_path(),
+                                            {memo_file_name(p->path, p->dbt_kind()), p->cdx_name()});
   // Some writers leave the memo flag clear; the fields decide.
   if (p->h.memo_needed)
-    if (auto st = p->open_memo(); !st) return st;
+    if (auto st = p->open_memo(&beside[0]); !st) return st;
   p->codec.set_memo(p->memo.get());
-  if (auto st = p->open_index(); !st) return st;
+  if (auto st = p->open_index(&beside[1]); !st) return st;
   auto t = std::unique_ptr<table>(new table(std::move(p)));
   if (auto st = t->go_top(); !st) return st;
   return t;

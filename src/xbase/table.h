@@ -36,6 +36,10 @@ enum class share_mode { by_settings, shared, exclusive };
 struct open_options {
   share_mode mode = share_mode::by_settings;
   bool read_only = false;
+  // Shared and read only: records are read in blocks, as in exclusive use, so a change another
+  // user makes meanwhile may show only when its block is read again. For tools that list a
+  // table once; the program's own shared opens read every record fresh.
+  bool read_ahead = false;
 };
 
 struct create_options {

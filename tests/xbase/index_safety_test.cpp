@@ -67,9 +67,12 @@ const std::vector<field_def> kFields = {C("VNEV", 24), N("SZAM", 6), M("JEGYZ")}
 
 // Keys that land all over the tree: inserts split pages in the middle as well as at the end.
 std::string name_of(int i) {
-  return "Nev " + std::to_string((i * 7919) % 1009) + (i % 9 ? " " + std::string(static_cast<std::size_t>(i % 9), 'x') : "");
+  return "Nev " + std::to_string((i * 7919) % 1009) +
+         (i % 9 ? " " + std::string(static_cast<std::size_t>(i % 9), 'x') : "");
 }
-std::string memo_of(int i) { return "Jegyzet " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 90), 'o'); }
+std::string memo_of(int i) {
+  return "Jegyzet " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 90), 'o');
+}
 
 status fill(table& t, int i) {
   if (auto st = t.append_blank(); !st) return st;
@@ -109,8 +112,9 @@ std::string tags_disagree(table& t, std::uint32_t upto = 0) {
         std::string text = t.str("vnev");
         for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const double num = t.num("szam");
-        const bool back = tag == "VNEV" ? text < last_text : tag == "SZAM" ? num < last_num
-                                                                           : num < last_num || (num == last_num && text < last_text);
+        const bool back = tag == "VNEV"   ? text < last_text
+                          : tag == "SZAM" ? num < last_num
+                                          : num < last_num || (num == last_num && text < last_text);
         if (back) return tag + ": record " + std::to_string(n) + " out of key order";
         last_text = text;
         last_num = num;
@@ -321,10 +325,10 @@ TEST(index_safety, verify_names_the_tag_of_each_damaged_pair) {
        },
        "KEVERT", false, true},
       // The tag's real name is lost with its entry: a reindex cannot mend that.
-      {"tag directory entry damaged", [&](const fs::path& d) { patch(d / "adat.cdx", "SZAM", "S#AM"); }, "S#AM",
-       true, false},
-      {"key expression damaged", [&](const fs::path& d) { patch(d / "adat.cdx", "UPPER(VNEV)", "UPPER(VN?V)"); },
-       "VNEV", true, false},
+      {"tag directory entry damaged", [&](const fs::path& d) { patch(d / "adat.cdx", "SZAM", "S#AM"); },
+       "S#AM", true, false},
+      {"key expression damaged",
+       [&](const fs::path& d) { patch(d / "adat.cdx", "UPPER(VNEV)", "UPPER(VN?V)"); }, "VNEV", true, false},
       {"a tag missing a record",
        [](const fs::path& d) {
          const std::string old_index = read_file(d / "adat.cdx");
@@ -356,11 +360,13 @@ TEST(index_safety, verify_names_the_tag_of_each_damaged_pair) {
       XB_OK(make_tags(*t));
     }
     c.apply(dir.path());
-    const auto r = support::run_process({XBASE_TOOL, "verify", p.string()}, support::gather::output_and_errors);
+    const auto r =
+        support::run_process({XBASE_TOOL, "verify", p.string()}, support::gather::output_and_errors);
     EXPECT_NE(r.exit_code, 0) << r.out;
     EXPECT_NE(r.out.find(std::string("tag ") + c.tag), std::string::npos) << r.out;
     EXPECT_NE(r.out, "ok\n");
-    const auto tags = support::run_process({XBASE_TOOL, "tags", p.string()}, support::gather::output_and_errors);
+    const auto tags =
+        support::run_process({XBASE_TOOL, "tags", p.string()}, support::gather::output_and_errors);
     if (c.unusable) {
       EXPECT_NE(tags.exit_code, 0) << tags.out;
     }

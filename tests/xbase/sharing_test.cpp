@@ -254,6 +254,47 @@ TEST_F(sharing, appends_and_changes_of_one_process_are_seen_by_the_other) {
   other.go_on();
 }
 
+// A reader that walks on meets the other user's appends past the end it knew (the count is
+// read again only there) and its changes (every record read fresh); a listing open, which
+// reads records in blocks, meets the appends too.
+TEST_F(sharing, a_walking_reader_meets_appends_past_its_end_and_fresh_changes) {
+  const fs::path p = path();
+  for (const bool listing : {false, true}) {
+    SCOPED_TRACE(listing ? "listing" : "shared");
+    other_process other([&](const other_process::stepper& step) {
+      auto t = table::open(p, {share_mode::shared, false}, quick());
+      check(t.is_ok(), step);
+      step('o');
+      for (int i = 0; i < 2; ++i)
+        check(t.value()->append_blank().is_ok() && t.value()->replace("szam", 200 + i).is_ok(), step);
+      check(t.value()->go(1).is_ok() && t.value()->replace("vnev", listing ? "lista" : "friss").is_ok(),
+            step);
+      step('a');
+    });
+    ASSERT_EQ(other.wait(), 'o');
+    auto t = table::open(p, {share_mode::shared, listing, listing}, quick());
+    ASSERT_TRUE(t) << t.get_status().to_string();
+    auto& tb = *t.value();
+    const std::uint32_t before = tb.reccount();
+    XB_OK(tb.go(before));
+    other.go_on();
+    ASSERT_EQ(other.wait(), 'a');
+    XB_OK(tb.skip());
+    ASSERT_FALSE(tb.eof());
+    EXPECT_EQ(tb.recno(), before + 1);
+    EXPECT_EQ(tb.num("szam"), 200);
+    XB_OK(tb.skip());
+    EXPECT_EQ(tb.num("szam"), 201);
+    XB_OK(tb.skip());
+    EXPECT_TRUE(tb.eof());
+    if (!listing) {
+      XB_OK(tb.go(1));
+      EXPECT_EQ(rtrim(tb.str("vnev")), "friss");
+    }
+    other.go_on();
+  }
+}
+
 TEST_F(sharing, autoincrement_values_stay_unique_between_processes) {
   field_def id = I("ID");
   id.autoincrement = true;

@@ -59,9 +59,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return 0;
 }
 
-const tool::command_registrar reg({"dump", "dump FÁJL [--order CÍMKE]",
-                                   "minden rekord egy sorban (rekordszám, törölt: *, tabulátorral elválasztott "
-                                   "mezők), --order-rel egy címke sorrendjében",
-                                   run});
+const tool::command_registrar reg(
+    {"dump", "dump FÁJL [--order CÍMKE]",
+     "minden rekord egy sorban (rekordszám, törölt: *, tabulátorral elválasztott "
+     "mezők), --order-rel egy címke sorrendjében",
+     run});
 
 }  // namespace

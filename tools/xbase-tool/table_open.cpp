@@ -7,7 +7,8 @@ namespace xbase_tool {
 std::unique_ptr<xbase::table> open_for_reading(const std::string& path, std::ostream& err) {
   xbase::settings s;
   s.deleted_hidden = false;
-  auto t = xbase::table::open(path, {xbase::share_mode::shared, true}, s);
+  // A listing is one pass: records may be read in blocks.
+  auto t = xbase::table::open(path, {xbase::share_mode::shared, true, true}, s);
   if (!t) {
     err << t.get_status().to_string() << "\n";
     return nullptr;
@@ -56,6 +57,8 @@ void append_one_line(const std::string& text, std::string& out) {
   out.reserve(out.size() + text.size());
   std::size_t plain = 0;  // start of the run of characters copied as they are
   for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c > '\\' || (c > '\r' && c < '\\')) continue;  // the common case at a glance
     const char* shown = nullptr;
     switch (text[i]) {
       case '\\':

@@ -9,7 +9,8 @@
 
 namespace xbase_tool {
 
-// Opens `path` shared and read only; prints the error to `err` and returns null on failure.
+// Opens `path` shared and read only, reading records in blocks (one pass over the table);
+// prints the error to `err` and returns null on failure.
 std::unique_ptr<xbase::table> open_for_reading(const std::string& path, std::ostream& err);
 
 // Opens `path` as open_for_reading does, in the order of the tag `tag`; prints the error to

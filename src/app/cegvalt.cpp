@@ -18,6 +18,8 @@
 #include "app/startup.h"
 #include "store/messages.h"
 #include "store/createab.h"
+#include "store/folders.h"
+#include "store/settings.h"
 #include "store/entry.h"
 #include "store_forms/register_forms.h"
 #include "ui/controls.h"
@@ -69,13 +71,8 @@ cegvalt_hooks program_hooks() {
   return h;
 }
 
-std::filesystem::path settings_file(xbase::session& s, const std::filesystem::path& program) {
-  return xbase::find_case_insensitive(s.environment(), program, "beall.dbf");
-}
-
 bool open_settings(xbase::session& s, const std::filesystem::path& program) {
-  const std::filesystem::path file = settings_file(s, program);
-  return nyithiba([&] { return use_waiting(s, file, xbase::share_mode::shared, "beall"); });
+  return nyithiba([&] { return store::settings::open(s, program); });
 }
 
 bool is_focus_move(const QFocusEvent* e) {
@@ -95,36 +92,16 @@ void reset_cegvalt_hooks() { entry_hooks() = program_hooks(); }
 std::optional<bool> read_figyel(xbase::session& s, const std::filesystem::path& program, bool& opened) {
   opened = open_settings(s, program);
   if (!opened) return std::nullopt;
-  std::optional<bool> out;
-  xbase::table& b = s.area("beall");
-  try {
-    if (b.has_field("figyel")) {
-      (void)b.go_top();
-      out = !b.eof() && b.logical("figyel");
-    }
-  } catch (const xbase::error&) {
-    // A column of another kind counts as a missing one: the switch is not offered.
-    out.reset();
-  }
-  (void)s.close("beall");
+  const std::optional<bool> out = store::settings::update_check(s.area(store::settings::alias));
+  store::settings::close(s).is_ok();  // only read
   return out;
 }
 
 std::optional<bool> switch_figyel(xbase::session& s, const std::filesystem::path& program) {
   if (!open_settings(s, program)) return std::nullopt;
-  std::optional<bool> out;
-  xbase::table& b = s.area("beall");
-  (void)b.go_top();
-  if (b.has_field("figyel") && !b.eof() && b.lock_record()) {
-    try {
-      const bool turned = !b.logical("figyel");
-      if (b.replace("figyel", turned)) out = turned;
-    } catch (const xbase::error&) {
-      out.reset();
-    }
-    (void)b.unlock_record();
-  }
-  (void)s.close("beall");
+  const std::optional<bool> out = store::settings::toggle(s.area(store::settings::alias), "figyel");
+  // Shared use wrote the switch through already; a failed close loses nothing of it.
+  store::settings::close(s).is_ok();
   return out;
 }
 
@@ -234,10 +211,7 @@ bool cegvalt::opening() {
   // forms left unwritten is said before it goes.
   if (xbase::status st = s.close_all(false); !st) uzen12(store::write_failed_line, st.message());
   s.set_current_folder(g().pakonyv);
-  const std::filesystem::path file = xbase::find_case_insensitive(s.environment(), g().pakonyv, "ceg.dbf");
-  if (!nyithiba([&] { return use_waiting(s, file, xbase::share_mode::shared, "ceg"); })) return false;
-  (void)s.area("ceg").set_order("vkod");
-  return true;
+  return nyithiba([&] { return store::open_register(s, g().pakonyv, xbase::share_mode::shared, true); });
 }
 
 void cegvalt::set_switch_caption(bool figyel) {
@@ -250,9 +224,7 @@ void cegvalt::cegny() {
   xbase::session& s = main_session();
   if (s.used("ceg")) return;
   s.set_current_folder(g().pakonyv);
-  const std::filesystem::path file = xbase::find_case_insensitive(s.environment(), g().pakonyv, "ceg.dbf");
-  if (nyithiba([&] { return use_waiting(s, file, xbase::share_mode::shared, "ceg"); }))
-    (void)s.area("ceg").set_order("vkod");
+  nyithiba([&] { return store::open_register(s, g().pakonyv, xbase::share_mode::shared, true); });
 }
 
 void cegvalt::code_check() {
@@ -516,7 +488,7 @@ void cegvalt::repair() {
   // Only a three-digit code and a four-digit year may name a folder.
   auto folder = store::client_year_folder(g().pakonyv, vckod, vev);
   if (!folder) {
-    if (store::client_year_folder(g().pakonyv, vckod, 2015)) {
+    if (store::valid_client_code(vckod)) {
       uzen1("Agja meg a helyreállítandó évet!");
       evbe->setFocus(Qt::OtherFocusReason);
     } else {

@@ -21,8 +21,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace ui {
+namespace base {
 class messenger;
+}  // namespace base
+
+namespace ui {
+using base::messenger;
 namespace bkoszt {
 class f3;
 class nyomo;

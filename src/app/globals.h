@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/versions.h"
 #include "xbase/value.h"
 
 namespace app {
@@ -18,8 +19,8 @@ struct globals {
   std::filesystem::path pmkonyv;                  // sample folder: pakonyv / "MINTA15"
   std::string pvkod;                              // current client code, three characters
   int pev = 0;                                    // current year
-  std::string pverzio = "2015.05  (2022.05.31)";  // version text; its first four characters are the year
-  std::string pcver = "214";                      // current data version
+  std::string pverzio = base::version_text;  // version text; its first four characters are the year
+  std::string pcver = base::data_version;    // current data version
   double nagyitas = 1;                            // window zoom factor, 0.80 to 2.00
   bool menutilt = true;                           // menu lock: every pad but the edit pad is skipped
   bool pvissza = false;           // answer of the last question, or success of the last guarded step

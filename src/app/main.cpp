@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/cegvalt.h"
+#include "base/versions.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/menu.h"
@@ -17,7 +18,7 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Dalvesto"));
+  QApplication::setApplicationName(QString::fromUtf8(base::program_title));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   // Dates, decimal comma and thousands point of the program's environment.
   QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTextEdit>
 
+#include "base/versions.h"
 #include "ui/shell.h"
 
 namespace app {
@@ -73,7 +74,7 @@ class screen_widget final : public QMdiArea {
     p.setPen(QColor(255, 255, 255, 90));
     p.setFont(title);
     p.drawText(room.adjusted(0, 0, 0, -sub_height - 2), Qt::AlignRight | Qt::AlignBottom,
-               QStringLiteral("Dalvesto"));
+               QString::fromUtf8(base::program_title));
   }
 };
 

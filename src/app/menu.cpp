@@ -28,6 +28,7 @@
 #include "app/takeover_menu.h"
 #include "app/services_wiring.h"
 #include "store/entry.h"
+#include "store/folders.h"
 #include "store/messages.h"
 #include "store_forms/register_forms.h"
 #include "xbase/session.h"
@@ -355,10 +356,10 @@ void allbe() { said_if_lost(main_session().close_all(true)); }
 bool cegnyit() {
   xbase::session& s = main_session();
   if (!s.used("ceg")) {
-    const std::string path = (g().pakonyv / "ceg.dbf").string();
     nyithiba([&]() -> xbase::status {
-      xbase::status st = s.use(path, xbase::share_mode::shared, "ceg");
-      if (st) st = s.area("ceg").set_order("vkod");
+      xbase::status st = store::open_register(s, g().pakonyv);
+      if (st && s.area("ceg").order().empty())
+        st = xbase::status::error(xbase::error_kind::missing, "ceg.cdx: no tag vkod");
       if (!st && s.used("ceg")) (void)s.close("ceg");
       return st;
     });

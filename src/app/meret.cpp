@@ -13,6 +13,7 @@
 #include "app/globals.h"
 #include "app/program.h"
 #include "app/startup.h"
+#include "store/settings.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
@@ -138,11 +139,8 @@ meret::meret(QWidget* parent, xbase::session* tables)
   setFixedSize(470, 256);
 
   // Opening: the settings table, shared, for the stored factor.
-  if (tables_.used("beall")) (void)tables_.close("beall");
   vnovel2 = 1;
-  const std::filesystem::path file =
-      xbase::find_case_insensitive(tables_.environment(), g().pakonyv, "beall.dbf");
-  if (nyithiba([&] { return use_waiting(tables_, file, xbase::share_mode::shared, "beall"); })) {
+  if (nyithiba([&] { return store::settings::open(tables_, g().pakonyv); })) {
     xbase::table& b = tables_.area("beall");
     (void)b.go_top();
     if (!b.eof() && b.has_field("novel")) vnovel = b.num("novel");
@@ -161,10 +159,7 @@ meret::~meret() {
 xbase::table* meret::settings_table() {
   if (!tables_.used("beall")) {
     // A menu action closed the tables meanwhile: open them again for the write.
-    const std::filesystem::path file =
-        xbase::find_case_insensitive(tables_.environment(), g().pakonyv, "beall.dbf");
-    if (!nyithiba([&] { return use_waiting(tables_, file, xbase::share_mode::shared, "beall"); }))
-      return nullptr;
+    if (!nyithiba([&] { return store::settings::open(tables_, g().pakonyv); })) return nullptr;
   }
   return tables_.find("beall");
 }

@@ -56,7 +56,7 @@ void konvert::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-screen_dialogs::screen_dialogs() = default;
+screen_dialogs::screen_dialogs() : answer_messenger(messages()) {}
 
 screen_dialogs::~screen_dialogs() {
   progress_.reset();
@@ -66,30 +66,20 @@ screen_dialogs::~screen_dialogs() {
   }
 }
 
-void screen_dialogs::message(const std::string& line1, const std::string& line2) { uzen12(line1, line2); }
-
-bool screen_dialogs::ask2(const std::string& line1, const std::string& line2) {
-  return uzen22h(line1, line2);
-}
-
-bool screen_dialogs::ask3(const std::string& line1, const std::string& line2, const std::string& line3) {
-  return uzen23h(line1, line2, line3);
-}
-
-void screen_dialogs::rebuild_begin(const std::string& title) {
+void screen_dialogs::progress_begin(const std::string& title) {
   progress_ = std::make_unique<index>(QString::fromStdString(title));
 }
 
-void screen_dialogs::rebuild_progress(int percent) {
+void screen_dialogs::progress(int percent) {
   if (!progress_)
     progress_ =
         std::make_unique<index>(upgrading_ ? QString::fromUtf8(store::rebuild_title_upgrade) : QString());
   progress_->show_step(percent);
 }
 
-void screen_dialogs::rebuild_end() { progress_.reset(); }
+void screen_dialogs::progress_end() { progress_.reset(); }
 
-void screen_dialogs::upgrade_begin() {
+void screen_dialogs::notice_begin(const std::string& /*kind: the upgrade is the only one*/) {
   upgrading_ = true;
   auto* k = new konvert;
   notice_ = k;
@@ -97,7 +87,7 @@ void screen_dialogs::upgrade_begin() {
   paint_now(k->parentWidget() != nullptr ? k->parentWidget() : k);
 }
 
-void screen_dialogs::upgrade_end() {
+void screen_dialogs::notice_end() {
   upgrading_ = false;
   progress_.reset();
   if (notice_) {
@@ -109,13 +99,12 @@ void screen_dialogs::upgrade_end() {
 store::rebuild_report run_index(xbase::session& s, const store::data_folders& f, const std::string& szoveg) {
   store::rebuild_report r;
   {
-    index window(QString::fromStdString(szoveg));
-    r = store::rebuild_data_set(s, f, [&](int p) { window.show_step(p); });
+    screen_dialogs window;
+    window.progress_begin(szoveg);
+    r = store::rebuild_data_set(s, f, window);
+    window.progress_end();
   }
-  if (r.outcome != store::rebuild_outcome::done) {
-    const store::message_lines m = store::rebuild_failure_lines(r);
-    uzen12(m.line1, m.line2);
-  }
+  messages().tell(store::rebuild_outcome_of(r));
   return r;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program.h"
 #include "store/entry.h"
 #include "store/rebuild.h"
 #include "ui/forms.h"
@@ -58,19 +59,16 @@ class konvert : public ui::kep1 {
 // uzen23h), the progress window `index` for every rebuild and the `konvert` notice for the
 // upgrade. The rebuild at the end of an upgrade reports its progress without announcing
 // itself; its window then takes the upgrade's rebuild title.
-class screen_dialogs : public store::entry_dialogs {
+class screen_dialogs : public answer_messenger {
  public:
   screen_dialogs();
   ~screen_dialogs() override;
 
-  void message(const std::string& line1, const std::string& line2) override;
-  bool ask2(const std::string& line1, const std::string& line2) override;
-  bool ask3(const std::string& line1, const std::string& line2, const std::string& line3) override;
-  void rebuild_begin(const std::string& title) override;
-  void rebuild_progress(int percent) override;
-  void rebuild_end() override;
-  void upgrade_begin() override;
-  void upgrade_end() override;
+  void progress_begin(const std::string& title) override;
+  void progress(int percent) override;
+  void progress_end() override;
+  void notice_begin(const std::string& kind) override;
+  void notice_end() override;
 
   // The windows while they are shown (tests look at them).
   index* progress_window() const { return progress_.get(); }

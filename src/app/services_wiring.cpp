@@ -7,6 +7,7 @@
 #include "maintenance_forms/nevj.h"
 #include "maintenance_forms/program_services.h"
 #include "platform/shell.h"
+#include "store/messages.h"
 
 namespace app {
 
@@ -27,7 +28,7 @@ maintenance_forms::services_context program_services_context() {
   c.shell = &desktop;
   c.set_menu_lock = [](bool locked) { g().menutilt = locked; };
   c.end_program = [] {
-    main_session().close_all(false);
+    if (xbase::status st = main_session().close_all(false); !st) uzen12(store::write_failed_line, st.message());
     quit_program();
   };
   return c;

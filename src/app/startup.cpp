@@ -1,3 +1,4 @@
+#include "base/versions.h"
 #include "app/startup.h"
 
 #include <chrono>
@@ -6,6 +7,7 @@
 #include "app/globals.h"
 #include "store/messages.h"
 #include "store/layouts.h"
+#include "store/settings.h"
 #include "xbase/table.h"
 
 namespace app {
@@ -49,11 +51,10 @@ status write_locked(xbase::table& t, Write write) {
 }
 
 // The zoom factors the forms accept; anything else (a blank or damaged field) means no zoom.
-double valid_zoom(double f) { return f >= 0.795 && f <= 2.005 ? f : 1.0; }
 
 }  // namespace
 
-std::string program_caption() { return "Dalvesto    " + g().pverzio; }
+std::string program_caption() { return std::string(base::program_title) + "    " + g().pverzio; }
 
 void setall(xbase::session& s) {
   xbase::settings& set = s.settings();
@@ -85,21 +86,10 @@ void pvalt(xbase::session& s, const fs::path& program_folder) {
   s.set_search_path({in_folder(s.environment(), v.pakonyv, "reports"), v.pakonyv, v.pmkonyv});
   setall(s);
   v.menutilt = true;
-  v.pverzio = "2015.05  (2022.05.31)";
-  v.pcver = "214";
+  v.pverzio = base::version_text;
+  v.pcver = base::data_version;
   v.pvege = false;
   v.patvalt = false;
-}
-
-status use_waiting(xbase::session& s, const fs::path& file, share_mode mode, const std::string& alias) {
-  using clock = std::chrono::steady_clock;
-  const auto deadline = clock::now() + std::chrono::milliseconds(s.settings().lock_retry_ms);
-  for (;;) {
-    status st = s.use(file.string(), mode, alias);
-    const bool passing = st.kind() == xbase::error_kind::busy || st.kind() == xbase::error_kind::locked;
-    if (st || !passing || clock::now() >= deadline) return st;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
 }
 
 namespace {
@@ -118,36 +108,13 @@ status create_register(const fs::path& program_folder, xbase::env& e, const xbas
   return st ? closed : st;
 }
 
-status create_settings(const fs::path& program_folder, xbase::env& e, const xbase::create_options& keep) {
-  const fs::path beall = in_folder(e, program_folder, beall_file);
-  if (e.exists(beall)) return status::ok();
-  if (status st = xbase::table::create(beall, store::beall_layout().fields, keep, e); !st)
-    return e.exists(beall) ? status::ok() : st;
-  xbase::open_options excl;
-  excl.mode = share_mode::exclusive;
-  auto t = xbase::table::open(beall, excl, {}, e);
-  if (!t) return t.get_status();
-  xbase::table& b = **t;
-  status st = b.append_blank();
-  if (st) st = b.replace("meghajt", "A:");
-  if (st) st = b.replace("verzio", std::string_view(g().pcver));
-  if (st) st = b.replace("modkell", true);
-  if (st) st = b.replace("mentm", "C:\\MENTPENZ");
-  if (st) st = b.replace("mentpr", 1);
-  if (st) st = b.replace("cegkod", "");
-  if (st) st = b.replace("szerzod", false);
-  if (st) st = b.replace("novel", 1);
-  status closed = b.close();
-  return st ? closed : st;
-}
-
 }  // namespace
 
 status createbe(const fs::path& program_folder, xbase::env& e) {
   xbase::create_options keep;
   keep.overwrite = false;  // another user's start may have made it a moment ago
   status reg = create_register(program_folder, e, keep);
-  status set = create_settings(program_folder, e, keep);
+  status set = store::settings::create(program_folder, g().pcver, e);
   return reg ? set : reg;
 }
 
@@ -170,7 +137,7 @@ bool beall(xbase::session& s, startup_view& view, ui::messenger& m) {
   {
     xbase::table& b = s.area("beall");
     (void)b.go_top();
-    v.pvkod = b.eof() || !b.has_field("cegkod") ? std::string("   ") : b.str("cegkod");
+    v.pvkod = store::settings::client_code(b);
   }
   (void)s.close("beall");
 
@@ -271,9 +238,9 @@ void upgrade_block(xbase::session& s, ui::messenger& m, maintenance::services& s
 
   xbase::table& b = s.area("beall");
   (void)b.go_top();
-  v.nagyitas = b.has_field("novel") && !b.eof() ? valid_zoom(b.num("novel")) : 1.0;
+  v.nagyitas = store::settings::zoom(b);
   // A column that could not be added yet counts with the value it would have been given.
-  const bool figyel = b.has_field("figyel") ? (!b.eof() && b.logical("figyel")) : true;
+  const bool figyel = store::settings::update_check(b).value_or(true);
   (void)s.close("beall");
 
   if (figyel) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "store/folders.h"
 #include "maintenance/services.h"
 #include "ui/messenger.h"
 #include "xbase/env.h"
@@ -79,9 +80,7 @@ enum class startup_result { run, stop };
 startup_result foprog_start(xbase::session& s, const fs::path& program_folder, startup_view& view,
                             ui::messenger& m, maintenance::services& services);
 
-// Opens a table into the session, waiting out another user's passing hold (kind busy or
-// locked) for the session's lock retry time.
-xbase::status use_waiting(xbase::session& s, const fs::path& file, xbase::share_mode mode,
-                          const std::string& alias);
+// Opens a table into the session, waiting out another user's passing hold (store/folders.h).
+using store::use_waiting;
 
 }  // namespace app

@@ -501,7 +501,7 @@ void chapter_form::run_closing() {
   // The form's own tables go before the next form takes them.
   for (const std::string& alias : own->aliases())
     if (xbase::status st = own->close(alias); !st) report_failure(ctx_, "Egy tábla nem zárható le:", st);
-  own->close_all(false);
+  own->close_all(false).is_ok();  // each table's close was reported just above
   if (kovkep_ && !desc_.next_form.empty()) {
     if (!ctx_.open_chapter || !ctx_.open_chapter(desc_.next_form))
       msg().uzen12("A következő fejezet képernyője (" + desc_.next_form + ")", "még nem része a programnak.");

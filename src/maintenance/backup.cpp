@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "maintenance/data_hold.h"
+#include "store/messages.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -274,7 +275,9 @@ backup_result run_backup(xbase::session& tables, const backup_request& r, archiv
 
   // 4.–5. The settings, then every table and the database closed.
   store_backup_settings(tables, r.folder_text, r.archiver);
-  (void)tables.close_all(false);
+  // What the forms left unwritten is missing from the backup: said, and the backup goes on
+  // with the files as they are.
+  if (xbase::status st = tables.close_all(false); !st) m.uzen12(store::write_failed_line, st.message());
 
   res.members = backup_members(r.mode, r.program, r.client_year);
   if (!write_archive(tables.environment(), r.program, res.members, res.archive, kind, r.locator,

@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <functional>
 
+#include "store/settings.h"
 #include "ui/messenger.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
 namespace maintenance {
 
-inline constexpr const char* settings_alias = "beall";
+inline constexpr const char* settings_alias = store::settings::alias;
 
 // Opens beall.dbf of `program` shared as "beall" in `s` (closing one open there first);
 // false after the open-error message when it cannot be opened.

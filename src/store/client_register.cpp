@@ -1,5 +1,9 @@
 #include "store/client_register.h"
 
+#include "base/versions.h"
+#include "store/folders.h"
+#include "base/messenger.h"
+
 #include <algorithm>
 #include <fstream>
 #include <system_error>
@@ -182,7 +186,7 @@ save_result save_client(xbase::table& ceg, const client_values& v, bool is_new) 
 }
 
 std::string saved_client_caption(const std::string& pverzio, const std::string& code, const std::string& name) {
-  return "Dalvesto  " + xbase::alltrim(pverzio) + "  -  " + code + "   " + xbase::alltrim(name);
+  return std::string(base::program_title) + "  " + xbase::alltrim(pverzio) + "  -  " + code + "   " + xbase::alltrim(name);
 }
 
 status update_header(xbase::session& s, const fs::path& client_year, xbase::table& ceg) {
@@ -282,12 +286,11 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
   std::string noted = s.used("ceg") ? xbase::rtrim(s.area("ceg").str("vkod")) : std::string();
   s.close("ceg").is_ok();
   r.register_reopened = true;
-  if (status st = s.use((program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
-    r.msg = {open_error_message, ""};
+  if (status st = open_register(s, program); !st) {
+    r.msg = {base::open_error_text, ""};
     return r;
   }
   xbase::table& ceg = s.area("ceg");
-  ceg.set_order("vkod").is_ok();
   if (!noted.empty()) ceg.seek(xbase::value(noted)).is_ok();
   else ceg.go_top().is_ok();
 
@@ -357,7 +360,12 @@ folder_op_result delete_year(const fs::path& program, const std::string& code, c
     r.msg = {"Nincs ilyen adat!", ""};
     return r;
   }
-  fs::path folder = program / (code + y.substr(2, 2));
+  auto named = client_year_folder(program, code, std::stoi(y));
+  if (!named) {
+    r.msg = {"Nincs ilyen adat!", ""};
+    return r;
+  }
+  const fs::path folder = *named;
   std::error_code ec;
   if (!fs::exists(xbase::find_case_insensitive(xbase::env::posix(), folder, "bevezet.dbf"), ec)) {
     r.msg = {"Nincs ilyen adat!", ""};

@@ -27,10 +27,6 @@ using xbase::status;
 
 std::string folder_label(const fs::path& p) { return p.filename().string(); }
 
-bool is_digits(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-}
-
 // The sample tables, opened shared and read-only on first use.
 class sample_source {
  public:
@@ -246,24 +242,6 @@ status tolkesz(xbase::table& kesz) {
     STORE_TRY(kesz.replace("lkesz", false));
   }
   return status::ok();
-}
-
-xbase::result<fs::path> client_year_folder(const fs::path& program, std::string_view code, int year) {
-  if (code.size() != 3 || !is_digits(code))
-    return status::error(error_kind::invalid, "the client code must be exactly three digits");
-  if (year < 1000 || year > 9999) return status::error(error_kind::invalid, "the year must have four digits");
-  const std::string y = std::to_string(year);
-  return program / (std::string(code) + y.substr(2, 2));
-}
-
-std::optional<int> parse_year(std::string_view text) {
-  if (text.size() != 4 || !is_digits(text) || text[0] == '0') return std::nullopt;
-  return std::stoi(std::string(text));
-}
-
-bool has_data(const fs::path& client_year) {
-  std::error_code ec;
-  return fs::exists(xbase::find_case_insensitive(xbase::env::posix(), client_year, "kerd.dbf"), ec);
 }
 
 std::vector<std::string> data_set_files_present(const fs::path& folder) {

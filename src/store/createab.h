@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/messenger.h"
+#include "base/versions.h"
+#include "store/folders.h"
 #include "xbase/env.h"
 #include "xbase/status.h"
 #include "xbase/table.h"
@@ -28,19 +31,18 @@ struct create_context {
   // The sample folder MINTA15 (pmkonyv).
   fs::path samples;
   // The current data version, and the version text whose first four characters are the program year.
-  std::string pcver = "214";
-  std::string pverzio = "2015.05  (2022.05.31)";
+  std::string pcver = base::data_version;
+  std::string pverzio = base::version_text;
   // The date of the creation; the system date when not given.
   std::optional<xbase::date> today;
   // File access of the tables; the real file system when null.
   xbase::env* env = nullptr;
 };
 
-struct create_report {
-  bool ok = false;
+// The outcome (ok, and the user's two lines when not) with what support needs besides.
+struct create_report : base::outcome {
+  create_report() { ok = false; }
   xbase::status st;   // why not, for support: names the file and the engine's reason
-  std::string line1;  // the user's message when not ok (Hungarian), for a two-line dialog
-  std::string line2;
   // Sample texts that were missing from their sample table; their memos stay empty.
   std::vector<std::string> missing_samples;
 };
@@ -55,16 +57,6 @@ create_report createab(const create_context& c);
 // Appends the 57 page-code rows to `kesz`, each with `lkesz` false, in ascending order.
 // REQUIRES: `kesz` open for exclusive use; the caller builds the tag `lap` afterwards.
 xbase::status tolkesz(xbase::table& kesz);
-
-// The client-year folder of a client code and a year: the program folder, the code and the
-// last two digits of the year ("001", 2015 → PROGRAM/00115). Kind `invalid` unless the code is
-// exactly three digits and the year has four digits; no other text reaches the path.
-xbase::result<fs::path> client_year_folder(const fs::path& program, std::string_view code, int year);
-// A year typed as text: exactly four digits, not beginning with 0; nullopt otherwise.
-std::optional<int> parse_year(std::string_view text);
-
-// Whether a client-year folder holds data for its year: it contains `kerd.dbf` (any case).
-bool has_data(const fs::path& client_year);
 
 // The files of a data set that a folder holds already (as named in the folder).
 std::vector<std::string> data_set_files_present(const fs::path& folder);

@@ -1,7 +1,10 @@
 #include "store/entry.h"
 
+#include "base/messenger.h"
+
 #include "store/cegadat.h"
 #include "store/createab.h"
+#include "store/folders.h"
 #include "store/messages.h"
 #include "store/table_access.h"
 #include "store/upgrade.h"
@@ -43,7 +46,7 @@ struct header_facts {
 // refusing (false, after saying why); `run` is the single way out of a refusal.
 class entry_run {
  public:
-  entry_run(xbase::session& s, const entry_request& r, entry_dialogs& ui)
+  entry_run(xbase::session& s, const entry_request& r, base::messenger& ui)
       : s_(s), r_(r), ui_(ui), program_year_(r.pverzio.substr(0, 4)) {}
 
   entry_result run() {
@@ -73,7 +76,7 @@ class entry_run {
     ceg.set_order("vkod").is_ok();
     auto found = ceg.seek(xbase::value(r_.code));
     if (!found || !*found) {
-      ui_.message("Ilyen kódú ügyfél nincs!", "");
+      ui_.uzen12("Ilyen kódú ügyfél nincs!", "");
       res_.outcome = entry_outcome::unknown_client;
       return false;
     }
@@ -84,7 +87,7 @@ class entry_run {
   bool folder_chosen() {
     auto folder = client_year_folder(r_.program, r_.code, r_.year);
     if (!folder) {
-      ui_.message("Adja meg a helyes évet!", "");
+      ui_.uzen12("Adja meg a helyes évet!", "");
       res_.outcome = entry_outcome::not_created;
       return false;
     }
@@ -96,7 +99,7 @@ class entry_run {
   // The data set is created when the folder has none for the year.
   bool data_set_there() {
     if (!has_data(f_.client_year)) {
-      if (!ui_.ask2("A " + r_.code + " kódú ügyfélnek nincsenek adatállományai a " + year_text(r_.year) + " évben!",
+      if (!ui_.uzen22h("A " + r_.code + " kódú ügyfélnek nincsenek adatállományai a " + year_text(r_.year) + " évben!",
                     "Szeretné létrehozni?")) {
         res_.outcome = entry_outcome::not_created;
         return false;
@@ -109,7 +112,7 @@ class entry_run {
       c.env = &s_.environment();
       create_report made = createab(c);
       if (!made.ok) {
-        ui_.message(made.line1, made.line2);
+        ui_.uzen12(made.line1, made.line2);
         reopen_register();
         res_.outcome = entry_outcome::refused;
         return false;
@@ -131,7 +134,7 @@ class entry_run {
   bool header_read() {
     auto header = open_table(s_, table_in(s_, f_.client_year, "cegall"), xbase::share_mode::shared);
     if (!header || !(*header)->go_top() || (*header)->eof()) {
-      ui_.message(open_error_message, "");
+      ui_.uzen12(base::open_error_text, "");
       return false;
     }
     xbase::table& h = **header;
@@ -150,7 +153,7 @@ class entry_run {
 
   bool not_newer_program() {
     if (facts_.read_ok && facts_.cev > program_year_) {
-      ui_.message("Az állományok nem ezzel a programverzióval, hanem egy ennél frissebbel lettek létrehozva.",
+      ui_.uzen12("Az állományok nem ezzel a programverzióval, hanem egy ennél frissebbel lettek létrehozva.",
                   "Lépjen be a megfelelő programba!");
       return false;
     }
@@ -160,11 +163,11 @@ class entry_run {
   bool not_earlier_year() {
     if (facts_.cev >= program_year_) return true;
     if (facts_.cverzio < "210") {
-      return ui_.ask3("Az állományok nem a " + program_year_ +
+      return ui_.uzen23h("Az állományok nem a " + program_year_ +
                           ". évi programmal készültek! Használja  a megfelelő programot!",
                       "Lépjen ki a programból és indítsa el a 2009. évi programot (ikon az asztalon!)!",
                       "Kilépés helyett folytatja a munkát ezzel a verzióval?") &&
-             ui_.ask3("Az állományok nem a " + program_year_ +
+             ui_.uzen23h("Az állományok nem a " + program_year_ +
                           ". évi programmal készültek, ha belép ezzel a programmal, a továbbiakban is ezt kell "
                           "használnia!",
                       "A szövegdobozok tartalma nem frissül automatikusan, frissítéshez minden oldalon a \"Javasolt "
@@ -174,7 +177,7 @@ class entry_run {
     }
     // Such data can only be used with the program of its own year; say so instead of
     // refusing without a word.
-    ui_.message("Az állományok nem a " + program_year_ + ". évi programmal készültek!",
+    ui_.uzen12("Az állományok nem a " + program_year_ + ". évi programmal készültek!",
                 "Lépjen be a " + facts_.cev + ". évi programmal!");
     return false;
   }
@@ -182,7 +185,7 @@ class entry_run {
   // Data converted from an earlier year's program: a note, and the entry goes on.
   bool converted_note() {
     if (facts_.cev >= program_year_ && facts_.rverzio < "210") {
-      ui_.message("Az állomány a program korábbi évre készült verziójából lett " + program_year_ +
+      ui_.uzen12("Az állomány a program korábbi évre készült verziójából lett " + program_year_ +
                       ". évi verzióra konvertálva.",
                   " A szövegdobozok tartalma nem frissül automatikusan, csak a \"Javasolt szöveg beírása\" gombra "
                   "kattintva.");
@@ -220,7 +223,7 @@ class entry_run {
     s_.set_current_folder(f_.client_year);
     if (status st = s_.use(table_in(s_, f_.client_year, "cegall").string(), xbase::share_mode::exclusive, "cegall");
         !st) {
-      ui_.message(open_error_message, "");
+      ui_.uzen12(base::open_error_text, "");
       return false;
     }
     upgrade_context uc;
@@ -228,13 +231,11 @@ class entry_run {
     uc.pcver = r_.pcver;
     uc.pverzio = r_.pverzio;
     uc.pvkod = r_.code;
-    ui_.upgrade_begin();
-    upgrade_report up = konvert(
-        s_, uc, [&](const std::string& a, const std::string& b) { ui_.message(a, b); },
-        [&](int p) { ui_.rebuild_progress(p); });
-    ui_.upgrade_end();
+    ui_.notice_begin(upgrade_caption);
+    upgrade_report up = konvert(s_, uc, ui_);
+    ui_.notice_end();
     if (!up.ok) {
-      ui_.message(upgrade_failed_message, "");
+      ui_.uzen12(upgrade_failed_message, "");
       return false;
     }
     if (!closed(false)) return false;
@@ -261,13 +262,12 @@ class entry_run {
   // --- after the checks: the register, the caption, the counter and the marks ---
   void counted_in() {
     s_.set_current_folder(f_.client_year);
-    if (status st = s_.use((r_.program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
-      ui_.message(open_error_message, "");
+    if (status st = open_register(s_, r_.program); !st) {
+      ui_.uzen12(base::open_error_text, "");
       res_.outcome = entry_outcome::entered_without_register;
       return;
     }
     xbase::table& reg = s_.area("ceg");
-    reg.set_order("vkod").is_ok();
     if (auto at = reg.seek(xbase::value(r_.code)); !at || !*at) {
       res_.outcome = entry_outcome::entered_without_register;
       s_.close_all(true).is_ok();  // only read
@@ -313,17 +313,13 @@ class entry_run {
   void reopen_register() {
     s_.close_all(false).is_ok();  // a refused entry has nothing of its own left to write
     s_.set_current_folder(r_.program);
-    if (status st = s_.use((r_.program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"); !st) {
-      ui_.message(open_error_message, "");
-      return;
-    }
-    s_.area("ceg").set_order("vkod").is_ok();
+    if (status st = open_register(s_, r_.program); !st) ui_.uzen12(base::open_error_text, "");
   }
 
   // The open-error pattern around an open of the client-year's database.
   bool open_database(xbase::share_mode mode) {
     if (status st = s_.open_database(dbc_of(s_, f_.client_year).string(), mode); !st) {
-      ui_.message(open_error_message, "");
+      ui_.uzen12(base::open_error_text, "");
       return false;
     }
     return true;
@@ -336,26 +332,23 @@ class entry_run {
   }
 
   bool write_failed(const status& st) {
-    ui_.message(write_failed_line, st.message());
+    ui_.uzen12(write_failed_line, st.message());
     return false;
   }
 
   // The deletion of the container and the rebuild, with the progress window; a rebuild that
   // did not end says why. Refuses only when it left no container behind.
   bool rebuild(const std::string& title) {
-    ui_.rebuild_begin(title);
-    rebuild_report rb = rebuild_data_set(s_, f_, [&](int p) { ui_.rebuild_progress(p); });
-    ui_.rebuild_end();
-    if (rb.outcome != rebuild_outcome::done) {
-      message_lines m = rebuild_failure_lines(rb);
-      ui_.message(m.line1, m.line2);
-    }
+    ui_.progress_begin(title);
+    rebuild_report rb = rebuild_data_set(s_, f_, ui_);
+    ui_.progress_end();
+    ui_.tell(rebuild_outcome_of(rb));
     return closed(false);
   }
 
   xbase::session& s_;
   const entry_request& r_;
-  entry_dialogs& ui_;
+  base::messenger& ui_;
   const std::string program_year_;
   entry_result res_;
   data_folders f_;
@@ -370,7 +363,9 @@ std::string entry_caption(const std::string& pverzio, const std::string& code, c
          year_text(year);
 }
 
-entry_result belep(xbase::session& s, const entry_request& r, entry_dialogs& ui) { return entry_run(s, r, ui).run(); }
+entry_result belep(xbase::session& s, const entry_request& r, base::messenger& ui) {
+  return entry_run(s, r, ui).run();
+}
 
 std::array<bool, 6> chapter_marks(xbase::session& s, const fs::path& client_year) {
   std::array<bool, 6> marks{};
@@ -405,7 +400,7 @@ bool nobody_else_inside(xbase::session& s, const fs::path& client_year) {
   return true;
 }
 
-repair_result repair_data_set(xbase::session& s, const data_folders& f, entry_dialogs& ui) {
+repair_result repair_data_set(xbase::session& s, const data_folders& f, base::messenger& ui) {
   repair_result res;
   if (status st = s.close_all(false); !st) {
     res.line1 = write_failed_line;
@@ -448,14 +443,14 @@ repair_result repair_data_set(xbase::session& s, const data_folders& f, entry_di
     }
   }
   // Tables that still name the deleted container are freed by the rebuild itself.
-  ui.rebuild_begin(rebuild_title_entry);
-  rebuild_report rb = rebuild_data_set(s, f, [&](int p) { ui.rebuild_progress(p); });
-  ui.rebuild_end();
+  ui.progress_begin(rebuild_title_entry);
+  rebuild_report rb = rebuild_data_set(s, f, ui);
+  ui.progress_end();
   status closed = s.close_all(false);
   if (rb.outcome != rebuild_outcome::done) {
-    message_lines m = rebuild_failure_lines(rb);
-    res.line1 = m.line1;
-    res.line2 = m.line2;
+    const base::outcome o = rebuild_outcome_of(rb);
+    res.line1 = o.line1;
+    res.line2 = o.line2;
     return res;
   }
   if (!closed) {

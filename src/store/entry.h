@@ -2,31 +2,31 @@
 // Entering a client-year ("Belép" of the entry screen) and what the menu does around it:
 // the tests of an existing folder in their fixed order, creation, upgrade and rebuild, the
 // entry counter, the chapter marks, the exit's counter and "nobody else inside" test, and
-// the repair of a damaged data set. Plain logic: the screen supplies the dialogs.
+// the repair of a damaged data set. Plain logic: it speaks to the user through the messenger
+// the screen gives it (the program's dialogs and progress window, or a test's recorder).
 
 #include <array>
 #include <filesystem>
 #include <string>
 
+#include "base/versions.h"
+#include "base/messenger.h"
 #include "store/rebuild.h"
 #include "xbase/session.h"
 
 namespace store {
 
-// The dialogs the entry asks through; the entry screen shows them with the program's own
-// message and question dialogs, tests answer them.
-class entry_dialogs {
+// A bridge for tests written against the entry's earlier dialog interface (message, ask2,
+// ask3): it maps them onto the messenger. New code derives from base::recorder instead; this
+// goes once the branches that still use it are in.
+class entry_dialogs : public base::recorder {
  public:
-  virtual ~entry_dialogs() = default;
-  virtual void message(const std::string& line1, const std::string& line2) = 0;   // two lines, "OK"
-  virtual bool ask2(const std::string& line1, const std::string& line2) = 0;      // "Igen"/"Nem"
+  virtual void message(const std::string& line1, const std::string& line2) = 0;
+  virtual bool ask2(const std::string& line1, const std::string& line2) = 0;
   virtual bool ask3(const std::string& line1, const std::string& line2, const std::string& line3) = 0;
-  // The progress window of a rebuild and the upgrade form; nothing to show by default.
-  virtual void rebuild_begin(const std::string& /*title*/) {}
-  virtual void rebuild_progress(int /*percent*/) {}
-  virtual void rebuild_end() {}
-  virtual void upgrade_begin() {}
-  virtual void upgrade_end() {}
+  void uzen12(const std::string& a, const std::string& b) final { message(a, b); }
+  bool uzen22h(const std::string& a, const std::string& b) final { return ask2(a, b); }
+  bool uzen23h(const std::string& a, const std::string& b, const std::string& c) final { return ask3(a, b, c); }
 };
 
 struct entry_request {
@@ -34,8 +34,8 @@ struct entry_request {
   fs::path samples;  // pmkonyv
   std::string code;  // vckod, three digits
   int year = 0;      // vev
-  std::string pverzio = "2015.05  (2022.05.31)";
-  std::string pcver = "214";
+  std::string pverzio = base::version_text;
+  std::string pcver = base::data_version;
 };
 
 enum class entry_outcome {
@@ -57,7 +57,7 @@ struct entry_result {
 };
 
 // Captions and texts of the entry.
-inline constexpr const char* program_title = "Dalvesto";
+using base::program_title;
 std::string entry_caption(const std::string& pverzio, const std::string& code, const std::string& name, int year);
 
 // "Belép". REQUIRES: the register is open in `s` under alias "ceg" (shared, order vkod).
@@ -66,7 +66,7 @@ std::string entry_caption(const std::string& pverzio, const std::string& code, c
 // After an entry the database `penzab` is open, shared (exclusive when this entry upgraded
 // it), and no table is open: holding the container is what tells other users that
 // somebody is inside. A write that failed on the way is reported and refuses the entry.
-entry_result belep(xbase::session& s, const entry_request& r, entry_dialogs& ui);
+entry_result belep(xbase::session& s, const entry_request& r, base::messenger& ui);
 
 // `menuall`: the chapter-done flags of pages 1100, 1200, 1300, 2100, 3100, 4100. A missing
 // row takes the flag of the next page code in order, none at the end. `kesz` is opened
@@ -81,13 +81,12 @@ bool nobody_else_inside(xbase::session& s, const fs::path& client_year);
 // The repair of a damaged data set ("Sérült állomány helyreállítása"), after the screen's
 // two questions. Takes exclusive use of the data set first and refuses otherwise; then
 // removes the members from the container, deletes the index and container files and rebuilds.
-struct repair_result {
-  bool ok = false;
+// The outcome's lines are empty when there is nothing more to say.
+struct repair_result : base::outcome {
+  repair_result() { ok = false; }
   // The data set was taken apart: false when the repair refused before changing anything.
   bool changed = false;
-  // The message to show when not ok; empty when the rebuild has reported its failure already.
-  std::string line1, line2;
 };
-repair_result repair_data_set(xbase::session& s, const data_folders& f, entry_dialogs& ui);
+repair_result repair_data_set(xbase::session& s, const data_folders& f, base::messenger& ui);
 
 }  // namespace store

@@ -25,14 +25,14 @@ const std::vector<index_tag>& tags_of(const std::string& table) {
 // Shows a value, then advances by `lepes`; the window never shows more than 100.
 class progress_steps {
  public:
-  explicit progress_steps(const progress_fn& fn) : fn_(fn) {}
+  explicit progress_steps(base::messenger& m) : m_(m) {}
   void step() {
-    if (fn_) fn_(std::min(value_, 100));
+    m_.progress(std::min(value_, 100));
     value_ += lepes_;
   }
 
  private:
-  const progress_fn& fn_;
+  base::messenger& m_;
   int value_ = 0;
   int lepes_ = 10;
 };
@@ -117,18 +117,18 @@ std::string failure_reason(const xbase::status& st) {
   return "hibás (" + st.message() + ")";
 }
 
-message_lines rebuild_failure_lines(const rebuild_report& r) {
+base::outcome rebuild_outcome_of(const rebuild_report& r) {
   switch (r.outcome) {
     case rebuild_outcome::done:
-      return {};
+      return base::outcome::done();
     case rebuild_outcome::container_busy:
-      return {hiba1_line1, hiba1_line2};
+      return base::outcome::failed(hiba1_line1, hiba1_line2);
     case rebuild_outcome::table_busy:
-      return {"A(z) " + r.failed_table + " tábla " + failure_reason(r.st) + ".", hiba1_line2};
+      return base::outcome::failed("A(z) " + r.failed_table + " tábla " + failure_reason(r.st) + ".", hiba1_line2);
     case rebuild_outcome::failed:
       break;
   }
-  return {"Az adatbázis nem készült el: " + failure_reason(r.st) + ".", hiba1_line2};
+  return base::outcome::failed("Az adatbázis nem készült el: " + failure_reason(r.st) + ".", hiba1_line2);
 }
 
 namespace {
@@ -143,9 +143,9 @@ rebuild_report stopped(rebuild_report& r, rebuild_outcome outcome, status st) {
 
 }  // namespace
 
-rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, const progress_fn& progress) {
+rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::messenger& m) {
   rebuild_report report;
-  progress_steps steps(progress);
+  progress_steps steps(m);
   xbase::env& e = s.environment();
   if (status st = s.close_all(false); !st) return stopped(report, rebuild_outcome::failed, st);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/messenger.h"
 #include "xbase/session.h"
 #include "xbase/status.h"
 
@@ -26,8 +27,6 @@ struct data_folders {
   fs::path client_year;  // the client-year folder being worked on
 };
 
-// Progress values as the progress window shows them: 0 … 100, twelve calls in a complete run.
-using progress_fn = std::function<void(int percent)>;
 
 // The default title of the progress window, and the titles the callers pass.
 inline constexpr const char* rebuild_default_title = "Á L L O M Á N Y O K   R E N D E Z É S E";
@@ -57,12 +56,9 @@ struct rebuild_report {
 // user, missing, damaged or not writable. Empty for a status that is ok.
 std::string failure_reason(const xbase::status& st);
 
-// The two lines the program shows when a rebuild did not end in `done`: hiba1's lines when the
-// old container is held, otherwise the table or file and what was wrong with it.
-struct message_lines {
-  std::string line1, line2;
-};
-message_lines rebuild_failure_lines(const rebuild_report& r);
+// The rebuild as the user hears of it: done, or not with hiba1's lines when the old container
+// is held, otherwise the table or file and what was wrong with it.
+base::outcome rebuild_outcome_of(const rebuild_report& r);
 
 // The 30 tables of a data set in the order the rebuild tests them (the header first).
 const std::vector<std::string>& rebuild_test_order();
@@ -71,7 +67,9 @@ const std::vector<std::string>& rebuild_test_order();
 // the 30 tables for exclusive use, re-creates the tags of kesz, csopfej and nyom, deletes the
 // old container, re-tags the register and the sample tables, and builds the new container,
 // which is left open in `s`.
-rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, const progress_fn& progress = {});
+// Its progress goes to `m` as the progress window shows it: 0 … 100, twelve values in a
+// complete run; the caller opens and closes the window around it.
+rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::messenger& m = base::nobody());
 
 // The deletion pattern alone: closes everything and deletes the container when it exists.
 // Kind `busy` when another user holds the container or a member.

@@ -1,5 +1,7 @@
 #include "store/upgrade.h"
 
+#include "base/messenger.h"
+
 #include <memory>
 #include <optional>
 
@@ -30,8 +32,8 @@ const xbase::field_def& catalogue_field(const std::string& table, const std::str
 
 class upgrader {
  public:
-  upgrader(xbase::session& s, const upgrade_context& c, const message_fn& message, upgrade_report& r)
-      : s_(s), c_(c), message_(message), r_(r) {}
+  upgrader(xbase::session& s, const upgrade_context& c, base::messenger& m, upgrade_report& r)
+      : s_(s), c_(c), m_(m), r_(r) {}
 
   // --- opening ---
   fs::path file_in(const fs::path& folder, const std::string& name) { return detail::table_in(s_, folder, name); }
@@ -53,7 +55,7 @@ class upgrader {
     auto t = open(file_in(folder, name), mode);
     if (!t) {
       r_.passed_over.push_back(name + ": " + failure_reason(t.get_status()) + " (" + t.get_status().message() + ")");
-      if (message_) message_(open_error_message, "");
+      m_.uzen12(base::open_error_text, "");
       return nullptr;
     }
     return std::move(t).value();
@@ -304,7 +306,7 @@ class upgrader {
  private:
   xbase::session& s_;
   const upgrade_context& c_;
-  const message_fn& message_;
+  base::messenger& m_;
   upgrade_report& r_;
 };
 
@@ -315,10 +317,9 @@ const std::vector<std::string>& upgrade_thresholds() {
   return t;
 }
 
-upgrade_report konvert(xbase::session& s, const upgrade_context& c, const message_fn& message,
-                       const progress_fn& progress) {
+upgrade_report konvert(xbase::session& s, const upgrade_context& c, base::messenger& m) {
   upgrade_report r;
-  upgrader u(s, c, message, r);
+  upgrader u(s, c, m, r);
 
   if (!s.used("cegall")) {
     s.set_current_folder(c.folders.client_year);
@@ -373,11 +374,8 @@ upgrade_report konvert(xbase::session& s, const upgrade_context& c, const messag
   close_everything(false);
   if (!r.failures.empty()) return r;
 
-  r.rebuild = rebuild_data_set(s, c.folders, progress);
-  if (r.rebuild.outcome != rebuild_outcome::done && message) {
-    message_lines m = rebuild_failure_lines(r.rebuild);
-    message(m.line1, m.line2);
-  }
+  r.rebuild = rebuild_data_set(s, c.folders, m);
+  m.tell(rebuild_outcome_of(r.rebuild));
   close_everything(true);
   r.ok = r.failures.empty();
   return r;

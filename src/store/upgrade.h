@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/versions.h"
 #include "store/rebuild.h"
 #include "xbase/session.h"
 
@@ -17,13 +18,11 @@ namespace store {
 
 struct upgrade_context {
   data_folders folders;
-  std::string pcver = "214";                      // current data version
-  std::string pverzio = "2015.05  (2022.05.31)";  // version text; its first four characters are the program year
+  std::string pcver = base::data_version;     // current data version
+  std::string pverzio = base::version_text;  // version text; its first four characters are the program year
   std::string pvkod;                              // the client's code
 };
 
-// Shows a message of up to two lines in the program's dialog (the open-error pattern, hiba1).
-using message_fn = std::function<void(const std::string& line1, const std::string& line2)>;
 
 inline constexpr const char* upgrade_caption = "Állományok aktualizálása";
 inline constexpr const char* upgrade_line = "Programmódosítás miatt az állományok aktualizálása folyamatban!";
@@ -47,7 +46,7 @@ struct upgrade_report {
 // REQUIRES: the header `cegall` of the client-year folder is open in `s` (alias "cegall") for
 // exclusive use, or closed (then it is opened so). Every other table is closed.
 // On return every table is closed; after a complete rebuild the new container is open in `s`.
-upgrade_report konvert(xbase::session& s, const upgrade_context& c, const message_fn& message = {},
-                       const progress_fn& progress = {});
+// Messages (the open-error pattern, hiba1) and the rebuild's progress go to `m`.
+upgrade_report konvert(xbase::session& s, const upgrade_context& c, base::messenger& m = base::nobody());
 
 }  // namespace store

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "base/versions.h"
 #include "ui/messenger.h"
 
 namespace xbase {
@@ -38,7 +39,7 @@ struct register_context {
   // The client-year that is open now (pkonyv), empty when none. The editor opened from the
   // menu copies the saved details into its header; deleting and renumbering refuse it.
   fs::path client_year;
-  std::string pverzio = "2015.05  (2022.05.31)";  // the version text of the main caption
+  std::string pverzio = base::version_text;  // the version text of the main caption
   std::string current_drive = "C:";               // drive of a new client's link ("C:")
 
   // Where the messages go; the program's dialogs unless a caller (a test) says otherwise.

@@ -1,7 +1,6 @@
 #pragma once
-// The program's messages and questions as the logic code sees them: plain C++, no window
-// types, so that start-up, upgrade and the other decisions can run in tests with a recording
-// messenger. dialogs() is the messenger of the real modal dialogs.
+// The program's messages and questions as the dialogs show them: dialogs() is the messenger
+// (base/messenger.h) of the real modal dialogs and of the progress window.
 //
 // Texts are UTF-8. The question dialogs return their answer; the callers that keep it in the
 // program's answer variables do so themselves (the user interface cannot see them).
@@ -9,29 +8,14 @@
 #include <functional>
 #include <string>
 
+#include "base/messenger.h"
 #include "xbase/status.h"
 
 namespace ui {
 
-// Shown when a guarded open of shared data fails, whatever the reason.
-inline constexpr const char* open_error_text = "Jelenleg másik felhasználó is használja az ügyfél adatait!";
-
-class messenger {
- public:
-  virtual ~messenger() = default;
-  // Messages with "OK".
-  virtual void uzen1(const std::string& line1) = 0;
-  virtual void uzen12(const std::string& line1, const std::string& line2) = 0;
-  virtual void uzen13(const std::string& line1, const std::string& line2, const std::string& line3) = 0;
-  // Questions with "Igen" and "Nem": true for "Igen"; "Nem" and Esc give false.
-  virtual bool uzen22i(const std::string& line1, const std::string& line2) = 0;
-  virtual bool uzen22h(const std::string& line1, const std::string& line2) = 0;
-  virtual bool uzen23h(const std::string& line1, const std::string& line2, const std::string& line3) = 0;
-  // The one-line question with "Nem" and "Igen".
-  virtual bool uzen3(const std::string& line) = 0;
-  // The field checks' warning box titled "Hibás adat!".
-  virtual void warning(const std::string& text) = 0;
-};
+// The messenger and the open-error text are the program's, below every layer (base/).
+using base::messenger;
+using base::open_error_text;
 
 // The messenger of the program's modal dialogs (dialogs.h). Needs a QApplication.
 messenger& dialogs();

@@ -10,6 +10,8 @@
 #include <QIcon>
 #include <QString>
 
+#include "base/versions.h"
+
 class QMdiArea;
 class QWidget;
 
@@ -39,6 +41,6 @@ void reset_shell();
 QIcon picture(const QString& name);
 
 // The program title shown in window captions.
-inline const char* const program_title = "Dalvesto";
+using base::program_title;
 
 }  // namespace ui

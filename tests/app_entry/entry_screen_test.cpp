@@ -22,6 +22,7 @@
 #include "app/menu.h"
 #include "app/program.h"
 #include "app/rebuild_forms.h"
+#include "store/upgrade.h"
 #include "store/rebuild.h"
 #include "store_forms/gyceg.h"
 #include "store_forms/modal_form.h"
@@ -735,7 +736,7 @@ class entry_screen_test : public QObject {
 
   void the_progress_window_shows_its_title_and_steps() {
     app::screen_dialogs d;
-    d.rebuild_begin("");
+    d.progress_begin("");
     QVERIFY(d.progress_window() != nullptr);
     QCOMPARE(d.progress_window()->lblTitle->text(),
              QStringLiteral("Á L L O M Á N Y O K   R E N D E Z É S E"));
@@ -743,23 +744,23 @@ class entry_screen_test : public QObject {
     QVERIFY(d.progress_window()->windowTitle().isEmpty());
     QVERIFY(d.progress_window()->isVisible());
     QCOMPARE(d.progress_window()->lepes, 10);
-    d.rebuild_progress(50);
+    d.progress(50);
     QCOMPARE(d.progress_window()->lblPercentage->text(), QStringLiteral("50%"));
     save_shot(d.progress_window(), "index-50.png");
     QCOMPARE(d.progress_window()->shpThermBar->width(), 161);
-    d.rebuild_progress(100);
+    d.progress(100);
     QCOMPARE(d.progress_window()->shpThermBar->width(), 322);
-    d.rebuild_end();
+    d.progress_end();
     QVERIFY(d.progress_window() == nullptr);
 
-    d.rebuild_begin("Állományok rendezése!");
+    d.progress_begin("Állományok rendezése!");
     QCOMPARE(d.progress_window()->lblTitle->text(), QStringLiteral("Állományok rendezése!"));
-    d.rebuild_end();
+    d.progress_end();
   }
 
   void the_upgrade_notice_stays_until_the_upgrade_ends() {
     app::screen_dialogs d;
-    d.upgrade_begin();
+    d.notice_begin(store::upgrade_caption);
     QPointer<app::konvert> k = d.upgrade_window();
     QVERIFY(k);
     QVERIFY(k->isVisible());
@@ -769,11 +770,11 @@ class entry_screen_test : public QObject {
     QVERIFY(!k->close());  // not closable by the user
     save_shot(k, "konvert.png");
     // The upgrade's own rebuild reports progress without announcing itself.
-    d.rebuild_progress(0);
+    d.progress(0);
     QVERIFY(d.progress_window() != nullptr);
     QCOMPARE(d.progress_window()->lblTitle->text(),
              QStringLiteral("Programmódosítás miatt az állományok rendezése!"));
-    d.upgrade_end();
+    d.notice_end();
     QVERIFY(d.progress_window() == nullptr);
     QCoreApplication::processEvents();
     QVERIFY(!k || !k->isVisible());

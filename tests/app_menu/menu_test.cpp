@@ -48,10 +48,9 @@ bool seek_found(xbase::table& t, const char* key) {
 }
 
 // Answers the entry's questions with "Igen" (the creation of a new client-year).
-struct yes_dialogs : store::entry_dialogs {
-  void message(const std::string&, const std::string&) override {}
-  bool ask2(const std::string&, const std::string&) override { return true; }
-  bool ask3(const std::string&, const std::string&, const std::string&) override { return true; }
+struct yes_dialogs : base::recorder {
+  bool uzen22h(const std::string&, const std::string&) override { return true; }
+  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return true; }
 };
 
 QString plain(const QAction* a) { return a->text().remove(QLatin1Char('&')); }

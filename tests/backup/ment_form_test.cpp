@@ -31,10 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct yes_dialogs : store::entry_dialogs {
-  void message(const std::string&, const std::string&) override {}
-  bool ask2(const std::string&, const std::string&) override { return true; }
-  bool ask3(const std::string&, const std::string&, const std::string&) override { return true; }
+struct yes_dialogs : base::recorder {
+  bool uzen22h(const std::string&, const std::string&) override { return true; }
+  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return true; }
 };
 
 }  // namespace

@@ -18,14 +18,12 @@ using namespace testing_old;
 using support::temp_folder;
 
 // Answers the entry's questions from a script and records every line shown.
-struct scripted_dialogs : store::entry_dialogs {
-  std::deque<bool> answers;
-  std::vector<std::string> shown;
+struct scripted_dialogs : base::recorder {
   std::vector<std::string> rebuilds;
-  void message(const std::string& a, const std::string& b) override { shown.push_back(a + "|" + b); }
-  bool ask2(const std::string& a, const std::string&) override { return next(a); }
-  bool ask3(const std::string& a, const std::string&, const std::string&) override { return next(a); }
-  void rebuild_begin(const std::string& title) override { rebuilds.push_back(title); }
+  void uzen12(const std::string& a, const std::string& b) override { shown.push_back(a + "|" + b); }
+  bool uzen22h(const std::string& a, const std::string&) override { return next(a); }
+  bool uzen23h(const std::string& a, const std::string&, const std::string&) override { return next(a); }
+  void progress_begin(const std::string& title) override { rebuilds.push_back(title); }
   bool next(const std::string& question) {
     shown.push_back("?" + question);
     if (answers.empty()) return false;

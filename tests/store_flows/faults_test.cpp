@@ -60,12 +60,7 @@ std::vector<std::string> members_of(const fs::path& folder) {
   return m ? *m : std::vector<std::string>{};
 }
 
-struct recorder : store::entry_dialogs {
-  std::vector<std::string> shown;
-  void message(const std::string& a, const std::string& b) override { shown.push_back(a + "|" + b); }
-  bool ask2(const std::string&, const std::string&) override { return false; }
-  bool ask3(const std::string&, const std::string&, const std::string&) override { return false; }
-};
+using base::recorder;
 
 // A program folder with a client-year of `version`, made once and copied for every run.
 struct fault_loop : ::testing::Test {

@@ -54,7 +54,9 @@ struct rebuild_fixture : ::testing::Test {
 
 TEST_F(rebuild_fixture, complete_rebuild_gathers_the_29_members_in_order_and_reports_twelve_steps) {
   std::vector<int> shown;
-  auto r = store::rebuild_data_set(s, f, [&](int p) { shown.push_back(p); });
+  base::recorder progress;
+  auto r = store::rebuild_data_set(s, f, progress);
+  shown = progress.percents;
   ASSERT_EQ(r.outcome, store::rebuild_outcome::done) << r.st.to_string();
   EXPECT_EQ(shown, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100}));
   EXPECT_NE(s.db(), nullptr);
@@ -153,7 +155,7 @@ TEST_F(rebuild_fixture, what_kept_a_table_is_named_by_its_cause) {
   fs::remove(f.client_year / "kpfel.dbf");
   auto stopped = store::rebuild_data_set(s, f);
   EXPECT_EQ(stopped.outcome, store::rebuild_outcome::table_busy);
-  EXPECT_EQ(store::rebuild_failure_lines(stopped).line1, "A(z) kpfel tábla nincs meg.");
+  EXPECT_EQ(store::rebuild_outcome_of(stopped).line1, "A(z) kpfel tábla nincs meg.");
 }
 
 TEST(rebuild_titles, default_title_is_letter_spaced) {

@@ -19,11 +19,9 @@ namespace {
 using namespace testing_old;
 using support::temp_folder;
 
-struct silent_dialogs : store::entry_dialogs {
-  std::vector<std::string> shown;
-  void message(const std::string& a, const std::string& b) override { shown.push_back(a + "|" + b); }
-  bool ask2(const std::string&, const std::string&) override { return true; }
-  bool ask3(const std::string&, const std::string&, const std::string&) override { return true; }
+struct silent_dialogs : base::recorder {
+  bool uzen22h(const std::string&, const std::string&) override { return true; }
+  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return true; }
 };
 
 // A file's bytes and time of last change: a file re-made with the same bytes still shows.
@@ -47,7 +45,7 @@ struct two_users : ::testing::Test {
   }
 
   // Enters the client-year in `s` as the entry screen does; the outcome.
-  store::entry_outcome enter(xbase::session& s, store::entry_dialogs& ui) const {
+  store::entry_outcome enter(xbase::session& s, base::messenger& ui) const {
     s.settings().lock_retry_ms = 200;
     s.set_current_folder(tmp.path());
     if (!s.use((tmp.path() / "ceg.dbf").string(), xbase::share_mode::shared, "ceg")) return store::entry_outcome::refused;

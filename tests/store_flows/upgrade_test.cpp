@@ -1,3 +1,4 @@
+#include "base/messenger.h"
 #include "store/upgrade.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,12 @@ struct upgrade_fixture : ::testing::Test {
   }
 
   store::upgrade_report run() {
-    return store::konvert(s, c, [&](const std::string& a, const std::string& b) { messages.emplace_back(a, b); });
+    struct pairs : base::recorder {
+      std::vector<std::pair<std::string, std::string>>& into;
+      explicit pairs(std::vector<std::pair<std::string, std::string>>& v) : into(v) {}
+      void uzen12(const std::string& a, const std::string& b) override { into.emplace_back(a, b); }
+    } m(messages);
+    return store::konvert(s, c, m);
   }
 
   std::unique_ptr<xbase::table> open(const fs::path& p) {
@@ -193,7 +199,7 @@ TEST_F(upgrade_fixture, held_register_below_213_is_reported_and_the_set_is_still
   auto r = run();
   ASSERT_TRUE(r.ok);
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.front().first, store::open_error_message);
+  EXPECT_EQ(messages.front().first, base::open_error_text);
   EXPECT_EQ(held->fields()[static_cast<std::size_t>(held->field_index("varos"))].width, 25);
   held.reset();
   EXPECT_TRUE(s.close_all(false));

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "base/messenger.h"
 #include "command.h"
 #include "store/createab.h"
 #include "store/messages.h"
@@ -38,7 +39,20 @@ bool parse_target(const std::vector<std::string>& args, target& t, std::ostream&
   return true;
 }
 
-void print_progress(std::ostream& out, int percent) { out << percent << "%\n"; }
+// The support commands' messenger: progress on the output, messages on the error stream; a
+// table that did not open is said after the work with what was wrong with it.
+class tool_messenger : public base::recorder {
+ public:
+  tool_messenger(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+  void uzen12(const std::string& a, const std::string& b) override {
+    if (a != base::open_error_text) err_ << a << (b.empty() ? "" : "\n" + b) << "\n";
+  }
+  void progress(int percent) override { out_ << percent << "%\n"; }
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+};
 
 int report_rebuild(const store::rebuild_report& r, std::ostream& out, std::ostream& err) {
   for (std::size_t i = 0; i < r.passed_over.size(); ++i) {
@@ -69,7 +83,8 @@ int run_rebuild(const std::vector<std::string>& args, std::ostream& out, std::os
   if (!parse_target(args, t, err)) return 2;
   xbase::session s(t.folders.client_year);
   out << store::rebuild_default_title << "\n";
-  auto r = store::rebuild_data_set(s, t.folders, [&](int p) { print_progress(out, p); });
+  tool_messenger m(out, err);
+  auto r = store::rebuild_data_set(s, t.folders, m);
   const xbase::status closed = s.close_all(false);
   const int rc = report_rebuild(r, out, err);
   if (!closed) {
@@ -87,13 +102,8 @@ int run_upgrade(const std::vector<std::string>& args, std::ostream& out, std::os
   c.folders = t.folders;
   c.pvkod = t.code;
   out << store::upgrade_line << "\n";
-  auto r = store::konvert(
-      s, c,
-      [&](const std::string& a, const std::string& b) {
-        // A table that did not open is said below with what was wrong with it.
-        if (std::string(a) != store::open_error_message) err << a << (b.empty() ? "" : "\n" + b) << "\n";
-      },
-      [&](int p) { print_progress(out, p); });
+  tool_messenger m(out, err);
+  auto r = store::konvert(s, c, m);
   if (const xbase::status closed = s.close_all(false); !closed) {
     r.ok = false;
     r.failures.push_back(closed.to_string());

@@ -1,5 +1,6 @@
 #include "chapter_forms/catalog.h"
 
+#include "chapter_forms/p01bevez.h"
 #include "chapter_forms/p02szab.h"
 #include "chapter_forms/p03szab.h"
 #include "chapter_forms/p04fb.h"
@@ -8,6 +9,7 @@ namespace chapter_forms {
 
 const std::vector<chapter_entry>& chapter_catalog() {
   static const std::vector<chapter_entry> forms = {
+      {"p01bevez", 1, &p01bevez},
       {"p02szab", 2, &p02szab},
       {"p03szab", 3, &p03szab},
       {"p04fb", 4, &p04fb},

@@ -109,13 +109,6 @@ nyito::nyito(nyito_context ctx, std::unique_ptr<xbase::session> tables, QWidget*
 
   kodbe->installEventFilter(this);
   evbe->installEventFilter(this);
-  // Esc on a button closes this form itself: the buttons' own Esc closes their top-level
-  // window, which on the program's screen is the main window.
-  for (ui::focus_button* b :
-       {static_cast<ui::focus_button*>(atvesz_gomb), static_cast<ui::focus_button*>(kilep)}) {
-    b->set_esc_closes(false);
-    b->installEventFilter(this);
-  }
   connect(atvesz_gomb, &QPushButton::clicked, this, [this] { atvesz_click(); });
   connect(kilep, &QPushButton::clicked, this, [this] { close(); });
 
@@ -288,11 +281,6 @@ bool nyito::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return false;
-  }
-  if ((watched == atvesz_gomb || watched == kilep) && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    close();
-    return true;
   }
   if (watched == evbe && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);

@@ -317,7 +317,9 @@ void option_pair::refuse() {
   checking_ = true;
   refused_ = box_->text();
   if (b != nullptr) b->msg().warning(warning_text(count()).toStdString());
+  if (b != nullptr) b->refocusing = true;
   box_->setFocus(Qt::OtherFocusReason);
+  if (b != nullptr) b->refocusing = false;
   box_->selectAll();
   checking_ = false;
 }
@@ -325,7 +327,7 @@ void option_pair::refuse() {
 bool option_pair::left(bool warn) {
   if (checking_) return true;
   bindings* b = owner();
-  if (b == nullptr || b->closing) return true;
+  if (b == nullptr || b->closing || b->refocusing) return true;
   if (!edited_) refresh();  // nothing typed: the stored answer is what is left
   const QString t = box_->text();
   if (!valid(t)) {
@@ -378,7 +380,8 @@ bool option_pair::commit(bool interactive) {
 bool option_pair::eventFilter(QObject* watched, QEvent* event) {
   if (watched == box_) {
     if (event->type() == QEvent::FocusOut) {
-      if (user_left(static_cast<QFocusEvent*>(event))) left(true);
+      // A box an answer hid as the focus reached it was only passed through, not left.
+      if (user_left(static_cast<QFocusEvent*>(event)) && box_->isVisible()) left(true);
     } else if (event->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, box_, [box = box_] { box->selectAll(); });
     } else if (event->type() == QEvent::KeyPress) {
@@ -698,7 +701,9 @@ bool field_box::accept_input(bool warn) {
       b->msg().warning("Hibás dátum!");
       checking_ = false;
     }
+    b->refocusing = true;
     setFocus(Qt::OtherFocusReason);
+    b->refocusing = false;
     return false;
   }
   refused_.clear();
@@ -726,7 +731,7 @@ void field_box::focusInEvent(QFocusEvent* e) {
 void field_box::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
   bindings* b = owner();
-  if (checking_ || b == nullptr || b->closing || !user_left(e)) return;
+  if (checking_ || b == nullptr || b->closing || b->refocusing || !user_left(e) || !isVisible()) return;
   // A repeated refusal of the same content is warned about again when the user leaves.
   refused_.clear();
   accept_input(true);

@@ -100,6 +100,9 @@ class bindings : public QObject {
 
   // True while the form closes: leaving a control then checks and warns about nothing.
   bool closing = false;
+  // True while a refused control takes the focus back: the control the focus had already
+  // reached was not left by the user, so it checks nothing and runs no leave rule.
+  bool refocusing = false;
 
   void add(binding* b);
   void remove(binding* b);

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -67,14 +68,34 @@ void focus_button::focusOutEvent(QFocusEvent* event) {
   QPushButton::focusOutEvent(event);
 }
 
+void focus_button::close_own_form() {
+  // The button's own form: a dialog, the form inside a sub-window of the program's screen, or
+  // the button's top-level window. window() alone would be the program's main window for a
+  // form on the screen.
+  for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(w)) {
+      dialog->reject();
+      return;
+    }
+    if (qobject_cast<QMdiSubWindow*>(w->parentWidget()) != nullptr) {
+      w->close();  // the form closes itself and takes its sub-window with it
+      return;
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+      sub->close();
+      return;
+    }
+    if (w->isWindow()) {
+      w->close();
+      return;
+    }
+  }
+}
+
 void focus_button::keyPressEvent(QKeyEvent* event) {
   if (esc_closes_ && event->key() == Qt::Key_Escape) {
     event->accept();
-    QWidget* w = window();
-    if (auto* dialog = qobject_cast<QDialog*>(w))
-      dialog->reject();
-    else if (w != nullptr)
-      w->close();
+    close_own_form();
     return;
   }
   // Enter presses the button that has the focus, on working forms as in dialogs.

@@ -31,7 +31,8 @@ class focus_button : public QPushButton {
  public:
   explicit focus_button(const QString& caption = {}, QWidget* parent = nullptr);
   void set_focus_colour(const QColor& c);
-  // Esc pressed on the button releases its window (a dialog is rejected).
+  // Esc pressed on the button closes its own form: a dialog is rejected, a form on the
+  // program's screen closes with its sub-window, never the program's main window.
   void set_esc_closes(bool closes) { esc_closes_ = closes; }
   bool esc_closes() const { return esc_closes_; }
   // Picture by the program's picture name ("print", "close" ...).
@@ -45,6 +46,7 @@ class focus_button : public QPushButton {
 
  private:
   void set_caption_colour(const QColor& c);
+  void close_own_form();
   QColor focus_colour_ = focus_red;
   bool esc_closes_ = false;
   QString picture_;

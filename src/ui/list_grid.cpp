@@ -73,6 +73,8 @@ class list_delegate final : public QStyledItemDelegate {
         const xbase::table* t = model_.table();
         const int i = t != nullptr ? t->field_index(c.field) : -1;
         if (i >= 0) e->setMaxLength(t->fields()[static_cast<std::size_t>(i)].width);
+        // A shape the cell must keep ("aa00": two letters, then two digits); blanks are not stored.
+        if (!c.mask.isEmpty()) e->setInputMask(c.mask);
         if (c.kind == column_kind::upper)
           QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             const QString up = t.toUpper();
@@ -104,7 +106,10 @@ class list_delegate final : public QStyledItemDelegate {
     const grid_column& c = model_.column(index.column());
     const QString shown = index.data(Qt::EditRole).toString();
     e->setText(c.kind == column_kind::digits ? digits_of(shown) : shown);
-    e->setCursorPosition(0);
+    if (c.select_on_entry)
+      e->selectAll();
+    else
+      e->setCursorPosition(0);
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {

@@ -38,7 +38,11 @@ struct grid_column {
   QString header;
   int width = 100;
   column_kind kind = column_kind::text;
-  QString mask;  // for digits: "99999999-99999999-99999999"
+  // digits: the program's mask ("99999999-99999999-99999999", 9 a digit place); text and
+  // upper: a Qt input mask the cell keeps ("aa00": two letters, then two digits), empty: none.
+  QString mask;
+  // The cell's text is selected when its editor opens, so what is typed replaces it.
+  bool select_on_entry = false;
 };
 
 class list_grid;

@@ -333,6 +333,79 @@ class bound_test : public QObject {
     }
   }
 
+  // Tab from a refused box reaches the next box before the focus is taken back: that box was
+  // not left by the user and runs no leave rule (an option pair's refusal the same).
+  void a_refusal_runs_no_leave_rule_of_the_next_box() {
+    need(t().replace("nap", xbase::date{2000, 1, 1}));
+    auto* refused = new ui::field_box(*b_, w_.get(), f("nap"), ui::box_kind::date);
+    ui::put(refused, 10, 10, 100, 21);
+    auto* pair = new ui::option_pair(*b_, w_.get(), f("val2"), 1,
+                                     {QStringLiteral("1. a"), QStringLiteral("2. b")}, ui::apply_on::leave);
+    pair->place(10, 40, 40, 40, 100);
+    auto* next = new ui::field_box(*b_, w_.get(), f("nev"), ui::box_kind::text);
+    ui::put(next, 10, 120, 100, 21);
+    int next_left = 0;
+    next->on_leave = [&] { ++next_left; };
+    QWidget::setTabOrder(refused, pair->box());
+    QWidget::setTabOrder(pair->box(), next);
+    show();
+    refused->setFocus();
+    refused->selectAll();
+    QTest::keyClick(refused, Qt::Key_Delete);
+    refused->home(false);
+    type(refused, QStringLiteral("20150230"));
+    QTest::keyClick(refused, Qt::Key_Tab);
+    QVERIFY(refused->hasFocus());
+    QCOMPARE(msg_.warnings.size(), std::size_t(1));
+    // The pair's box was only passed through: no warning of its own, nothing applied.
+    int applied = 0;
+    pair->on_apply = [&](int) { ++applied; };
+    refused->selectAll();
+    QTest::keyClick(refused, Qt::Key_Delete);
+    type(refused, QStringLiteral("20150228"));
+    QTest::keyClick(refused, Qt::Key_Tab);
+    QVERIFY(pair->box()->hasFocus());
+    pair->box()->selectAll();
+    type(pair->box(), QStringLiteral("7"));
+    QTest::keyClick(pair->box(), Qt::Key_Tab);  // refused: "7" is no option
+    QVERIFY(pair->box()->hasFocus());
+    QCOMPARE(msg_.warnings.size(), std::size_t(2));
+    QCOMPARE(next_left, 0);
+    QCOMPARE(applied, 0);
+  }
+
+  // An answer that hides the next pair as Tab reaches it: that pair was never left by the
+  // user and its rule does not run.
+  void a_box_hidden_as_the_focus_reaches_it_runs_no_rule() {
+    auto* first = new ui::option_pair(*b_, w_.get(), f("val2"), 1,
+                                      {QStringLiteral("1. a"), QStringLiteral("2. b")}, ui::apply_on::leave);
+    first->place(10, 10, 40, 10, 100);
+    auto* second = new ui::option_pair(*b_, w_.get(), f("val5"), 2,
+                                       {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                        QStringLiteral("4"), QStringLiteral("5")},
+                                       ui::apply_on::leave);
+    second->place(10, 80, 40, 80, 100);
+    auto* last = new ui::field_box(*b_, w_.get(), f("nev"), ui::box_kind::text);
+    ui::put(last, 10, 200, 100, 21);
+    int second_applied = 0;
+    second->on_apply = [&](int) { ++second_applied; };
+    first->on_apply = [&](int n) {
+      second->box()->setVisible(n == 1);
+      second->options_group()->setVisible(n == 1);
+    };
+    QWidget::setTabOrder(first->box(), second->box());
+    QWidget::setTabOrder(second->box(), last);
+    show();
+    first->box()->setFocus();
+    first->box()->selectAll();
+    type(first->box(), QStringLiteral("2"));
+    QTest::keyClick(first->box(), Qt::Key_Tab);
+    QVERIFY(!second->box()->isVisible());
+    QCOMPARE(second_applied, 0);
+    QVERIFY(msg_.warnings.empty());
+    QCOMPARE(t().num("val2"), 2.0);
+  }
+
   void memos_keep_cr_lf_and_commit_on_close() {
     need(t().replace("szov", "első\r\nmásodik"));
     auto* block = new ui::text_block(*b_, w_.get(), f("szov"), QStringLiteral("szovegbe1"), std::nullopt);
@@ -552,6 +625,41 @@ class bound_test : public QObject {
     QCOMPARE(xbase::rtrim(l.str("szszam")), std::string("117730161111111100000000"));
     QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("25.000"));
     QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("11773016-11111111-00000000"));
+  }
+
+  // A text column with a mask keeps its shape: an IBAN country code and check digits.
+  void grid_text_column_with_a_mask() {
+    auto* grid = new ui::list_grid(
+        *b_, w_.get(), s_.get(), "lista",
+        {{"nev", QStringLiteral("IBAN"), 80, ui::column_kind::upper, QStringLiteral("aa00")}});
+    ui::put(grid, 10, 40, 200, 100);
+    show();
+    grid->ensure_row();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    type(grid, QStringLiteral("hu42x7"));
+    QVERIFY(grid->commit(false));
+    xbase::table& l = s_->area("lista");
+    need(l.go_top());
+    QCOMPARE(xbase::rtrim(l.str("nev")), std::string("HU42"));
+  }
+
+  // A column that selects its text on entry: what is typed replaces the stored code.
+  void grid_column_selecting_its_text_on_entry() {
+    xbase::table& l = s_->area("lista");
+    need(l.append_blank());
+    need(l.replace("nev", "EUR"));
+    auto* grid =
+        new ui::list_grid(*b_, w_.get(), s_.get(), "lista",
+                          {{"nev", QStringLiteral("Valutanem"), 80, ui::column_kind::upper, {}, true}});
+    ui::put(grid, 10, 40, 200, 100);
+    show();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    type(grid, QStringLiteral("usd"));
+    QVERIFY(grid->commit(false));
+    need(l.go_top());
+    QCOMPARE(xbase::rtrim(l.str("nev")), std::string("USD"));
   }
 
   void grid_filter_defaults_and_blank_rows() {

@@ -1,7 +1,11 @@
 // The styled controls: captions, pictures, tooltips, focus colour, tab order and Esc.
 
 #include <QDialog>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -99,6 +103,34 @@ class controls_test : public QObject {
     QTest::keyClick(k, Qt::Key_Escape);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(QDialog::Rejected));
+  }
+
+  // On the program's screen a working form lives in a sub-window of the main window: Esc on
+  // its button closes that form and its sub-window, and the main window stays.
+  void esc_on_a_form_of_the_program_screen_closes_only_that_form() {
+    QMainWindow window;
+    auto* area = new QMdiArea(&window);
+    window.setCentralWidget(area);
+    window.resize(800, 600);
+    window.show();
+    ui::shell().screen = [area] { return area; };
+    auto* form = new ui::kep1;
+    form->setFixedSize(300, 200);
+    auto* k = new ui::dravel::kilep(form);
+    QPointer<ui::kep1> alive(form);
+    ui::open_form(form);
+    QPointer<QMdiSubWindow> sub(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
+    QVERIFY(sub);
+    k->setFocus();
+    QTest::keyClick(k, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive.isNull());
+    QVERIFY(sub.isNull() || !sub->isVisible());
+    QVERIFY(window.isVisible());
+    QVERIFY(area->subWindowList().isEmpty());
+    ui::reset_shell();
   }
 };
 

@@ -36,6 +36,10 @@ struct output_context {
   // Empty: QFileDialog.
   std::function<QString(const QString& prompt, const QString& proposed, const QString& type)> choose_file;
 
+  // The menu lock (menutilt) of the Word writer's form: set as it opens, released on every
+  // way out. Empty: nothing to lock.
+  std::function<void(bool locked)> set_menu_lock;
+
   ui::messenger& msg() const { return messages != nullptr ? *messages : ui::dialogs(); }
 };
 

@@ -83,6 +83,7 @@ std::vector<block> introduction(xbase::session& s, const content_context& c) {
       adoszam = ceg.stored("adoszam");
     }
   }
+  if (c.word) out.breaks(1);
   out.apply(body_format()).text(t::scope_opening).par(2).text(t::label_name);
   out.apply(bold_format()).text(name).breaks(2);
   out.apply(body_format()).text(t::label_tax_number);
@@ -92,9 +93,22 @@ std::vector<block> introduction(xbase::session& s, const content_context& c) {
   if (telhely == 2 && !bevezet.blank("telhely"))
     out.text(std::string(t::label_site) + bevezet.stored("telhely")).par();
   if (telhely == 3 && has_rows(need(s, "telhely"))) {
-    out.text(t::label_sites).par();
-    for_each_row(need(s, "telhely"), [&](const row& site) { out.text("    " + site.trimmed("cim")).par(); });
-    out.breaks(1);
+    if (c.word) {
+      // The word processor lines the addresses up in a table without lines.
+      table sites;
+      sites.name = "sites_list";
+      sites.geometry.columns = 2;
+      for_each_row(need(s, "telhely"), [&](const row& site) {
+        sites.rows.push_back({{cell_kind::left, sites.rows.empty() ? std::string(t::label_sites) : ""},
+                              {cell_kind::left, site.trimmed("cim")}});
+      });
+      out.add(std::move(sites)).breaks(1);
+    } else {
+      out.text(t::label_sites).par();
+      for_each_row(need(s, "telhely"),
+                   [&](const row& site) { out.text("    " + site.trimmed("cim")).par(); });
+      out.breaks(1);
+    }
   }
 
   std::string rest(t::scope_rest);
@@ -113,8 +127,10 @@ std::vector<block> introduction(xbase::session& s, const content_context& c) {
            {cell_kind::centre,
             text::trim(r.stored("iban") + "  " + chapters::compose::account_number(r.stored("szszam")))}});
     });
-    out.add(std::move(accounts)).breaks(1);
+    out.add(std::move(accounts));
+    if (!c.word) out.breaks(1);
   }
+  if (c.word) out.breaks(1).apply(body_format());
   xbase::table& bankkulf = need(s, "bankkulf");
   if (has_rows(bankkulf)) {
     out.text(t::foreign_accounts).par();
@@ -177,7 +193,7 @@ void heading(chapter& out, int before, std::string_view text, int after, bool bo
   if (after > 0) out.par(after);
 }
 
-void opening_hours_table(chapter& out, const row& pszab) {
+bool opening_hours_table(chapter& out, const row& pszab) {
   const auto& days = decide::opening_days();
   auto field = [&](std::string_view day, int n) {
     return pszab.trimmed(std::string(day) + std::to_string(n));
@@ -200,7 +216,9 @@ void opening_hours_table(chapter& out, const row& pszab) {
     if (second) r.push_back({cell_kind::centre, interval(day, 3)});
     hours.rows.push_back(std::move(r));
   }
-  if (!hours.rows.empty()) out.add(std::move(hours));
+  if (hours.rows.empty()) return false;
+  out.add(std::move(hours));
+  return true;
 }
 
 }  // namespace
@@ -235,8 +253,9 @@ std::vector<block> general_rules1(xbase::session& s, const content_context& c) {
   out.text(d::cashier_heading).apply(body_format()).par(2);
   out.memo_block(pszab.memo("pszem1"));
   out.text(decide::posting_sentences(pszab));
+  if (c.word) out.par(2);
 
-  heading(out, 2, d::entrusted_heading, 2);
+  heading(out, c.word ? 0 : 2, d::entrusted_heading, 2);
   if (kerd.option("megbizott") == 1) {
     for (std::string_view l :
          {t::entrusted_intro, t::entrusted_cashier, t::entrusted_deputy, t::entrusted_checker})
@@ -261,11 +280,12 @@ std::vector<block> general_rules1(xbase::session& s, const content_context& c) {
                               {cell_kind::centre, r.trimmed("cim")}});
     });
     out.add(std::move(persons));
+    if (c.word) out.breaks(2).apply(body_format());
   }
 
-  heading(out, 1, d::place_heading, 2);
-  if (out.memo(pszab.memo("helyseg1"))) out.par();
-  if (out.memo(pszab.memo("helyseg2"))) out.par();
+  heading(out, c.word ? 0 : 1, d::place_heading, 2);
+  if (out.memo(pszab.memo("helyseg1"))) out.par(c.word ? 2 : 1);
+  if (out.memo(pszab.memo("helyseg2"))) out.par(c.word ? 2 : 1);
   if (pszab.option("vved") == 2) {
     xbase::table& vagyonv = need(s, "vagyonv");
     bool devices = false, limits = false;
@@ -282,15 +302,17 @@ std::vector<block> general_rules1(xbase::session& s, const content_context& c) {
               {{cell_kind::centre, r.trimmed("eszkoz")}, {cell_kind::centre, r.trimmed("erthat")}});
         });
         out.add(std::move(list));
+        if (c.word) out.breaks(1).apply(body_format());
       } else {
         for_each_row(vagyonv, [&](const row& r) {
           out.text(std::string(t::device_bullet) + r.trimmed("eszkoz")).par();
         });
+        if (c.word) out.par(2);
       }
     }
   }
 
-  heading(out, 1, d::transport_heading, 2);
+  heading(out, c.word ? 0 : 1, d::transport_heading, 2);
   if (std::string transport = decide::transport_sentence(kerd, pszab); !transport.empty())
     out.text(transport).par();
   out.par();
@@ -304,15 +326,18 @@ std::vector<block> general_rules1(xbase::session& s, const content_context& c) {
                                      {amount(pszab.number("kfosz1")), amount(pszab.number("kfosz2"))}))
           .par();
     }
-    if (car) out.text(chapters::texts::fill(d::transport_by_car, {amount(pszab.number("tfosz"))})).par();
+    if (car) out.text(chapters::texts::fill(d::transport_by_car, {amount(pszab.number("tfosz"))}));
+    // The word processor closes the limits with one line end, whichever lines they hold.
+    if (car || c.word) out.par();
   }
   if (out.memo(pszab.memo("szall"))) out.par();
+  if (c.word) out.par();
 
-  heading(out, 1, d::opening_hours_heading, 2);
+  heading(out, c.word ? 0 : 1, d::opening_hours_heading, 2);
   switch (kerd.option("nyitva")) {
     case 1:
     case 2:
-      opening_hours_table(out, pszab);
+      if (opening_hours_table(out, pszab) && c.word) out.breaks(1).apply(body_format());
       break;
     case 3:
       out.text(std::string(t::monthly_opening) + pszab.trimmed("dat") + " " + pszab.trimmed("h3") + " - " +
@@ -337,11 +362,11 @@ std::vector<block> general_rules1(xbase::session& s, const content_context& c) {
   return out.take();
 }
 
-std::vector<block> general_rules2(xbase::session& s, const content_context& /*c*/) {
+std::vector<block> general_rules2(xbase::session& s, const content_context& c) {
   row kerd(s, "kerd");
   row pszab(s, "pszab");
   chapter out;
-  out.apply(bold_format()).par().text(d::duties_heading).par(2).text(d::cashier_duties_heading);
+  out.apply(bold_format()).par(c.word ? 0 : 1).text(d::duties_heading).par(2).text(d::cashier_duties_heading);
   out.apply(body_format()).par(2);
   out.memo_block(pszab.memo("pe1"));
   out.memo_block(pszab.memo("pe2"));
@@ -364,6 +389,7 @@ std::vector<block> general_rules2(xbase::session& s, const content_context& /*c*
     out.text(chapters::texts::rules2::rounding_line).par();
     out.memo_block(pker1);
     out.memo_block(pker3);
+    if (c.word) out.par(2);
   }
   out.memo_block(pszab.memo("pn4"));
   if (pszab.option("pkb") == 2) {
@@ -383,7 +409,9 @@ std::vector<block> general_rules3(xbase::session& s, const content_context& c) {
   chapter out;
   using chapters::compose::amount;
 
+  if (c.word) out.apply(body_format());
   if (fuvbolt.option("fuvvan") == 2) {
+    if (c.word) out.breaks(1);
     out.apply(bold_format()).group().text(d::carriers_heading);
     out.apply(body_format()).breaks(2).group();
     for (const char* m : {"szmod", "elsz1", "elsz2", "elszfm"}) out.memo_block(fuvbolt.memo(m));
@@ -404,7 +432,8 @@ std::vector<block> general_rules3(xbase::session& s, const content_context& c) {
     for_each_row(telhely, [&](const row& site) { any_site = any_site || decide::site_listed(site); });
   }
   if (any_site) {
-    out.breaks(1).group().text(t::sites_title).par();
+    if (!c.word) out.breaks(1);
+    out.group().text(t::sites_title).par();
     table sites = equal_table("sites", c, 2, {d::col_site_address, d::col_site_limit});
     for_each_row(telhely, [&](const row& site) {
       if (!decide::site_listed(site)) return;
@@ -412,13 +441,14 @@ std::vector<block> general_rules3(xbase::session& s, const content_context& c) {
           {{cell_kind::centre, site.trimmed("cim")}, {cell_kind::right, amount(site.number("zaro"))}});
     });
     out.add(std::move(sites));
+    if (c.word) out.breaks(1);
   }
   out.group().par();
   out.memo_block(pszab.memo("zaro2"));
   out.memo_block(pszab.memo("zaro3"));
 
   if (kerd.option("boltip") == 2) {
-    out.breaks(1).apply(bold_format()).group().text(d::shop_heading);
+    out.breaks(c.word ? 2 : 1).apply(bold_format()).group().text(d::shop_heading);
     out.breaks(2).apply(body_format());
     bool card_readers = fuvbolt.option("ko") == 2;
     switch (fuvbolt.option("psz")) {
@@ -466,12 +496,12 @@ std::vector<block> general_rules3(xbase::session& s, const content_context& c) {
   return out.take();
 }
 
-std::vector<block> general_rules4(xbase::session& s, const content_context& /*c*/) {
+std::vector<block> general_rules4(xbase::session& s, const content_context& c) {
   namespace t = chapters::texts::rules4;
   row p(s, "pszab2");
   chapter out;
   if (p.option("evan") == 1) {
-    out.breaks(1).apply(section_heading_format()).group().text(d::advances_heading);
+    out.breaks(c.word ? 3 : 1).apply(section_heading_format()).group().text(d::advances_heading);
     out.breaks(3).apply(body_format()).group();
     out.memo_block(p.memo("elo1"));
     double limit = p.number("eloossz");
@@ -485,14 +515,14 @@ std::vector<block> general_rules4(xbase::session& s, const content_context& /*c*
     out.memo_block(p.memo("elo5"));
     out.memo_block(p.memo("elo6"));
   }
-  out.breaks(1).apply(section_heading_format()).group().text(d::movements_heading);
+  out.breaks(c.word ? 3 : 1).apply(section_heading_format()).group().text(d::movements_heading);
   out.breaks(3).apply(body_format()).group();
   out.memo_block(p.memo("pm1"));
   tick_list(out, s, t::increases_title, decide::increases(p));
   tick_list(out, s, t::withdrawals_title, decide::withdrawals(p), t::withdrawal_other_titles);
   out.text(decide::movement_title_sentence(p)).par();
 
-  out.breaks(2).apply(section_heading_format()).group().text(d::control_heading);
+  out.breaks(c.word ? 3 : 2).apply(section_heading_format()).group().text(d::control_heading);
   out.breaks(3).apply(body_format()).group();
   out.text(decide::inspection_sentence(p)).par(2);
   out.memo_block(p.memo("ell1"));
@@ -562,8 +592,10 @@ std::vector<block> bank_accounts(xbase::session& s, const content_context& c) {
                               {cell_kind::centre, card.trimmed("nev")}});
       });
       out.add(std::move(cards));
+      if (c.word) out.breaks(1);
     }
-    out.breaks(1);
+    // In the Word document the mark after the card part is the card table's own.
+    if (!c.word) out.breaks(1);
   }
 
   chapter_heading(d::responsibility_heading);

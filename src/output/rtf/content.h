@@ -17,6 +17,10 @@ namespace output::doc {
 
 struct content_context {
   int lapszel = 9600;  // width in twips of the full-width tables with equal columns
+  // The Word document's layout: the same content, with the word processor's paragraph marks
+  // where they differ, the list of several sites as a table of its own ("sites_list") and
+  // `tm1` of the shop tills written whether or not change money is listed.
+  bool word = false;
 };
 
 std::vector<block> introduction(xbase::session& s, const content_context& c);    // chapter 11

@@ -1,0 +1,269 @@
+// The Word writer form with a recording shell, a recording messenger and an answering save
+// dialog: captions and names, the proposed save path, automatic saving on and off, a
+// cancelled "...", the annex buttons, a missing template and the menu lock.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+
+#include "output/forms/nyomdok.h"
+#include "platform/package.h"
+#include "platform/recording_shell.h"
+#include "store/createab.h"
+#include "store/layouts.h"
+#include "support/files.h"
+#include "support/samples.h"
+#include "support/temp_folder.h"
+#include "word_test_support.h"
+#include "xbase/session.h"
+#include "xbase/table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct shown_message {
+  std::string line1, line2, line3;
+};
+
+class recorder : public ui::messenger {
+ public:
+  std::vector<shown_message> shown;
+  void uzen1(const std::string& a) override { shown.push_back({a, {}, {}}); }
+  void uzen12(const std::string& a, const std::string& b) override { shown.push_back({a, b, {}}); }
+  void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
+    shown.push_back({a, b, c});
+  }
+  bool uzen22i(const std::string&, const std::string&) override { return false; }
+  bool uzen22h(const std::string&, const std::string&) override { return false; }
+  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return false; }
+  bool uzen3(const std::string&) override { return false; }
+  void warning(const std::string& a) override { shown.push_back({a, {}, {}}); }
+};
+
+bool set_client_name(const fs::path& program, const std::string& name) {
+  auto t = xbase::table::open(program / "ceg.dbf");
+  if (!t) return false;
+  xbase::table& ceg = **t;
+  return ceg.go_top() && ceg.replace("vnev", xbase::value(name)) && ceg.close();
+}
+
+// Whether the file is a .docx package whose main part holds `text`.
+bool docx_holds(const fs::path& file, const QString& text) {
+  platform::package_read p = platform::read_package(QString::fromStdString(file.string()));
+  if (!p.ok) return false;
+  for (const auto& part : p.parts) {
+    if (part.name == QLatin1String("[Content_Types].xml") &&
+        !part.data.contains("wordprocessingml.document.main+xml"))
+      return false;
+    if (part.name == QLatin1String("word/document.xml")) return text.isEmpty() || QString::fromUtf8(part.data).contains(text);
+  }
+  return false;
+}
+
+}  // namespace
+
+class NyomdokTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<support::temp_folder> tmp_;
+  fs::path program_;
+  recorder messages_;
+  platform::recording_shell shell_;
+  QStringList offered_;  // what the save dialog was offered
+  QString answer_;       // what it answers ("" cancels)
+  std::vector<bool> locks_;
+
+  output_forms::output_context context() {
+    output_forms::output_context c;
+    c.program = program_;
+    c.client_year = program_ / "00115";
+    c.samples = program_ / "MINTA15";
+    c.pvkod = "001";
+    c.pev = 2015;
+    c.messages = &messages_;
+    c.shell = &shell_;
+    c.choose_file = [this](const QString& prompt, const QString& proposed, const QString& type) {
+      if (prompt != QStringLiteral("Mentés helye:") || type != QStringLiteral("docx")) return QString();
+      offered_ << proposed;
+      return answer_;
+    };
+    c.set_menu_lock = [this](bool on) { locks_.push_back(on); };
+    return c;
+  }
+
+  QString path(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+ private slots:
+  void init() {
+    tmp_ = std::make_unique<support::temp_folder>("dalvesto-nyomdok");
+    program_ = tmp_->path() / "program";
+    fs::create_directories(program_);
+    support::build_sample_tables(program_ / "MINTA15",
+                                 [](const std::string& t, const std::string& k, const std::string& v) {
+                                   return "<" + t + " " + k + " " + v + ">";
+                                 });
+    word_test::build_templates(program_ / "MINTA15");
+    QVERIFY(support::create_client_year(program_ / "00115", program_ / "MINTA15").ok);
+    QVERIFY(xbase::table::create(program_ / "ceg.dbf", store::ceg_layout().fields).is_ok());
+    auto t = xbase::table::open(program_ / "ceg.dbf");
+    QVERIFY(t.is_ok());
+    xbase::table& ceg = **t;
+    QVERIFY(ceg.append_blank() && ceg.replace("vkod", xbase::value(std::string("001"))) &&
+            ceg.replace("vnev", xbase::value(std::string("Minta Kft."))) && ceg.create_tag("vkod", "VKOD") &&
+            ceg.close());
+    messages_.shown.clear();
+    shell_.clear();
+    offered_.clear();
+    answer_.clear();
+    locks_.clear();
+  }
+
+  void captionsNamesAndTheHiddenSaveLocation() {
+    output_forms::nyomdok form(context(), "Minta Kft.");
+    form.show();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Dalvesto  -   Nyomtatás Word dokumentumként"));
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("Command1"))->text(),
+             QStringLiteral("Word dokumentum elkészítése (szövegrész)"));
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("Command2"))->text(),
+             QStringLiteral("Word dokumentum elkészítése (Mellékletek)"));
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("Command3"))->text(),
+             QStringLiteral("Melléklet készítése egyéb szövegszerkesztővel"));
+    auto* box = form.findChild<QCheckBox*>(QStringLiteral("Check1"));
+    QCOMPARE(box->text(), QStringLiteral("Dokumentum automatikus mentése"));
+    QVERIFY(!box->isChecked());
+    auto* dots = form.findChild<QPushButton*>(QStringLiteral("Command4"));
+    QCOMPARE(dots->toolTip(), QStringLiteral("Mentés helyének megadása"));
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("kilep"))->text(), QStringLiteral("Kilép"));
+    QVERIFY(!dots->isVisible());
+    QVERIFY(!form.findChild<QLineEdit*>(QStringLiteral("hova"))->isVisible());
+    box->setChecked(true);
+    QVERIFY(dots->isVisible());
+    QVERIFY(form.findChild<QLineEdit*>(QStringLiteral("hova"))->isVisible());
+    QCOMPARE(form.wordtemplate(), path(program_ / "MINTA15" / "pszab.dotx"));
+    QVERIFY(!form.minta);
+    const QByteArray shots = qgetenv("DALVESTO_SHOTS");
+    if (!shots.isEmpty()) form.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/nyomdok.png"));
+    box->setChecked(false);
+    QVERIFY(!dots->isVisible());
+  }
+
+  void proposedPathCutToTwentyWithTheYearsPrefix() {
+    QVERIFY(set_client_name(program_, "Nagyon Hosszú Nevű Kereskedelmi Kft."));
+    output_forms::nyomdok* form = output_forms::open_nyomdok(context());
+    QVERIFY(form != nullptr);
+    QCOMPARE(form->hova(), path(program_) + QStringLiteral("/15_Nagyon Hosszú Nevű K.docx"));
+    QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("hova"))->text(), form->hova());
+    QCOMPARE(locks_, std::vector<bool>{true});
+    delete form;
+    QCOMPARE(locks_, (std::vector<bool>{true, false}));
+  }
+
+  void automaticSavingOnSavesUnderHovaAndOpensNothing() {
+    output_forms::nyomdok form(context(), "Minta Kft.");
+    form.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+    const fs::path target = program_ / "15_Minta Kft..docx";
+    QCOMPARE(form.hova(), path(target));
+    form.docfile();
+    QVERIFY(messages_.shown.empty());
+    QVERIFY(fs::exists(target));
+    QVERIFY(docx_holds(target, QStringLiteral("PÉNZKEZELÉSI SZABÁLYZAT")));
+    QVERIFY(shell_.calls().empty());
+
+    // The annexes: a new document from their template under the same place.
+    fs::remove(target);
+    form.docfile2();
+    QVERIFY(messages_.shown.empty());
+    QVERIFY(docx_holds(target, {}));
+    QVERIFY(shell_.calls().empty());
+  }
+
+  void automaticSavingOffOpensAnUntitledDocument() {
+    output_forms::nyomdok form(context(), "Minta Kft.");
+    form.docfile();
+    QVERIFY(messages_.shown.empty());
+    QCOMPARE(shell_.calls().size(), std::size_t(1));
+    const auto& call = shell_.calls()[0];
+    QCOMPARE(call.what, platform::recording_shell::call::verb::open);
+    const fs::path opened = call.target.toStdString();
+    QCOMPARE(QString::fromStdString(opened.filename().string()), QStringLiteral("Dokumentum1.docx"));
+    QVERIFY(opened.parent_path() != program_);
+    QVERIFY(docx_holds(opened, QStringLiteral("Minta Kft.")));
+    QVERIFY(!fs::exists(program_ / "15_Minta Kft..docx"));
+    fs::remove_all(opened.parent_path());
+
+    shell_.clear();
+    form.docfile2();  // "New" from the annexes' template
+    QCOMPARE(shell_.calls().size(), std::size_t(1));
+    QCOMPARE(shell_.calls()[0].what, platform::recording_shell::call::verb::create);
+    QCOMPARE(shell_.calls()[0].target, path(program_ / "MINTA15" / "mellm.dotx"));
+
+    shell_.clear();
+    form.other_editor();  // "Open" on the template itself
+    QCOMPARE(shell_.calls().size(), std::size_t(1));
+    QCOMPARE(shell_.calls()[0].what, platform::recording_shell::call::verb::open);
+    QCOMPARE(shell_.calls()[0].target, path(program_ / "MINTA15" / "mellm.dotx"));
+  }
+
+  void cancelledDotsEmptiesThePathAndTheNextDocumentAsksForIt() {
+    output_forms::nyomdok form(context(), "Minta Kft.");
+    form.show();
+    form.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+    const QString before = form.hova();
+    form.choose_location();
+    QCOMPARE(offered_, QStringList{before});
+    QCOMPARE(form.hova(), QString());
+    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("hova"))->text(), QString());
+    form.docfile();
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].line1, std::string("Adja meg a mentés helyét!"));
+    QVERIFY(shell_.calls().empty());
+    QVERIFY(!fs::exists(fs::path(before.toStdString())));
+
+    answer_ = path(tmp_->path() / "máshova");
+    form.choose_location();
+    messages_.shown.clear();
+    form.docfile();
+    QVERIFY(messages_.shown.empty());
+    QVERIFY2(fs::exists(tmp_->path() / "máshova.docx"), "the document type is added");
+  }
+
+  void missingTemplatesAreReportedAndNothingStarts() {
+    output_forms::nyomdok form(context(), "Minta Kft.");
+    fs::remove(program_ / "MINTA15" / "pszab.dotx");
+    fs::remove(program_ / "MINTA15" / "mellm.dotx");
+    form.docfile();
+    form.docfile2();
+    form.other_editor();
+    QCOMPARE(messages_.shown.size(), std::size_t(3));
+    for (const auto& m : messages_.shown) QCOMPARE(m.line1, std::string("A megadott fájl nem található!"));
+    QVERIFY(shell_.calls().empty());
+    form.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+    form.docfile();
+    QVERIFY(!fs::exists(fs::path(form.hova().toStdString())));
+  }
+
+  void failedSaveNamesThePath() {
+    output_forms::nyomdok form(context(), "Minta Kft.");
+    form.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+    answer_ = path(tmp_->path() / "nincs" / "doc.docx");
+    form.choose_location();
+    form.docfile();
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].line1, std::string("File írási hiba!"));
+    QCOMPARE(messages_.shown[0].line2, "(" + (tmp_->path() / "nincs" / "doc.docx").string() + ")");
+  }
+
+  void registerMissingRefusesTheFormAndReleasesTheLock() {
+    fs::remove(program_ / "ceg.dbf");
+    QVERIFY(output_forms::open_nyomdok(context()) == nullptr);
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].line1, std::string("Jelenleg másik felhasználó is használja az ügyfél adatait!"));
+    QCOMPARE(locks_, (std::vector<bool>{true, false}));
+  }
+};
+
+QTEST_MAIN(NyomdokTest)
+#include "nyomdok_test.moc"

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/cegvalt.h"
+#include "app/composition.h"
 #include "base/versions.h"
 #include "app/globals.h"
 #include "app/main_window.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
   app::install_menu();
 
   app::main_window window;
-  app::entry_screen() = [] { return app::open_cegvalt(); };
+  app::entry_screen() = [] { return app::open_cegvalt(app::program_entry_context()); };
   if (app::foprog_start(app::main_session(), std::filesystem::current_path(), window, app::messages(),
                         app::program_services()) == app::startup_result::stop)
     return 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cegvalt.h"
+#include "app/composition.h"
 #include "app/chapter_hooks.h"
 #include "app/find_replace.h"
 #include "app/globals.h"
@@ -205,7 +206,7 @@ void default_cegkarb() {
 
 menu_form_hooks program_forms() {
   menu_form_hooks h;
-  h.cegvalt = [] { open_cegvalt(); };
+  h.cegvalt = [] { open_cegvalt(program_entry_context()); };
   h.cegkarb = default_cegkarb;
   h.meret = [] { open_meret(); };
   h.indexel = [] { open_indexel(); };

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The menu's rebuild dialog "Állományok rendezése": asks every other user to leave the
 // client, and on "Rendezés" rebuilds the open client-year's container and index tags with the
 // progress window. When the container cannot be deleted (another user is inside) the message
@@ -46,6 +47,9 @@ class indexel : public ui::sform {
 
   void done(int result) override;
 
+  // Ends the event loop when the database cannot be opened again; empty: quit_program.
+  std::function<void()> end_program;
+
  private:
   xbase::session& tables_;
   store::rebuild_report report_;
@@ -54,6 +58,6 @@ class indexel : public ui::sform {
 };
 
 // Opens the dialog modally (the menu's "Adatok rendezése").
-void open_indexel();
+void open_indexel(std::function<void()> end_program = {});
 
 }  // namespace app

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
 
   app::reset_main_session(std::filesystem::current_path());
   app::install_shell_hooks();
-  app::install_menu();
+  app::install_menu(app::program_forms());
 
   app::main_window window;
   app::entry_screen() = [] { return app::open_cegvalt(app::program_entry_context()); };

@@ -688,7 +688,7 @@ class entry_screen_test : public QObject {
     ctx = app::program_entry_context();
     ctx.end_program = [this] { ++program_ends; };
     app::install_shell_hooks();
-    app::install_menu();
+    app::install_menu(app::program_forms());
     app::main_window mw;
     mw.show();
     mw.rebuild_menu();

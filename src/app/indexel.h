@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 // The menu's rebuild dialog "Állományok rendezése": asks every other user to leave the
 // client, and on "Rendezés" rebuilds the open client-year's container and index tags with the
 // progress window. When the container cannot be deleted (another user is inside) the message
@@ -8,6 +7,8 @@
 // However the dialog closes, the client-year's database is opened again, shared; when that
 // fails the open-error message is shown and the program ends, as after a backup, since the
 // menu cannot go on without its database.
+
+#include <functional>
 
 #include "store/rebuild.h"
 #include "ui/forms.h"

@@ -45,6 +45,12 @@ function(dalvesto_library name)
     list(FILTER sources EXCLUDE REGEX "^${sub}/")
   endforeach()
   add_library(${name} STATIC ${sources})
+  # Automoc scans again only when a file it read last time changes, and a header the glob
+  # has just found is none of them: in an existing build dir a new Q_OBJECT header got no
+  # moc (undefined vtable). The folder's list files are among what it read, so a list file
+  # that is rewritten exactly when the glob finds other files makes it scan again.
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.cmake CONTENT "# ${sources}\n")
+  include(${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.cmake)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${DALVESTO_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS})

@@ -1,9 +1,7 @@
 #include "maintenance_forms/ment.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -11,12 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
-#include <cmath>
 
 #include "ui/controls.h"
-#include "ui/thermometer.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -30,15 +25,6 @@ constexpr const char* number_range_text =
     "Adja meg a kiválasztott sor sorszámát! (1-3 számok közül választhat)";
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// The settings' Windows folders mean a folder of the same name in the home folder; the box
-// shows where the backup really goes.
-QString shown_folder(const std::string& stored, const std::filesystem::path& home) {
-  std::string t = stored;
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  const bool drive = t.size() >= 2 && std::isalpha(static_cast<unsigned char>(t[0])) && t[1] == ':';
-  return drive ? q(local_folder(t, home).string()) : q(t);
-}
 
 }  // namespace
 
@@ -60,28 +46,12 @@ ment::ment(backup_context& ctx, char mode, QWidget* parent)
   cim->setAlignment(Qt::AlignCenter);
   cim->setGeometry(10, 14, 500, 26);
 
-  Label1 = new ui::dravel::kisszov(QStringLiteral("Mentés helye: (Útvonal)"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(20, 56, 360, 20);
-  Text1 = new QLineEdit(this);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setMaxLength(150);
-  Text1->setGeometry(20, 80, 360, 26);
-  Command1 = new ui::bkoszt::nyomo(QStringLiteral("Tallóz ..."), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setToolTip(QStringLiteral("Mentés helyének megadása"));
-  Command1->setGeometry(392, 78, 110, 30);
-  Command1->setAutoDefault(false);
-
-  Label2 = new ui::dravel::kisszov(QStringLiteral("Tömörítő program"), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setGeometry(20, 124, 140, 20);
-  Text2 = new QLineEdit(this);
-  Text2->setObjectName(QStringLiteral("Text2"));
-  Text2->setMaxLength(1);
-  Text2->setAlignment(Qt::AlignCenter);
-  Text2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), Text2));
-  Text2->setGeometry(164, 121, 30, 26);
+  const parts::path_rows rows = parts::make_path_rows(this, QStringLiteral("Mentés helye: (Útvonal)"), 520);
+  Label1 = rows.label1;
+  Text1 = rows.text1;
+  Command1 = rows.browse;
+  Label2 = rows.label2;
+  Text2 = rows.number;
 
   Optiongroup1 = new QGroupBox(this);
   Optiongroup1->setObjectName(QStringLiteral("Optiongroup1"));
@@ -130,7 +100,7 @@ ment::ment(backup_context& ctx, char mode, QWidget* parent)
   setFixedSize(520, 296);
 
   // Opening: the settings, shared; the folder and the archiver come from them.
-  opened_ = open_settings();
+  opened_ = parts::open_settings(ctx_);
   if (opened_) {
     xbase::table& b = ctx_.tables.area("beall");
     std::string folder = "C:\\MENTPENZ";
@@ -139,7 +109,7 @@ ment::ment(backup_context& ctx, char mode, QWidget* parent)
       if (b.has_field("mentm")) folder = b.str("mentm");
       if (b.has_field("mentpr")) number = b.num("mentpr");
     }
-    Text1->setText(shown_folder(folder, ctx_.home));
+    Text1->setText(parts::shown_folder(folder, ctx_.home));
     // A number an older version stored outside 1…3 starts as 7-Zip.
     set_number(current_archiver_number(number));
   } else {
@@ -149,35 +119,12 @@ ment::ment(backup_context& ctx, char mode, QWidget* parent)
   Text1->setFocus();
 }
 
-ment::~ment() {
-  if (ctx_.tables.used("beall")) (void)ctx_.tables.close("beall");
-}
-
-bool ment::open_settings() {
-  if (ctx_.tables.used("beall")) return true;
-  const auto file = xbase::find_case_insensitive(ctx_.tables.environment(), ctx_.program, "beall.dbf");
-  return ui::nyithiba([&] { return ctx_.tables.use(file.string(), xbase::share_mode::shared, "beall"); },
-                      ctx_.msg());
-}
+ment::~ment() { parts::close_settings(ctx_); }
 
 void ment::set_number(int n) {
   vt_ = n;
   if (Text2->text() != QString::number(n)) Text2->setText(QString::number(n));
-  colour_options();
-}
-
-void ment::colour_options() {
-  const QRadioButton* chosen = vt_ == 1 ? Option1 : vt_ == 2 ? Option2 : vt_ == 3 ? Option3 : nullptr;
-  for (QRadioButton* o : {Option1, Option2, Option3}) {
-    const bool on = o == chosen;
-    o->setChecked(on);
-    QFont f = o->font();
-    f.setBold(on);
-    o->setFont(f);
-    QPalette p = o->palette();
-    p.setColor(QPalette::WindowText, on ? QColor(0, 0, 255) : QColor(0, 0, 0));
-    o->setPalette(p);
-  }
+  parts::colour_options({Option1, Option2, Option3}, vt_);
 }
 
 bool ment::eventFilter(QObject* watched, QEvent* event) {
@@ -223,7 +170,7 @@ bool ment::mentes_click() {
   r.archiver = n;
   r.home = ctx_.home;
   r.locator = ctx_.locator;
-  result_ = run_backup(ctx_.tables, r, *this);
+  result_ = run_backup(ctx_.tables, r, view_);
   switch (result_.outcome) {
     case backup_outcome::written:
       accept();
@@ -235,35 +182,12 @@ bool ment::mentes_click() {
       break;
   }
   // The backup closed the settings: open them again for another try, or close.
-  if (!open_settings()) reject();
+  if (!parts::open_settings(ctx_)) reject();
   return false;
 }
 
-void ment::archiver_started(const std::string& title) {
-  delete progress_;
-  progress_ = new ui::thermometer(QStringLiteral("Dalvesto"), q(title), 0, this);
-  progress_->setWindowModality(Qt::ApplicationModal);
-  progress_->lblTask->setText(QStringLiteral("Kis türelmet kérek!"));
-  ticks_ = 0;
-  progress_->set_percentage(0);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-bool ment::archiver_running() {
-  // The archiver tells nothing of its progress: the bar creeps towards its end.
-  ++ticks_;
-  if (progress_ != nullptr) progress_->set_percentage(int(95.0 * (1.0 - std::exp(-ticks_ / 60.0))));
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  return true;
-}
-
-void ment::archiver_finished() {
-  delete progress_;
-  progress_ = nullptr;
-}
-
 void ment::done(int result) {
-  if (ctx_.tables.used("beall")) (void)ctx_.tables.close("beall");
+  parts::close_settings(ctx_);
   ui::sform::done(result);
 }
 

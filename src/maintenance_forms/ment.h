@@ -9,6 +9,7 @@
 #include <string>
 
 #include "maintenance/backup.h"
+#include "maintenance_forms/archive_parts.h"
 #include "ui/forms.h"
 
 class QGroupBox;
@@ -53,7 +54,7 @@ struct backup_context {
   ui::messenger& msg() const { return messages != nullptr ? *messages : ui::dialogs(); }
 };
 
-class ment : public ui::sform, private maintenance::archive_view {
+class ment : public ui::sform {
   Q_OBJECT
 
  public:
@@ -86,14 +87,8 @@ class ment : public ui::sform, private maintenance::archive_view {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  ui::messenger& messages() override { return ctx_.msg(); }
-  void archiver_started(const std::string& title) override;
-  bool archiver_running() override;
-  void archiver_finished() override;
 
-  bool open_settings();
   void set_number(int n);
-  void colour_options();
   void browse();
 
   backup_context& ctx_;
@@ -102,8 +97,7 @@ class ment : public ui::sform, private maintenance::archive_view {
   bool opened_ = false;
   bool checking_ = false;
   maintenance::backup_result result_;
-  ui::thermometer* progress_ = nullptr;
-  int ticks_ = 0;
+  parts::form_view view_{this, ctx_};
 };
 
 // Test hook: called with the form as soon as its modal loop runs. Empty: none.

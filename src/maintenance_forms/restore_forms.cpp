@@ -1,9 +1,7 @@
 #include "maintenance_forms/restore_forms.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -11,12 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <cmath>
 
 #include "ui/controls.h"
-#include "ui/thermometer.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -28,17 +24,7 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string rtrim(std::string t) {
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
-
-// The settings' Windows folders stand for folders of the home folder.
-QString shown_folder(const std::string& stored, const fs::path& home) {
-  const std::string t = rtrim(stored);
-  const bool drive = t.size() >= 2 && std::isalpha(static_cast<unsigned char>(t[0])) && t[1] == ':';
-  return drive ? q(local_folder(t, home).string()) : q(t);
-}
+using parts::shown_folder;
 
 std::function<void(archive_form&)>& form_hook() {
   static std::function<void(archive_form&)> h;
@@ -68,28 +54,12 @@ archive_form::archive_form(backup_context& ctx, design d, QWidget* parent)
   cim->setAlignment(Qt::AlignCenter);
   cim->setWordWrap(true);
   cim->setGeometry(10, 10, 540, 40);
-  Label1 = new ui::dravel::kisszov(d_.path_label, this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(20, 56, 400, 20);
-  Text1 = new QLineEdit(this);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setMaxLength(std::max(d_.path_length, 150));
-  Text1->setGeometry(20, 80, 400, 26);
-  Command1 = new ui::bkoszt::nyomo(QStringLiteral("Tallóz ..."), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setToolTip(QStringLiteral("Mentés helyének megadása"));
-  Command1->setGeometry(432, 78, 110, 30);
-  Command1->setAutoDefault(false);
-
-  Label2 = new ui::dravel::kisszov(QStringLiteral("Tömörítő program"), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setGeometry(20, 124, 140, 20);
-  Text2 = new QLineEdit(this);
-  Text2->setObjectName(QStringLiteral("Text2"));
-  Text2->setMaxLength(1);
-  Text2->setAlignment(Qt::AlignCenter);
-  Text2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), Text2));
-  Text2->setGeometry(164, 121, 30, 26);
+  const parts::path_rows rows = parts::make_path_rows(this, d_.path_label, 560);
+  Label1 = rows.label1;
+  Text1 = rows.text1;
+  Command1 = rows.browse;
+  Label2 = rows.label2;
+  Text2 = rows.number;
   Text2->installEventFilter(this);
 
   Optiongroup1 = new QGroupBox(this);
@@ -137,7 +107,7 @@ archive_form::archive_form(backup_context& ctx, design d, QWidget* parent)
   });
   setFixedSize(560, 296);
 
-  opened_ = open_settings();
+  opened_ = parts::open_settings(ctx_);
   if (opened_) {
     xbase::table& b = ctx_.tables.area("beall");
     if (b.go_top() && !b.eof()) {
@@ -148,35 +118,12 @@ archive_form::archive_form(backup_context& ctx, design d, QWidget* parent)
   set_number(d_.first);
 }
 
-archive_form::~archive_form() {
-  if (ctx_.tables.used("beall")) (void)ctx_.tables.close("beall");
-}
-
-bool archive_form::open_settings() {
-  if (ctx_.tables.used("beall")) return true;
-  const auto file = xbase::find_case_insensitive(ctx_.tables.environment(), ctx_.program, "beall.dbf");
-  return ui::nyithiba([&] { return ctx_.tables.use(file.string(), xbase::share_mode::shared, "beall"); },
-                      ctx_.msg());
-}
+archive_form::~archive_form() { parts::close_settings(ctx_); }
 
 void archive_form::set_number(int n) {
   vt_ = n;
   if (Text2->text() != QString::number(n)) Text2->setText(QString::number(n));
-  colour_options();
-}
-
-void archive_form::colour_options() {
-  for (int i = 0; i < options.size(); ++i) {
-    QRadioButton* o = options[i];
-    const bool on = i + 1 == vt_;
-    o->setChecked(on);
-    QFont f = o->font();
-    f.setBold(on);
-    o->setFont(f);
-    QPalette p = o->palette();
-    p.setColor(QPalette::WindowText, on ? QColor(0, 0, 255) : QColor(0, 0, 0));
-    o->setPalette(p);
-  }
+  parts::colour_options(options, vt_);
 }
 
 bool archive_form::eventFilter(QObject* watched, QEvent* event) {
@@ -208,44 +155,32 @@ bool archive_form::action_click() {
     return true;
   }
   // The work closed the settings: open them again for another try, or close.
-  if (!open_settings()) {
+  if (!parts::open_settings(ctx_)) {
     reject();
     return true;
   }
   return false;
 }
 
-void archive_form::archiver_started(const std::string& title) {
-  delete progress_;
-  progress_ = new ui::thermometer(QStringLiteral("Dalvesto"), q(title), 0, this);
-  progress_->setWindowModality(Qt::ApplicationModal);
-  progress_->lblTask->setText(QStringLiteral("Kis türelmet kérek!"));
-  ticks_ = 0;
-  progress_->set_percentage(0);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-bool archive_form::archiver_running() {
-  ++ticks_;
-  if (progress_ != nullptr) progress_->set_percentage(int(95.0 * (1.0 - std::exp(-ticks_ / 60.0))));
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  return true;
-}
-
-void archive_form::archiver_finished() {
-  delete progress_;
-  progress_ = nullptr;
-}
-
 void archive_form::done(int result) {
-  if (ctx_.tables.used("beall")) (void)ctx_.tables.close("beall");
+  parts::close_settings(ctx_);
   ui::sform::done(result);
+}
+
+// ---- the restores ----
+
+bool restore_form::finish(restore_outcome outcome) {
+  last_ = outcome;
+  if (last_ == restore_outcome::refused_input) Text1->setFocus();
+  if (last_ != restore_outcome::restored) return false;
+  if (ctx_.end_program) ctx_.end_program();
+  return true;
 }
 
 // ---- visszat ----
 
 visszat::visszat(backup_context& ctx, QWidget* parent)
-    : archive_form(
+    : restore_form(
           ctx,
           design{"visszat",
                  QStringLiteral("Visszatöltés"),
@@ -286,17 +221,13 @@ bool visszat::run() {
   r.archiver = number();
   r.home = ctx_.home;
   r.locator = ctx_.locator;
-  last_ = run_restore(ctx_.tables, r, *this);
-  if (last_ == restore_outcome::refused_input) Text1->setFocus();
-  if (last_ != restore_outcome::restored) return false;
-  if (ctx_.end_program) ctx_.end_program();
-  return true;
+  return finish(run_restore(ctx_.tables, r, view_));
 }
 
 // ---- visszatr ----
 
 visszatr::visszatr(backup_context& ctx, QWidget* parent)
-    : archive_form(ctx,
+    : restore_form(ctx,
                    design{"visszatr",
                           QStringLiteral("Visszatöltés korábbi verziójú programból készült mentésből"),
                           QStringLiteral("Visszatöltendő adatok (mentes.par; pl. 00115.arj) mappája:"),
@@ -334,11 +265,7 @@ bool visszatr::run() {
   r.archiver = number();
   r.home = ctx_.home;
   r.locator = ctx_.locator;
-  last_ = run_legacy_restore(ctx_.tables, r, *this);
-  if (last_ == restore_outcome::refused_input) Text1->setFocus();
-  if (last_ != restore_outcome::restored) return false;
-  if (ctx_.end_program) ctx_.end_program();
-  return true;
+  return finish(run_legacy_restore(ctx_.tables, r, view_));
 }
 
 // ---- mentregi ----
@@ -388,7 +315,7 @@ bool mentregi::run() {
   r.archiver = number();
   r.home = ctx_.home;
   r.locator = ctx_.locator;
-  switch (run_legacy_backup(ctx_.tables, r, *this)) {
+  switch (run_legacy_backup(ctx_.tables, r, view_)) {
     case legacy_backup_outcome::refused_input:
       Text1->setFocus();
       return false;

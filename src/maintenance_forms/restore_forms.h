@@ -12,7 +12,7 @@
 
 namespace maintenance_forms {
 
-class archive_form : public ui::sform, private maintenance::archive_view {
+class archive_form : public ui::sform {
   Q_OBJECT
 
  public:
@@ -52,17 +52,11 @@ class archive_form : public ui::sform, private maintenance::archive_view {
   virtual void browse() = 0;
   backup_context& ctx_;
   int number() const { return vt_; }
-  bool open_settings();
   void set_number(int n);
   std::string stored_folder_;
   double stored_number_ = 1;
 
  private:
-  ui::messenger& messages() override { return ctx_.msg(); }
-  void archiver_started(const std::string& title) override;
-  bool archiver_running() override;
-  void archiver_finished() override;
-  void colour_options();
   friend class visszat;
   friend class visszatr;
   friend class mentregi;
@@ -71,36 +65,40 @@ class archive_form : public ui::sform, private maintenance::archive_view {
   int vt_ = 1;
   bool opened_ = false;
   bool checking_ = false;
-  ui::thermometer* progress_ = nullptr;
-  int ticks_ = 0;
+  parts::form_view view_{this, ctx_};
 };
 
-class visszat final : public archive_form {
+// What the two restores share: the outcome of the last try, and what a restore that was
+// done leads to.
+class restore_form : public archive_form {
+ public:
+  using archive_form::archive_form;
+  maintenance::restore_outcome last() const { return last_; }
+
+ protected:
+  // Keeps the outcome; true (the form closes, the program is to end) when restored.
+  bool finish(maintenance::restore_outcome outcome);
+  maintenance::restore_outcome last_ = maintenance::restore_outcome::stopped;
+};
+
+class visszat final : public restore_form {
   Q_OBJECT
  public:
   explicit visszat(backup_context& ctx, QWidget* parent = nullptr);
-  maintenance::restore_outcome last() const { return last_; }
 
  protected:
   bool run() override;
   void browse() override;
-
- private:
-  maintenance::restore_outcome last_ = maintenance::restore_outcome::stopped;
 };
 
-class visszatr final : public archive_form {
+class visszatr final : public restore_form {
   Q_OBJECT
  public:
   explicit visszatr(backup_context& ctx, QWidget* parent = nullptr);
-  maintenance::restore_outcome last() const { return last_; }
 
  protected:
   bool run() override;
   void browse() override;
-
- private:
-  maintenance::restore_outcome last_ = maintenance::restore_outcome::stopped;
 };
 
 class mentregi final : public archive_form {

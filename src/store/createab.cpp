@@ -148,7 +148,9 @@ status build_table(const fs::path& folder, const table_layout& layout, const cre
     STORE_TRY(t.append_blank());
     STORE_TRY(fill_row(t, layout, c, samples, missing));
   }
-  for (const auto& tag : layout.tags) STORE_TRY(t.create_tag(tag.name, tag.key));
+  std::vector<xbase::tag_def> tags;
+  for (const auto& tag : layout.tags) tags.push_back({tag.name, tag.key, {}, false});
+  STORE_TRY(t.create_tags(tags));
   return t.close();
 }
 

@@ -334,9 +334,16 @@ struct index_file::impl {
 
   // Specs of the current tags: entries read back, or recomputed from the records (`walk`)
   // for the tags in `rebuild` and for any whose pages cannot be read.
+  // A tag being made: its spec (no entries yet) and the compiled expressions that fill it.
+  struct new_tag {
+    spec s;
+    key_expr key;
+    std::optional<key_expr> cond;
+    bool unique = false;
+  };
+
   status collect(std::vector<spec>& out, const std::vector<tag_state*>& keep, bool rebuild_all,
-                 const record_walker* walk, spec* extra, const key_expr* extra_key,
-                 const key_expr* extra_cond, bool extra_unique) {
+                 const record_walker* walk, std::vector<new_tag>* extras) {
     struct job {
       std::size_t index;
       const key_expr* key;
@@ -369,10 +376,11 @@ struct index_file::impl {
       }
       out.push_back(std::move(s));
     }
-    if (extra) {
-      jobs.push_back({out.size(), extra_key, extra_cond, extra_unique});
-      out.push_back(std::move(*extra));
-    }
+    if (extras)
+      for (new_tag& x : *extras) {
+        jobs.push_back({out.size(), &x.key, x.cond ? &*x.cond : nullptr, x.unique});
+        out.push_back(std::move(x.s));
+      }
     if (!jobs.empty()) {
       if (auto st = (*walk)([&](std::uint32_t recno, std::string_view record) {
             for (const job& j : jobs) {
@@ -655,39 +663,56 @@ bool index_file::has_tag(std::string_view name) const {
 
 status index_file::create_tag(std::string_view name, std::string_view key_text, std::string_view for_text,
                               bool unique, const record_walker& walk) {
-  const std::string up = upper_ascii(name);
-  if (!valid_tag_name(up))
-    return status::error(error_kind::invalid, p_->what + ": tag name '" + std::string(name) +
-                                                  "' must be 1 to 10 letters, digits or _");
-  auto k = key_expr::compile(key_text, p_->layout);
-  if (!k) return k.get_status();
-  std::optional<key_expr> c;
-  if (!for_text.empty()) {
-    auto r = key_expr::compile(for_text, p_->layout);
-    if (!r) return r.get_status();
-    if (r->type() != detail::key_type::logical)
-      return status::error(error_kind::invalid,
-                           "FOR condition '" + std::string(for_text) + "' is not logical");
-    c = std::move(r.value());
+  return create_tags({{std::string(name), std::string(key_text), std::string(for_text), unique}}, walk);
+}
+
+status index_file::create_tags(const std::vector<tag_def>& defs, const record_walker& walk) {
+  if (defs.empty()) return status::ok();
+  std::vector<impl::new_tag> made;
+  made.reserve(defs.size());
+  for (const tag_def& d : defs) {
+    const std::string up = upper_ascii(d.name);
+    if (!valid_tag_name(up))
+      return status::error(error_kind::invalid, p_->what + ": tag name '" + d.name +
+                                                    "' must be 1 to 10 letters, digits or _");
+    for (const auto& m : made)
+      if (m.s.name == up) return status::error(error_kind::invalid, p_->what + ": tag " + up + " given twice");
+    auto k = key_expr::compile(d.key, p_->layout);
+    if (!k) return k.get_status();
+    std::optional<key_expr> c;
+    if (!d.for_expr.empty()) {
+      auto r = key_expr::compile(d.for_expr, p_->layout);
+      if (!r) return r.get_status();
+      if (r->type() != detail::key_type::logical)
+        return status::error(error_kind::invalid, "FOR condition '" + d.for_expr + "' is not logical");
+      c = std::move(r.value());
+    }
+    impl::spec s;
+    s.name = up;
+    s.trail = k->trail_byte();
+    s.hdr.key_length = static_cast<std::uint16_t>(k->key_length());
+    s.hdr.options = static_cast<std::uint8_t>(detail::kOptCompact | detail::kOptCompound |
+                                              (d.unique ? detail::kOptUnique : 0) | (c ? detail::kOptFor : 0) |
+                                              (k->nullable() ? detail::kOptNullable : 0));
+    s.hdr.key_expr = d.key;
+    s.hdr.for_expr = d.for_expr;
+    s.entries.key_length = k->key_length();
+    made.push_back({std::move(s), std::move(k.value()), std::move(c), d.unique});
   }
   impl::guard g;
   if (auto st = p_->begin(true); !st) return st;
   g.p = p_.get();
+  // Tags of the same name are replaced; the records are read once for all the new tags, and
+  // the index file is written once.
   std::vector<tag_state*> keep;
-  for (auto& t : p_->tags)
-    if (t->name != up) keep.push_back(t.get());
-  impl::spec s;
-  s.name = up;
-  s.trail = k->trail_byte();
-  s.hdr.key_length = static_cast<std::uint16_t>(k->key_length());
-  s.hdr.options = static_cast<std::uint8_t>(detail::kOptCompact | detail::kOptCompound |
-                                            (unique ? detail::kOptUnique : 0) | (c ? detail::kOptFor : 0) |
-                                            (k->nullable() ? detail::kOptNullable : 0));
-  s.hdr.key_expr = std::string(key_text);
-  s.hdr.for_expr = std::string(for_text);
-  s.entries.key_length = k->key_length();
+  for (auto& t : p_->tags) {
+    bool replaced = false;
+    for (const auto& m : made)
+      if (t->name == m.s.name) replaced = true;
+    if (!replaced) keep.push_back(t.get());
+  }
   std::vector<impl::spec> specs;
-  if (auto st = p_->collect(specs, keep, false, &walk, &s, &*k, c ? &*c : nullptr, unique); !st) return st;
+  if (auto st = p_->collect(specs, keep, false, &walk, &made); !st) return st;
   return p_->write_image(specs);
 }
 
@@ -701,7 +726,7 @@ status index_file::delete_tag(std::string_view name) {
   for (auto& x : p_->tags)
     if (x.get() != t.value()) keep.push_back(x.get());
   std::vector<impl::spec> specs;
-  if (auto st = p_->collect(specs, keep, false, nullptr, nullptr, nullptr, nullptr, false); !st) return st;
+  if (auto st = p_->collect(specs, keep, false, nullptr, nullptr); !st) return st;
   return p_->write_image(specs);
 }
 
@@ -710,7 +735,7 @@ status index_file::rebuild(const record_walker& walk) {
   if (auto st = p_->begin(true); !st) return st;
   g.p = p_.get();
   std::vector<impl::spec> specs;
-  if (auto st = p_->collect(specs, p_->all_tags(), true, &walk, nullptr, nullptr, nullptr, false); !st)
+  if (auto st = p_->collect(specs, p_->all_tags(), true, &walk, nullptr); !st)
     return st;
   return p_->write_image(specs);
 }

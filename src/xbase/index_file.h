@@ -49,6 +49,8 @@ class index_file {
   std::string why_unusable(std::string_view name) const;
   status create_tag(std::string_view name, std::string_view key_expr, std::string_view for_expr, bool unique,
                     const record_walker& walk);
+  // Several tags in one pass over the records and one write of the file.
+  status create_tags(const std::vector<tag_def>& defs, const record_walker& walk);
   status delete_tag(std::string_view name);
   status rebuild(const record_walker& walk);  // every tag anew from the records
 

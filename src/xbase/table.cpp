@@ -1469,6 +1469,11 @@ std::vector<tag_info> table::tags() const { return p_->idx ? p_->idx->tags() : s
 
 status table::create_tag(std::string_view name, std::string_view key_expr, std::string_view for_expr,
                          bool unique) {
+  return create_tags({{std::string(name), std::string(key_expr), std::string(for_expr), unique}});
+}
+
+status table::create_tags(const std::vector<tag_def>& defs) {
+  if (defs.empty()) return status::ok();
   bool up = false;
   if (auto st = p_->exclusive_use(up); !st) return st;
   status st = [&]() -> status {
@@ -1484,7 +1489,7 @@ status table::create_tag(std::string_view name, std::string_view key_expr, std::
     }
     if ((p_->h.info.flags & 0x01) == 0)
       if (auto r = p_->write_flags(static_cast<std::uint8_t>(p_->h.info.flags | 0x01)); !r) return r;
-    return p_->idx->create_tag(name, key_expr, for_expr, unique, p_->walker());
+    return p_->idx->create_tags(defs, p_->walker());
   }();
   p_->end_exclusive_use(up);
   return st;

@@ -72,6 +72,14 @@ struct header_info {
   std::string backlink;
 };
 
+// A tag to create: name, key expression, FOR condition (empty: none).
+struct tag_def {
+  std::string name;
+  std::string key;
+  std::string for_expr;
+  bool unique = false;
+};
+
 class index_file;  // the structural .cdx; internal
 
 class table {
@@ -173,6 +181,9 @@ class table {
   std::vector<tag_info> tags() const;
   status create_tag(std::string_view name, std::string_view key_expr, std::string_view for_expr = {},
                     bool unique = false);
+  // The same for several tags at once: the records are read once and the index file is
+  // written once, whatever the number of tags. Nothing changes when any definition is bad.
+  status create_tags(const std::vector<tag_def>& defs);
   status delete_tag(std::string_view name);
   status delete_all_tags();  // also removes the .cdx file
   status reindex();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "maintenance/archive_view.h"
+#include "support/message_recorder.h"
 
 namespace backup_testing {
 
@@ -29,10 +30,8 @@ bool have_7za();
 std::string seven_zip_program();
 
 // Records every message; questions are answered from `answers` ("Nem" when none is left).
-class recording_view : public maintenance::archive_view, public ui::messenger {
+class recording_view : public maintenance::archive_view, public support::message_recorder {
  public:
-  std::vector<std::string> shown;
-  std::vector<bool> answers;
   int started = 0, ticks = 0, finished = 0;
   std::function<bool()> on_tick;
 
@@ -43,34 +42,6 @@ class recording_view : public maintenance::archive_view, public ui::messenger {
     return on_tick ? on_tick() : true;
   }
   void archiver_finished() override { ++finished; }
-
-  void uzen1(const std::string& a) override { shown.push_back("uzen1: " + a); }
-  void uzen12(const std::string& a, const std::string& b) override {
-    shown.push_back("uzen12: " + a + " | " + b);
-  }
-  void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
-    shown.push_back("uzen13: " + a + " | " + b + " | " + c);
-  }
-  bool uzen22i(const std::string& a, const std::string& b) override {
-    return ask("uzen22i: " + a + " | " + b);
-  }
-  bool uzen22h(const std::string& a, const std::string& b) override {
-    return ask("uzen22h: " + a + " | " + b);
-  }
-  bool uzen23h(const std::string& a, const std::string& b, const std::string& c) override {
-    return ask("uzen23h: " + a + " | " + b + " | " + c);
-  }
-  bool uzen3(const std::string& a) override { return ask("uzen3: " + a); }
-  void warning(const std::string& t) override { shown.push_back("warning: " + t); }
-
- private:
-  bool ask(const std::string& line) {
-    shown.push_back(line);
-    if (answers.empty()) return false;
-    const bool a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
 };
 
 }  // namespace backup_testing

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "backup_fixture.h"
+#include "program_test.h"
 #include "maintenance/backup.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -82,20 +83,12 @@ TEST(backup_settings, stored_archiver_numbers_outside_the_range_start_as_7zip) {
   EXPECT_EQ(maintenance::current_archiver_number(-1), 1);
 }
 
-class backup_fixture : public ::testing::Test {
+class backup_fixture : public backup_testing::program_test {
  protected:
-  support::temp_folder tmp{"dalvesto-backup"};
-  fs::path program = tmp / "prog";
+  backup_fixture() : program_test("dalvesto-backup") {}
   fs::path target = tmp / "mentések";
-  xbase::session tables{program};
-  backup_testing::recording_view view;
-  std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
 
-  void SetUp() override {
-    backup_testing::make_program(program);
-    tables.settings().lock_retry_ms = 300;
-  }
-  void TearDown() override { setenv("PATH", saved_path.c_str(), 1); }
+  void SetUp() override { make_program_folder(); }
 
   // As the menu leaves it: the database open shared, the settings open in the form.
   void open_as_the_menu_does() {
@@ -104,17 +97,7 @@ class backup_fixture : public ::testing::Test {
   }
 
   maintenance::backup_request request(char mode, int archiver = 1) {
-    maintenance::backup_request r;
-    r.mode = mode;
-    r.program = program;
-    r.client_year = program / "00115";
-    r.code = "001";
-    r.year = 2015;
-    r.folder_text = target.string();
-    r.archiver = archiver;
-    r.home = tmp.path();
-    r.now = at(2015, 5, 31, 10, 15, 0);
-    return r;
+    return backup_request_for(mode, target, archiver, at(2015, 5, 31, 10, 15, 0));
   }
 
   // The data-set files of a folder, as a listing of the folder finds them.
@@ -268,7 +251,7 @@ TEST_F(backup_fixture, folder_checks_refuse_before_anything_is_written) {
   open_as_the_menu_does();
   struct check_case {
     std::string typed;
-    std::vector<bool> answers;
+    std::deque<bool> answers;
     strings shown;
   } cases[] = {
       {"   ", {}, {"uzen1: Adja meg a mentés helyét!"}},

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "backup_fixture.h"
+#include "program_test.h"
 #include "maintenance/backup.h"
 #include "maintenance/restore.h"
 #include "store/entry.h"
@@ -57,33 +58,19 @@ struct yes_entry : store::entry_dialogs {
   bool ask3(const std::string&, const std::string&, const std::string&) override { return true; }
 };
 
-class restore_fixture : public ::testing::Test {
+class restore_fixture : public backup_testing::program_test {
  protected:
-  support::temp_folder tmp{"dalvesto-restore"};
-  fs::path program = tmp / "prog";
+  restore_fixture() : program_test("dalvesto-restore") {}
   fs::path backups = tmp / "mentes";
-  xbase::session tables{program};
-  backup_testing::recording_view view;
-  std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
 
   void SetUp() override {
     if (!backup_testing::have_7za()) GTEST_SKIP() << "7za missing (scripts/setup installs p7zip-full)";
-    backup_testing::make_program(program);
+    make_program_folder();
     fs::create_directories(backups);
-    tables.settings().lock_retry_ms = 300;
   }
-  void TearDown() override { setenv("PATH", saved_path.c_str(), 1); }
 
   fs::path backup(char mode) {
-    maintenance::backup_request r;
-    r.mode = mode;
-    r.program = program;
-    r.client_year = program / "00115";
-    r.code = "001";
-    r.year = 2015;
-    r.folder_text = backups.string();
-    r.home = tmp.path();
-    r.now = may_31();
+    const auto r = backup_request_for(mode, backups, 1, may_31());
     auto res = maintenance::run_backup(tables, r, view);
     EXPECT_EQ(res.outcome, maintenance::backup_outcome::written);
     return res.archive;
@@ -386,7 +373,7 @@ TEST_F(restore_fixture, names_and_kinds_are_checked_before_any_archiver_runs) {
   struct name_case {
     std::string file;
     int archiver;
-    std::vector<bool> answers;
+    std::deque<bool> answers;
     std::string last;
   } cases[] = {
       {"", 1, {}, "uzen1: Adja meg a visszatöltendő fájlt!"},

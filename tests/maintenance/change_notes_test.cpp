@@ -5,10 +5,11 @@
 #include <QTemporaryDir>
 
 #include "maintenance/change_notes.h"
-#include "other_process.h"
 #include "report/render.h"
 #include "support.h"
 #include "support/files.h"
+#include "support/message_recorder.h"
+#include "support/other_process.h"
 #include "support/temp_folder.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -16,18 +17,8 @@
 namespace maintenance_test {
 namespace {
 
-class quiet_messenger : public ui::messenger {
- public:
-  std::vector<std::string> shown;
-  void uzen1(const std::string& a) override { shown.push_back(a); }
-  void uzen12(const std::string& a, const std::string&) override { shown.push_back(a); }
-  void uzen13(const std::string& a, const std::string&, const std::string&) override { shown.push_back(a); }
-  bool uzen22i(const std::string&, const std::string&) override { return false; }
-  bool uzen22h(const std::string&, const std::string&) override { return false; }
-  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return false; }
-  bool uzen3(const std::string&) override { return false; }
-  void warning(const std::string& a) override { shown.push_back(a); }
-};
+using quiet_messenger = support::message_recorder;
+using support::other_process;
 
 // Tabs as "<TAB>" and line ends as "<CR><LF>", one text line per line of the golden file.
 std::string visible(const std::string& text) {

@@ -7,9 +7,10 @@
 #include <cstdlib>
 
 #include "maintenance/update_check.h"
-#include "other_process.h"
 #include "support.h"
 #include "support/files.h"
+#include "support/message_recorder.h"
+#include "support/other_process.h"
 #include "support/temp_folder.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -17,18 +18,8 @@
 namespace maintenance_test {
 namespace {
 
-class recording_messenger : public ui::messenger {
- public:
-  std::vector<std::string> shown;
-  void uzen1(const std::string& a) override { shown.push_back(a); }
-  void uzen12(const std::string& a, const std::string&) override { shown.push_back(a); }
-  void uzen13(const std::string& a, const std::string&, const std::string&) override { shown.push_back(a); }
-  bool uzen22i(const std::string&, const std::string&) override { return false; }
-  bool uzen22h(const std::string&, const std::string&) override { return false; }
-  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return false; }
-  bool uzen3(const std::string&) override { return false; }
-  void warning(const std::string& a) override { shown.push_back(a); }
-};
+using recording_messenger = support::message_recorder;
+using support::other_process;
 
 TEST(update_switch, turns_the_check_off_and_dbfread_reads_false) {
   support::temp_folder program;
@@ -92,7 +83,7 @@ TEST(update_switch, an_exclusive_hold_shows_the_open_error_and_changes_nothing) 
   s.settings().lock_retry_ms = 600;
   recording_messenger m;
   EXPECT_FALSE(maintenance::switch_off_figyel(s, program.path(), m));
-  EXPECT_EQ(m.shown, std::vector<std::string>{ui::open_error_text});
+  EXPECT_EQ(m.shown, std::vector<std::string>{std::string("uzen12: ") + ui::open_error_text + " | "});
   other.go_on();
 }
 

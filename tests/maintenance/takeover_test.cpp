@@ -14,10 +14,11 @@
 
 #include "../store_flows/old_data_sets.h"
 #include "maintenance/takeover.h"
-#include "other_process.h"
 #include "store/layouts.h"
 #include "support/files.h"
 #include "support/forwarding_env.h"
+#include "support/message_recorder.h"
+#include "support/other_process.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
@@ -36,39 +37,7 @@ using maintenance::takeover_outcome;
   } while (0)
 
 // Records what the take-over shows; the questions take the queued answers ("Nem" when none).
-class recorder : public ui::messenger {
- public:
-  std::vector<std::string> shown;
-  std::deque<bool> answers;
-
-  void uzen1(const std::string& a) override { shown.push_back("uzen1: " + a); }
-  void uzen12(const std::string& a, const std::string& b) override {
-    shown.push_back("uzen12: " + a + " | " + b);
-  }
-  void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
-    shown.push_back("uzen13: " + a + " | " + b + " | " + c);
-  }
-  bool uzen22i(const std::string& a, const std::string& b) override {
-    return ask("uzen22i: " + a + " | " + b);
-  }
-  bool uzen22h(const std::string& a, const std::string& b) override {
-    return ask("uzen22h: " + a + " | " + b);
-  }
-  bool uzen23h(const std::string& a, const std::string& b, const std::string& c) override {
-    return ask("uzen23h: " + a + " | " + b + " | " + c);
-  }
-  bool uzen3(const std::string& a) override { return ask("uzen3: " + a); }
-  void warning(const std::string& text) override { shown.push_back("warning: " + text); }
-
- private:
-  bool ask(const std::string& line) {
-    shown.push_back(line);
-    if (answers.empty()) return false;
-    const bool a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
+using recorder = support::message_recorder;
 
 const std::string q1 =
     std::string("uzen22h: ") + maintenance::question1_line1 + " | " + maintenance::question1_line2;
@@ -131,7 +100,7 @@ std::string engine_rows(const fs::path& dbf) {
 class holder {
  public:
   holder(const fs::path& dbf, xbase::share_mode mode)
-      : other_([dbf, mode](const maintenance_test::other_process::stepper& step) {
+      : other_([dbf, mode](const support::other_process::stepper& step) {
           auto t = xbase::table::open(dbf, {mode, false});
           step(t ? 'h' : 'x');
         }) {
@@ -141,7 +110,7 @@ class holder {
   bool holding() const { return holding_; }
 
  private:
-  maintenance_test::other_process other_;
+  support::other_process other_;
   bool holding_ = false;
 };
 

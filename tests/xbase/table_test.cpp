@@ -1,4 +1,5 @@
 // Creating, opening, navigating and changing tables.
+#include <algorithm>
 #include <cstring>
 
 #include "test_util.h"
@@ -346,6 +347,131 @@ TEST(table_create, nullable_fields_hold_null) {
   EXPECT_FALSE(t->is_null("nev"));
   EXPECT_TRUE(t->is_null("szam"));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(t->get("szam")));
+}
+
+// Several tags made at once: the same tags as made one by one, in one write of the index.
+struct tags_at_once : ::testing::Test {
+  temp_dir dir;
+  const std::vector<tag_def> defs = {{"VNEV", "UPPER(VNEV)", "", false},
+                                     {"KOD", "STR(SOR,5)+VNEV", "", false},
+                                     {"OSSZ", "OSSZEG", "OSSZEG > 0", false},
+                                     {"EGYED", "SOR", "", true}};
+
+  void fill(const fs::path& p) {
+    ASSERT_TRUE(table::create(p, {C("VNEV", 20), N("OSSZEG", 8, 2), N("SOR", 5), M("JEGYZ")}).is_ok());
+    auto t = open_or_die(p);
+    ASSERT_TRUE(t);
+    const std::vector<std::string> names = {"Őz", "alma", "Ábel", "zebra", "Éva", "ÖT", "béka", "alma"};
+    for (std::size_t i = 0; i < 600; ++i) {
+      XB_OK(t->append_blank());
+      XB_OK(t->replace("vnev", names[i % names.size()] + std::to_string(i % 37)));
+      XB_OK(t->replace("osszeg", static_cast<double>(i % 11) - 4.5));
+      XB_OK(t->replace("sor", static_cast<int>(i % 200)));
+      XB_OK(t->replace("jegyz", "sor " + std::to_string(i)));
+    }
+    XB_OK(t->close());
+  }
+  // Every tag in its order, as record numbers, with the tag descriptions.
+  static std::string orders(const fs::path& p) {
+    auto t = open_or_die(p);
+    if (!t) return "not opened";
+    std::string out;
+    for (const auto& g : t->tags()) {
+      out += g.name + "|" + g.key + "|" + g.for_expr + "|" + (g.unique ? "u" : "") + ":";
+      must(t->set_order(g.name));
+      must(t->go_top());
+      while (!t->eof()) {
+        out += std::to_string(t->recno()) + ",";
+        must(t->skip(1));
+      }
+      out += "\n";
+    }
+    must(t->verify());
+    return out;
+  }
+};
+
+TEST_F(tags_at_once, equal_the_tags_made_one_by_one_and_independent_readers_still_read_the_table) {
+  fill(dir / "egyes.dbf");
+  fill(dir / "egyben.dbf");
+  {
+    auto t = open_or_die(dir / "egyes.dbf");
+    ASSERT_TRUE(t);
+    for (const auto& d : defs) XB_OK(t->create_tag(d.name, d.key, d.for_expr, d.unique));
+    XB_OK(t->close());
+  }
+  {
+    auto t = open_or_die(dir / "egyben.dbf");
+    ASSERT_TRUE(t);
+    XB_OK(t->create_tags(defs));
+    // Appends after the creation keep every tag current.
+    XB_OK(t->append_blank());
+    XB_OK(t->replace("vnev", "Új"));
+    XB_OK(t->replace("osszeg", 3.0));
+    XB_OK(t->replace("sor", 999));
+    XB_OK(t->close());
+  }
+  {
+    auto t = open_or_die(dir / "egyes.dbf");
+    ASSERT_TRUE(t);
+    XB_OK(t->append_blank());
+    XB_OK(t->replace("vnev", "Új"));
+    XB_OK(t->replace("osszeg", 3.0));
+    XB_OK(t->replace("sor", 999));
+    XB_OK(t->close());
+  }
+  const std::string one_by_one = orders(dir / "egyes.dbf");
+  EXPECT_EQ(orders(dir / "egyben.dbf"), one_by_one);
+  EXPECT_NE(one_by_one.find("EGYED|SOR||u:"), std::string::npos);
+
+  if (have_program("/usr/bin/python3")) {
+    auto r = run({"/usr/bin/python3", "-c",
+                  "import sys, dbfread\n"
+                  "t = dbfread.DBF(sys.argv[1], encoding='cp1250', load=True)\n"
+                  "print(len(t.records), t.records[2]['VNEV'], t.records[600]['SOR'], t.records[5]['JEGYZ'])\n",
+                  (dir / "egyben.dbf").string()});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "601 Ábel2 999 sor 5\n");
+  }
+  if (have_program("/usr/bin/dbf_dump")) {
+    auto r = run({"/usr/bin/dbf_dump", "--fs", "|", (dir / "egyben.dbf").string()});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 601);
+  }
+}
+
+TEST_F(tags_at_once, replace_tags_of_the_same_name_and_keep_the_others) {
+  fill(dir / "t.dbf");
+  auto t = open_or_die(dir / "t.dbf");
+  ASSERT_TRUE(t);
+  XB_OK(t->create_tags({defs[0], defs[1]}));
+  XB_OK(t->create_tags({{"KOD", "SOR", "", false}, defs[2]}));
+  XB_OK(t->close());
+  auto again = open_or_die(dir / "t.dbf");
+  ASSERT_TRUE(again);
+  std::vector<std::string> got;
+  for (const auto& g : again->tags()) got.push_back(g.name + "=" + g.key);
+  EXPECT_EQ(got, (std::vector<std::string>{"KOD=SOR", "OSSZ=OSSZEG", "VNEV=UPPER(VNEV)"}));
+  XB_OK(again->verify());
+}
+
+TEST_F(tags_at_once, a_bad_definition_changes_nothing) {
+  fill(dir / "t.dbf");
+  auto t = open_or_die(dir / "t.dbf");
+  ASSERT_TRUE(t);
+  XB_OK(t->create_tag("VNEV", "VNEV"));
+  const std::vector<std::vector<tag_def>> bad = {
+      {defs[1], {"ROSSZ", "NINCSILYEN", "", false}},  // unknown field
+      {defs[1], {"KOD", "SOR", "", false}},           // one name twice
+      {defs[1], {"túl_hosszú_név", "SOR", "", false}},
+      {defs[1], {"FELT", "SOR", "SOR + 1", false}},  // a FOR condition that is not logical
+  };
+  for (const auto& b : bad) {
+    EXPECT_FALSE(t->create_tags(b).is_ok()) << b[1].name;
+    ASSERT_EQ(t->tags().size(), 1u) << b[1].name;
+  }
+  XB_OK(t->verify());
+  XB_OK(t->close());
 }
 
 }  // namespace

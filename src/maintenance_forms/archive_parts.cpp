@@ -1,0 +1,107 @@
+#include "maintenance_forms/archive_parts.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <cmath>
+
+#include "maintenance_forms/ment.h"
+#include "ui/controls.h"
+#include "ui/thermometer.h"
+#include "xbase/session.h"
+
+namespace maintenance_forms::parts {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+QString shown_folder(const std::string& stored, const std::filesystem::path& home) {
+  std::string t = stored;
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  const bool drive = t.size() >= 2 && std::isalpha(static_cast<unsigned char>(t[0])) && t[1] == ':';
+  return drive ? q(maintenance::local_folder(t, home).string()) : q(t);
+}
+
+bool open_settings(backup_context& ctx) {
+  if (ctx.tables.used("beall")) return true;
+  const auto file = xbase::find_case_insensitive(ctx.tables.environment(), ctx.program, "beall.dbf");
+  return ui::nyithiba([&] { return ctx.tables.use(file.string(), xbase::share_mode::shared, "beall"); },
+                      ctx.msg());
+}
+
+void close_settings(backup_context& ctx) {
+  if (ctx.tables.used("beall")) (void)ctx.tables.close("beall");
+}
+
+path_rows make_path_rows(QWidget* form, const QString& path_label, int width) {
+  path_rows r{};
+  r.label1 = new ui::dravel::kisszov(path_label, form);
+  r.label1->setObjectName(QStringLiteral("Label1"));
+  r.label1->setGeometry(20, 56, width - 160, 20);
+  r.text1 = new QLineEdit(form);
+  r.text1->setObjectName(QStringLiteral("Text1"));
+  r.text1->setMaxLength(150);
+  r.text1->setGeometry(20, 80, width - 160, 26);
+  r.browse = new ui::bkoszt::nyomo(QStringLiteral("Tallóz ..."), form);
+  r.browse->setObjectName(QStringLiteral("Command1"));
+  r.browse->setToolTip(QStringLiteral("Mentés helyének megadása"));
+  r.browse->setGeometry(width - 128, 78, 110, 30);
+  r.browse->setAutoDefault(false);
+
+  r.label2 = new ui::dravel::kisszov(QStringLiteral("Tömörítő program"), form);
+  r.label2->setObjectName(QStringLiteral("Label2"));
+  r.label2->setGeometry(20, 124, 140, 20);
+  r.number = new QLineEdit(form);
+  r.number->setObjectName(QStringLiteral("Text2"));
+  r.number->setMaxLength(1);
+  r.number->setAlignment(Qt::AlignCenter);
+  r.number->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), r.number));
+  r.number->setGeometry(164, 121, 30, 26);
+  return r;
+}
+
+void colour_options(const QList<QRadioButton*>& options, int chosen) {
+  for (int i = 0; i < options.size(); ++i) {
+    QRadioButton* o = options[i];
+    const bool on = i + 1 == chosen;
+    o->setChecked(on);
+    QFont f = o->font();
+    f.setBold(on);
+    o->setFont(f);
+    QPalette p = o->palette();
+    p.setColor(QPalette::WindowText, on ? QColor(0, 0, 255) : QColor(0, 0, 0));
+    o->setPalette(p);
+  }
+}
+
+ui::messenger& form_view::messages() { return ctx_.msg(); }
+
+void form_view::archiver_started(const std::string& title) {
+  delete bar_;
+  bar_ = new ui::thermometer(QStringLiteral("Dalvesto"), q(title), 0, owner_);
+  bar_->setWindowModality(Qt::ApplicationModal);
+  bar_->lblTask->setText(QStringLiteral("Kis türelmet kérek!"));
+  ticks_ = 0;
+  bar_->set_percentage(0);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool form_view::archiver_running() {
+  ++ticks_;
+  if (bar_ != nullptr) bar_->set_percentage(int(95.0 * (1.0 - std::exp(-ticks_ / 60.0))));
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return true;
+}
+
+void form_view::archiver_finished() {
+  delete bar_;
+  bar_ = nullptr;
+}
+
+}  // namespace maintenance_forms::parts

@@ -9,16 +9,16 @@ namespace app {
 
 namespace {
 
-maintenance_forms::backup_context context() {
+maintenance_forms::backup_context context(std::function<void()> end_program) {
   maintenance_forms::backup_context ctx(main_session());
   ctx.program = g().pakonyv;
   ctx.client_year = g().pkonyv;
   ctx.code = g().pvkod;
   ctx.year = g().pev;
   ctx.messages = &messages();
-  ctx.end_program = [] {
-    if (menu_forms().end_program)
-      menu_forms().end_program();
+  ctx.end_program = [end = std::move(end_program)] {
+    if (end)
+      end();
     else
       quit_program();
   };
@@ -27,18 +27,18 @@ maintenance_forms::backup_context context() {
 
 }  // namespace
 
-void open_ment(char mode) {
-  auto ctx = context();
+void open_ment(char mode, std::function<void()> end_program) {
+  auto ctx = context(std::move(end_program));
   maintenance_forms::open_ment(ctx, mode);
 }
 
-void open_visszat() {
-  auto ctx = context();
+void open_visszat(std::function<void()> end_program) {
+  auto ctx = context(std::move(end_program));
   maintenance_forms::open_visszat(ctx);
 }
 
-void open_visszatr() {
-  auto ctx = context();
+void open_visszatr(std::function<void()> end_program) {
+  auto ctx = context(std::move(end_program));
   maintenance_forms::open_visszatr(ctx);
 }
 

@@ -49,28 +49,6 @@ std::string padded_code(const QString& text) {
 
 std::string year_text(int year) { return std::to_string(year); }
 
-void default_pick(xbase::session& tables, const std::string& start) {
-  store_forms::register_context ctx(tables);
-  ctx.program = g().pakonyv;
-  ctx.pverzio = g().pverzio;
-  ctx.messages = &messages();
-  ctx.billkod = &g().billkod;
-  ctx.patvalt = &g().patvalt;
-  ctx.lock_menu = [] { g().menutilt = true; };
-  store_forms::pick_client(ctx, start, current_cegvalt());
-}
-
-cegvalt_hooks program_hooks() {
-  cegvalt_hooks h;
-  h.pick_client = default_pick;
-  h.set_caption = [](const std::string& caption) {
-    if (main_window* w = main_window::instance()) w->set_caption(caption);
-  };
-  h.set_marks = [](const std::array<bool, 6>& marks) { set_chapter_marks(marks); };
-  h.end_program = [] { quit_program(); };
-  return h;
-}
-
 bool open_settings(xbase::session& s, const std::filesystem::path& program) {
   return nyithiba([&] { return store::settings::open(s, program); });
 }
@@ -81,13 +59,6 @@ bool is_focus_move(const QFocusEvent* e) {
 }
 
 }  // namespace
-
-cegvalt_hooks& entry_hooks() {
-  static cegvalt_hooks h = program_hooks();
-  return h;
-}
-
-void reset_cegvalt_hooks() { entry_hooks() = program_hooks(); }
 
 std::optional<bool> read_figyel(xbase::session& s, const std::filesystem::path& program, bool& opened) {
   opened = open_settings(s, program);
@@ -105,7 +76,8 @@ std::optional<bool> switch_figyel(xbase::session& s, const std::filesystem::path
   return out;
 }
 
-cegvalt::cegvalt(QWidget* parent) : ui::kep1(parent, &main_session()) {
+cegvalt::cegvalt(entry_context ctx, QWidget* parent)
+    : ui::kep1(parent, &main_session()), ctx_(std::move(ctx)) {
   setObjectName(QStringLiteral("cegvalt"));
   setWindowTitle(QString::fromUtf8(ui::program_title));
   setFixedSize(500, 270);
@@ -265,7 +237,7 @@ void cegvalt::pick() {
   xbase::session& s = main_session();
   cegny();
   if (!s.used("ceg")) return;
-  entry_hooks().pick_client(s, start);
+  if (ctx_.pick_client) ctx_.pick_client(s, start);
   if (g().billkod != 13) return;
   xbase::table* ceg = s.find("ceg");
   if (ceg == nullptr || ceg->eof()) return;
@@ -406,7 +378,7 @@ void cegvalt::close_screen() {
 void cegvalt::end_program() {
   closing_allowed_ = true;
   close();
-  entry_hooks().end_program();
+  if (ctx_.end_program) ctx_.end_program();
 }
 
 void cegvalt::kilep_click() { end_program(); }
@@ -460,8 +432,8 @@ void cegvalt::belep_click() {
   if (res.outcome == store::entry_outcome::refused) return;
 
   if (res.outcome == store::entry_outcome::entered) {
-    entry_hooks().set_caption(res.caption);
-    entry_hooks().set_marks(res.marks);
+    if (ctx_.set_caption) ctx_.set_caption(res.caption);
+    if (ctx_.set_marks) ctx_.set_marks(res.marks);
   }
   entered_ = true;
   close_screen();
@@ -538,11 +510,11 @@ void cegvalt::switch_update_check() {
   if (s.used("ceg")) (void)s.select("ceg");
 }
 
-bool open_cegvalt() {
-  auto* screen = new cegvalt;
+bool open_cegvalt(entry_context ctx) {
+  auto* screen = new cegvalt(ctx);
   if (!screen->opening()) {
     delete screen;
-    entry_hooks().end_program();
+    if (ctx.end_program) ctx.end_program();
     return false;
   }
   open_screen() = screen;

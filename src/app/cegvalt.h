@@ -41,10 +41,10 @@ class session;
 
 namespace app {
 
-// What the screen hands on to the rest of the program; the defaults are the program's own
-// (the client picker, the main window's caption, the menu's chapter marks and the end of the
-// event loop). Tests replace them.
-struct cegvalt_hooks {
+// What the screen hands on to the rest of the program. The program's own filling (the client
+// picker, the main window's caption, the menu's chapter marks and the end of the event loop)
+// is made in app/composition.cpp; a test fills its own. An empty function means nothing to do.
+struct entry_context {
   // The client picker, modal, on the register "ceg" of `tables`, starting at `start_code`.
   // Leaves g().billkod (13 chosen) and the register on the chosen client.
   std::function<void(xbase::session& tables, const std::string& start_code)> pick_client;
@@ -53,9 +53,6 @@ struct cegvalt_hooks {
   // Ends the event loop (the program ends once the handler returns).
   std::function<void()> end_program;
 };
-// The hooks in force; reset_cegvalt_hooks() puts the program's own back.
-cegvalt_hooks& entry_hooks();
-void reset_cegvalt_hooks();
 
 // The stored update-check switch `figyel` of the settings table in `program`: nullopt when
 // the table has no such column or cannot be opened (the open-error message was shown then).
@@ -70,7 +67,7 @@ class cegvalt : public ui::kep1 {
   Q_OBJECT
 
  public:
-  explicit cegvalt(QWidget* parent = nullptr);
+  explicit cegvalt(entry_context ctx, QWidget* parent = nullptr);
   ~cegvalt() override;
 
   // The steps of the opening: the menu lock, the update-check switch from the settings,
@@ -121,6 +118,7 @@ class cegvalt : public ui::kep1 {
   void read_year();
   void set_switch_caption(bool figyel);
 
+  entry_context ctx_;
   bool closing_allowed_ = false;
   bool entered_ = false;
 };
@@ -129,7 +127,7 @@ class cegvalt : public ui::kep1 {
 // "Átlépés másik ügyfélre"). When it cannot open (the settings table or the register cannot
 // be opened), the open-error message has been shown, the event loop is told to end, and the
 // result is false: at start-up the caller does not enter the event loop.
-bool open_cegvalt();
+bool open_cegvalt(entry_context ctx);
 // The entry screen while it is open, else null.
 cegvalt* current_cegvalt();
 

@@ -34,7 +34,7 @@ bool open_chapter_form(const std::string& form) {
   return true;
 }
 
-void add_chapter_forms(menu_form_hooks& h) {
+void add_chapter_forms(menu_context& h) {
   for (const chapter_forms::chapter_entry& e : chapter_forms::chapter_catalog()) {
     const std::string form = e.form;
     h.chapters.at(static_cast<std::size_t>(e.menu_bar - 1)) = [form] { open_chapter_form(form); };

@@ -12,6 +12,6 @@ namespace app {
 // that form is not part of the program (yet).
 bool open_chapter_form(const std::string& form);
 // Sets the menu's chapter bars of the chapter forms that exist.
-void add_chapter_forms(menu_form_hooks& h);
+void add_chapter_forms(menu_context& h);
 
 }  // namespace app

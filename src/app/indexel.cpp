@@ -68,8 +68,8 @@ void indexel::done(int result) {
     const std::string dbc = (g().pkonyv / "penzab.dbc").string();
     reopened_ = nyithiba([&] { return tables_.open_database(dbc, xbase::share_mode::shared); });
     if (!reopened_) {
-      if (menu_forms().end_program)
-        menu_forms().end_program();
+      if (end_program)
+        end_program();
       else
         quit_program();
     }
@@ -77,8 +77,9 @@ void indexel::done(int result) {
   ui::sform::done(result);
 }
 
-void open_indexel() {
+void open_indexel(std::function<void()> end_program) {
   indexel dialog;
+  dialog.end_program = std::move(end_program);
   dialog.exec();
 }
 

@@ -8,6 +8,8 @@
 // fails the open-error message is shown and the program ends, as after a backup, since the
 // menu cannot go on without its database.
 
+#include <functional>
+
 #include "store/rebuild.h"
 #include "ui/forms.h"
 
@@ -46,6 +48,9 @@ class indexel : public ui::sform {
 
   void done(int result) override;
 
+  // Ends the event loop when the database cannot be opened again; empty: quit_program.
+  std::function<void()> end_program;
+
  private:
   xbase::session& tables_;
   store::rebuild_report report_;
@@ -54,6 +59,6 @@ class indexel : public ui::sform {
 };
 
 // Opens the dialog modally (the menu's "Adatok rendezése").
-void open_indexel();
+void open_indexel(std::function<void()> end_program = {});
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/cegvalt.h"
+#include "app/composition.h"
 #include "base/versions.h"
 #include "app/globals.h"
 #include "app/main_window.h"
@@ -28,10 +29,10 @@ int main(int argc, char** argv) {
 
   app::reset_main_session(std::filesystem::current_path());
   app::install_shell_hooks();
-  app::install_menu();
+  app::install_menu(app::program_forms());
 
   app::main_window window;
-  app::entry_screen() = [] { return app::open_cegvalt(); };
+  app::entry_screen() = [] { return app::open_cegvalt(app::program_entry_context()); };
   if (app::foprog_start(app::main_session(), std::filesystem::current_path(), window, app::messages(),
                         app::program_services()) == app::startup_result::stop)
     return 0;

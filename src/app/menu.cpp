@@ -55,12 +55,6 @@ menu_state& state() {
 
 bool locked() { return g().menutilt; }
 
-void end_program() {
-  if (menu_forms().end_program)
-    menu_forms().end_program();
-  else
-    quit_program();
-}
 
 // ---- the edit pad: the commands act on the control that has the focus ----
 
@@ -180,48 +174,12 @@ void close_all() { said_if_lost(main_session().close_all(false)); }
 
 // After a backup or restore: the client-year folder is current again and its database open,
 // shared; when it cannot be opened the program ends.
-void reopen_database() {
+void reopen_database(const menu_context& forms) {
   xbase::session& s = main_session();
   said_if_lost(s.close_all(false));
   s.set_current_folder(g().pkonyv);
   const std::string dbc = (g().pkonyv / "penzab.dbc").string();
-  if (!nyithiba([&] { return s.open_database(dbc, xbase::share_mode::shared); })) end_program();
-}
-
-void default_cegkarb() {
-  store_forms::register_context ctx(main_session());
-  ctx.program = g().pakonyv;
-  ctx.client_year = g().pkonyv;
-  ctx.pverzio = g().pverzio;
-  ctx.messages = &messages();
-  ctx.billkod = &g().billkod;
-  ctx.patvalt = &g().patvalt;
-  ctx.set_caption = [](const std::string& caption) {
-    if (main_window* w = main_window::instance()) w->set_caption(caption);
-  };
-  ctx.lock_menu = [] { g().menutilt = true; };
-  store_forms::edit_client(ctx, false, false);
-}
-
-menu_form_hooks program_forms() {
-  menu_form_hooks h;
-  h.cegvalt = [] { open_cegvalt(); };
-  h.cegkarb = default_cegkarb;
-  h.meret = [] { open_meret(); };
-  h.indexel = [] { open_indexel(); };
-  h.nyito = [] { open_nyito(); };
-  h.ment = [](char mode) { open_ment(mode); };
-  h.visszat = [] { open_visszat(); };
-  h.visszatr = [] { open_visszatr(); };
-  h.modos = [] { open_change_notes(); };
-  h.nevj = [] { open_about_box(); };
-  h.rtfnyom = [] { open_rtf_form(); };
-  h.nyomitt = [] { open_print_dialog(); };
-  h.mellekl = [](int annex) { open_annex_form(annex); };
-  h.kerdesek = [] { open_questionnaire(); };
-  h.end_program = [] { quit_program(); };
-  add_chapter_forms(h);
-  return h;
+  if (!nyithiba([&] { return s.open_database(dbc, xbase::share_mode::shared); })) end_program(forms);
 }
 
 // Refreshes the lock's look whenever the pointer or a key may be about to use the menu.
@@ -312,13 +270,6 @@ void apply_marks() {
 
 }  // namespace
 
-menu_form_hooks& menu_forms() {
-  static menu_form_hooks h = program_forms();
-  return h;
-}
-
-void reset_menu_forms() { menu_forms() = program_forms(); }
-
 void set_chapter_marks(const std::array<bool, 6>& marks) {
   state().marks = marks;
   apply_marks();
@@ -389,7 +340,14 @@ std::string backup_question(const std::string& code, int year) {
   return code + " kódú ügyfél " + y + " évi adatainak mentése?";
 }
 
-void kilepes() {
+void end_program(const menu_context& forms) {
+  if (forms.end_program)
+    forms.end_program();
+  else
+    quit_program();
+}
+
+void kilepes(const menu_context& forms) {
   xbase::session& s = main_session();
   const auto folder = g().pkonyv;
   // The entry counter down by one under the record lock; silent when it cannot be had.
@@ -400,13 +358,13 @@ void kilepes() {
   if (store::nobody_else_inside(s, folder)) {
     const bool backup = uzen22i(backup_question(g().pvkod, g().pev), "");
     said_if_lost(s.close_all(false));
-    if (backup && menu_forms().ment) menu_forms().ment('A');
+    if (backup && forms.ment) forms.ment('A');
   }
   // The end.
-  end_program();
+  end_program(forms);
 }
 
-void menu(main_window& window, QMenuBar& bar) {
+void menu(main_window& window, QMenuBar& bar, std::shared_ptr<menu_context> forms) {
   (void)window;
   menu_state& st = state();
   st.bar = &bar;
@@ -415,44 +373,45 @@ void menu(main_window& window, QMenuBar& bar) {
   st.chapter_bars = {};
   st.marks = {};  // a new bar carries no marks
   bar.installEventFilter(watcher());
-  menu_form_hooks& h = menu_forms();
-  auto has = [](auto& hook) { return [&hook] { return static_cast<bool>(hook); }; };
+  const menu_context& h = *forms;
+  // The bar's test reads the opener as it is then; the copy of `forms` keeps it alive.
+  auto has = [&forms](const auto& hook) { return [keep = forms, &hook] { return static_cast<bool>(hook); }; };
 
   // 1 "Ugyfelek"
   QMenu* ugyfelek = add_pad(bar, "&Ugyfelek", "ugyfelek", 1, true);
   add_bar(ugyfelek, QStringLiteral("Átlépés másik ügyfélre"), 1, has(h.cegvalt),
-          [] { menu_forms().cegvalt(); });
-  add_bar(ugyfelek, QStringLiteral("Ügyfél adatainak módosítása"), 2, has(h.cegkarb), [] {
+          [forms] { forms->cegvalt(); });
+  add_bar(ugyfelek, QStringLiteral("Ügyfél adatainak módosítása"), 2, has(h.cegkarb), [forms] {
     allbe();
     if (!cegnyit()) return;
-    menu_forms().cegkarb();
+    forms->cegkarb();
     g().menutilt = false;
   });
 
   // 2 "Előkészítés"
   QMenu* elokeszites = add_pad(bar, "&Előkészítés", "elokeszites", 2, true);
-  add_bar(elokeszites, QStringLiteral("Kérdések a szabályzat elkészítéséhez"), 1, has(h.kerdesek), [] {
+  add_bar(elokeszites, QStringLiteral("Kérdések a szabályzat elkészítéséhez"), 1, has(h.kerdesek), [forms] {
     allbe();
-    menu_forms().kerdesek();
+    forms->kerdesek();
   });
   elokeszites->addSeparator();
-  add_bar(elokeszites, QStringLiteral("Nyitás"), 3, has(h.nyito), [] {
+  add_bar(elokeszites, QStringLiteral("Nyitás"), 3, has(h.nyito), [forms] {
     allbe();
-    menu_forms().nyito();
+    forms->nyito();
   });
   elokeszites->addSeparator();
-  add_bar(elokeszites, QStringLiteral("Módosítások"), 5, has(h.modos), [] {
+  add_bar(elokeszites, QStringLiteral("Módosítások"), 5, has(h.modos), [forms] {
     allbe();
-    menu_forms().modos();
+    forms->modos();
   });
 
   // 3 "Fejezetek": the chapter bars carry the marks.
   QMenu* fejezetek = add_pad(bar, "&Fejezetek", "fejezetek", 3, true);
   for (std::size_t i = 0; i < 6; ++i) {
     QAction* a =
-        add_bar(fejezetek, QString::fromUtf8(chapter_prompts[i]), int(i) + 1, has(h.chapters[i]), [i] {
+        add_bar(fejezetek, QString::fromUtf8(chapter_prompts[i]), int(i) + 1, has(h.chapters[i]), [forms, i] {
           allbe();
-          menu_forms().chapters[i]();
+          forms->chapters[i]();
         });
     // Choosing a bar opens its form; the mark follows the chapter, not the click.
     QObject::connect(a, &QAction::triggered, a, [i] { apply_marks(); });
@@ -463,22 +422,22 @@ void menu(main_window& window, QMenuBar& bar) {
   QMenu* mellekletek = add_pad(bar, "&Mellékletek", "mellekletek", 4, true);
   mellekletek->setStyle(annex_menu_style());
   for (int n = 1; n <= 16; ++n) {
-    add_bar(mellekletek, QString::fromUtf8(annex_prompts[n - 1]), n, has(h.mellekl), [n] {
+    add_bar(mellekletek, QString::fromUtf8(annex_prompts[n - 1]), n, has(h.mellekl), [forms, n] {
       allbe();
-      menu_forms().mellekl(n);
+      forms->mellekl(n);
     });
   }
 
   // 5 "Nyomtatás"
   QMenu* nyomtatas = add_pad(bar, "&Nyomtatás", "nyomtatas", 5, true);
-  add_bar(nyomtatas, QStringLiteral("Nyomtatás"), 1, has(h.nyomitt), [] {
+  add_bar(nyomtatas, QStringLiteral("Nyomtatás"), 1, has(h.nyomitt), [forms] {
     allbe();
-    menu_forms().nyomitt();
+    forms->nyomitt();
   });
   nyomtatas->addSeparator();
-  add_bar(nyomtatas, QStringLiteral("Nyomtatás dokumentumként (rtf formátumban)"), 3, has(h.rtfnyom), [] {
+  add_bar(nyomtatas, QStringLiteral("Nyomtatás dokumentumként (rtf formátumban)"), 3, has(h.rtfnyom), [forms] {
     allbe();
-    menu_forms().rtfnyom();
+    forms->rtfnyom();
   });
 
   // 6 "Szerkesztés": never locked.
@@ -507,57 +466,58 @@ void menu(main_window& window, QMenuBar& bar) {
 
   // 7 "Beállítások"
   QMenu* beallitasok = add_pad(bar, "&Beállítások", "beallitasok", 7, true);
-  add_bar(beallitasok, QStringLiteral("Ablakok mérete"), 1, has(h.meret), [] {
+  add_bar(beallitasok, QStringLiteral("Ablakok mérete"), 1, has(h.meret), [forms] {
     allbe();
-    menu_forms().meret();
+    forms->meret();
   });
 
   // 8 "Karbantartás"
   QMenu* karbantartas = add_pad(bar, "&Karbantartás", "karbantartas", 8, true);
-  add_bar(karbantartas, QStringLiteral("Adatok rendezése"), 1, has(h.indexel), [] {
+  add_bar(karbantartas, QStringLiteral("Adatok rendezése"), 1, has(h.indexel), [forms] {
     allbe();
-    menu_forms().indexel();
+    forms->indexel();
   });
   karbantartas->addSeparator();
-  add_bar(karbantartas, QStringLiteral("Aktuális cég adatainak mentése"), 3, has(h.ment), [] {
+  add_bar(karbantartas, QStringLiteral("Aktuális cég adatainak mentése"), 3, has(h.ment), [forms] {
     allbe();
-    menu_forms().ment('A');
-    reopen_database();
+    forms->ment('A');
+    reopen_database(*forms);
   });
-  add_bar(karbantartas, QStringLiteral("Teljes állomány mentése"), 4, has(h.ment), [] {
+  add_bar(karbantartas, QStringLiteral("Teljes állomány mentése"), 4, has(h.ment), [forms] {
     allbe();
     close_all();
-    menu_forms().ment('T');
-    end_program();
+    forms->ment('T');
+    end_program(*forms);
   });
   karbantartas->addSeparator();
-  add_bar(karbantartas, QStringLiteral("Adatok visszatöltése"), 6, has(h.visszat), [] {
+  add_bar(karbantartas, QStringLiteral("Adatok visszatöltése"), 6, has(h.visszat), [forms] {
     close_all();
-    menu_forms().visszat();
-    reopen_database();
+    forms->visszat();
+    reopen_database(*forms);
   });
-  add_bar(karbantartas, QStringLiteral("Adatok visszatöltése régi mentésből"), 7, has(h.visszatr), [] {
+  add_bar(karbantartas, QStringLiteral("Adatok visszatöltése régi mentésből"), 7, has(h.visszatr), [forms] {
     close_all();
-    menu_forms().visszatr();
-    reopen_database();
+    forms->visszatr();
+    reopen_database(*forms);
   });
   karbantartas->addSeparator();
-  add_bar(karbantartas, QStringLiteral("Névjegy"), 9, has(h.nevj), [] {
+  add_bar(karbantartas, QStringLiteral("Névjegy"), 9, has(h.nevj), [forms] {
     allbe();
-    menu_forms().nevj();
+    forms->nevj();
   });
 
   // 9 "Kilépés": no popup, the pad itself runs the exit.
   QAction* kilep = bar.addAction(QStringLiteral("&Kilépés"));
   kilep->setObjectName(QStringLiteral("pad_9"));
-  QObject::connect(kilep, &QAction::triggered, &bar, guarded([] { kilepes(); }));
+  QObject::connect(kilep, &QAction::triggered, &bar, guarded([forms] { kilepes(*forms); }));
   st.locked_pads.emplace_back(kilep);
 
   refresh_menu_lock();
 }
 
-void install_menu() {
-  main_window::set_menu_builder([](main_window& w, QMenuBar& bar) { menu(w, bar); });
+void install_menu(std::shared_ptr<menu_context> forms) {
+  main_window::set_menu_builder(
+      [forms = std::move(forms)](main_window& w, QMenuBar& bar) { menu(w, bar, forms); });
   qApp->installEventFilter(watcher());
   // The forms set and clear the lock themselves; the bar shows it within a moment even when
   // nobody touches the menu.

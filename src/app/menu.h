@@ -7,11 +7,13 @@
 // afresh whenever it is used: before a pad opens, before a bar's action runs, and whenever
 // the pointer or a key reaches the menu bar.
 //
-// The forms behind some bars are built by other parts of the program; they reach the menu
-// through menu_forms(). A bar whose form is not there yet is shown disabled.
+// The forms behind some bars are built by other parts of the program; the menu gets their
+// openers in a `menu_context` (the program's is filled in app/composition.cpp). A bar whose
+// opener is empty is shown disabled.
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QMenuBar;
@@ -33,9 +35,11 @@ void unlock_menu();
 void lock_menu();
 
 // The menu program: defines `bar` anew (no marks) with the pads, popups and bars.
-void menu(main_window& window, QMenuBar& bar);
-// Makes `menu` the main window's menu builder (start-up).
-void install_menu();
+struct menu_context;
+void menu(main_window& window, QMenuBar& bar, std::shared_ptr<menu_context> forms);
+// Makes `menu` over `forms` the main window's menu builder (start-up). The menu keeps the
+// context and reads an opener as its bar is used, so the holder may change one afterwards.
+void install_menu(std::shared_ptr<menu_context> forms);
 // Shows the lock on the bar: every pad but "Szerkesztés" enabled exactly when the menu is
 // unlocked (and the bar's own form is there).
 void refresh_menu_lock();
@@ -51,14 +55,14 @@ bool cegnyit();
 void menuall();
 // The exit procedure of the pad "Kilépés": lowers the entry counter, closes the database,
 // offers the backup when nobody else is inside the client-year, and ends the event loop.
-void kilepes();
+void kilepes(const menu_context& forms);
 // The backup question of the exit: the client code, " kódú ügyfél ", the year and
 // " évi adatainak mentése?".
 std::string backup_question(const std::string& code, int year);
 
 // The forms of the other parts of the program that the bars open. Empty: the bar is shown
 // disabled. Each is called after the menu's own steps (`allbe` and the like).
-struct menu_form_hooks {
+struct menu_context {
   std::function<void()> cegvalt;  // the entry screen ("Átlépés másik ügyfélre")
   // The client editor on the register's current row (the menu's call: not from the picker,
   // the open client-year's header brought up to date). Defaults to the register forms.
@@ -80,8 +84,7 @@ struct menu_form_hooks {
   // database that cannot be reopened). Defaults to quit_program.
   std::function<void()> end_program;
 };
-// The hooks in force; reset_menu_forms() puts the program's own back.
-menu_form_hooks& menu_forms();
-void reset_menu_forms();
+// Ends the event loop through `forms.end_program`, or quit_program when that is empty.
+void end_program(const menu_context& forms);
 
 }  // namespace app

@@ -7,7 +7,7 @@
 
 namespace app {
 
-void open_nyito() {
+void open_nyito(std::function<void()> end_program) {
   maintenance::nyito_context c;
   c.main = &main_session();
   c.program = g().pakonyv;
@@ -26,9 +26,9 @@ void open_nyito() {
     else
       unlock_menu();
   };
-  c.end_program = [] {
-    if (menu_forms().end_program)
-      menu_forms().end_program();
+  c.end_program = [end = std::move(end_program)] {
+    if (end)
+      end();
     else
       quit_program();
   };

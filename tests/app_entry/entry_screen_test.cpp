@@ -17,6 +17,7 @@
 
 #include "../store_flows/old_data_sets.h"
 #include "app/cegvalt.h"
+#include "app/composition.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/menu.h"
@@ -68,12 +69,13 @@ class entry_screen_test : public QObject {
   int marks_set = 0;
   std::array<bool, 6> last_marks{};
   int program_ends = 0;
+  app::entry_context ctx;  // what the screens under test get: the stand-ins of init()
 
   fs::path folder(const char* name) const { return dir / name; }
 
   // A screen opened as the program opens it, shown and active so that focus moves are real.
   std::unique_ptr<app::cegvalt> screen() {
-    auto w = std::make_unique<app::cegvalt>();
+    auto w = std::make_unique<app::cegvalt>(ctx);
     app::main_session().settings().lock_retry_ms = 300;
     if (!w->opening()) return nullptr;
     w->show();
@@ -136,7 +138,7 @@ class entry_screen_test : public QObject {
   void init() {
     app::reset_globals();
     ui::reset_shell();
-    app::reset_cegvalt_hooks();
+    ctx = {};
     std::string pattern = (fs::temp_directory_path() / "dalvesto-entry-XXXXXX").string();
     QVERIFY(mkdtemp(pattern.data()) != nullptr);
     dir = pattern;
@@ -180,7 +182,7 @@ class entry_screen_test : public QObject {
         d.done(QDialog::Accepted);
       }
     });
-    app::cegvalt_hooks& h = app::entry_hooks();
+    app::entry_context& h = ctx;
     h.pick_client = [this](xbase::session& t, const std::string& start) {
       picker_starts << QString::fromStdString(start);
       // The fake picker chooses client 001 and leaves the register on it.
@@ -200,7 +202,7 @@ class entry_screen_test : public QObject {
 
   void cleanup() {
     ui::set_dialog_hook({});
-    app::reset_cegvalt_hooks();
+    ctx = {};
     ui::reset_shell();
     app::reset_main_session(fs::temp_directory_path());
     fs::remove_all(dir);
@@ -233,7 +235,7 @@ class entry_screen_test : public QObject {
 
   void the_screen_opens_zoomed_by_the_factor() {
     ui::shell().zoom_factor = [] { return 1.5; };
-    app::cegvalt w;
+    app::cegvalt w(ctx);
     QVERIFY(w.zoomed());
     QCOMPARE(w.width(), 750);
     QCOMPARE(w.belep->width(), 180);
@@ -246,7 +248,7 @@ class entry_screen_test : public QObject {
       program_ends = 0;
       auto held = open_table(dir / held_name, xbase::share_mode::exclusive);
       QVERIFY(held);
-      app::cegvalt w;
+      app::cegvalt w(ctx);
       app::main_session().settings().lock_retry_ms = 100;
       QVERIFY2(!w.opening(), held_name);
       QCOMPARE(shown, QStringList{QStringLiteral(
@@ -254,7 +256,7 @@ class entry_screen_test : public QObject {
       held.reset();
       // The program's opener ends the event loop when the screen cannot open.
       held = open_table(dir / held_name, xbase::share_mode::exclusive);
-      QVERIFY(!app::open_cegvalt());
+      QVERIFY(!app::open_cegvalt(ctx));
       QCOMPARE(program_ends, 1);
       QVERIFY(app::current_cegvalt() == nullptr);
     }
@@ -407,8 +409,8 @@ class entry_screen_test : public QObject {
   }
 
   void f1_with_the_program_picker_takes_the_chosen_client() {
-    app::reset_cegvalt_hooks();
-    app::entry_hooks().end_program = [this] { ++program_ends; };
+    ctx = app::program_entry_context();
+    ctx.end_program = [this] { ++program_ends; };
     QStringList seen;
     store_forms::set_form_hook([&seen](store_forms::modal_form& f) {
       if (auto* picker = qobject_cast<store_forms::gyceg*>(&f)) {
@@ -430,7 +432,7 @@ class entry_screen_test : public QObject {
   }
 
   void f1_left_without_a_choice_changes_nothing() {
-    app::entry_hooks().pick_client = [](xbase::session&, const std::string&) { app::g().billkod = 27; };
+    ctx.pick_client = [](xbase::session&, const std::string&) { app::g().billkod = 27; };
     auto w = screen();
     QVERIFY(w);
     QTest::keyClick(w->kodbe, Qt::Key_F1);
@@ -683,10 +685,10 @@ class entry_screen_test : public QObject {
   // --- with the program's own window, menu and hooks ---
 
   void the_main_road_in_the_program_window() {
-    app::reset_cegvalt_hooks();
-    app::entry_hooks().end_program = [this] { ++program_ends; };
+    ctx = app::program_entry_context();
+    ctx.end_program = [this] { ++program_ends; };
     app::install_shell_hooks();
-    app::install_menu();
+    app::install_menu(app::program_forms());
     app::main_window mw;
     mw.show();
     mw.rebuild_menu();
@@ -698,7 +700,7 @@ class entry_screen_test : public QObject {
     };
     for (int round = 0; round < 2; ++round) {
       // The start-up opens the screen, the second time the menu does.
-      QVERIFY(app::open_cegvalt());
+      QVERIFY(app::open_cegvalt(ctx));
       app::cegvalt* w = app::current_cegvalt();
       QVERIFY(w != nullptr);
       QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget()) != nullptr);

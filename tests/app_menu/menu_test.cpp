@@ -21,6 +21,7 @@
 #include <random>
 
 #include "../store_flows/old_data_sets.h"
+#include "app/composition.h"
 #include "app/find_replace.h"
 #include "app/globals.h"
 #include "app/indexel.h"
@@ -77,6 +78,9 @@ QStringList enabled_pads(const QMenuBar* bar) {
 
 class menu_test : public QObject {
   Q_OBJECT
+
+  // The menu's openers as the program fills them; a test replaces the ones it looks at.
+  std::shared_ptr<app::menu_context> forms_ = app::program_forms();
 
   fs::path dir;
   QStringList shown;         // "uzen22i: line1" for every dialog shown
@@ -153,7 +157,7 @@ class menu_test : public QObject {
   void init() {
     app::reset_globals();
     ui::reset_shell();
-    app::reset_menu_forms();
+    forms_ = app::program_forms();
     std::random_device rd;
     dir = fs::temp_directory_path() / ("dalvesto-menu-" + std::to_string(rd()) + std::to_string(rd()));
     testing_old::make_program_folder(dir);
@@ -164,7 +168,7 @@ class menu_test : public QObject {
     app::main_session().settings().lock_retry_ms = 200;
     app::main_session().apply_settings();
     ends = 0;
-    app::menu_forms().end_program = [this] { ++ends; };
+    forms_->end_program = [this] { ++ends; };
     shown.clear();
     answers.clear();
     ui::set_dialog_hook([this](QDialog& d) {
@@ -183,7 +187,7 @@ class menu_test : public QObject {
       d.findChild<QPushButton*>(yes ? QStringLiteral("igen") : QStringLiteral("nem"))->click();
     });
     app::install_shell_hooks();
-    app::install_menu();
+    app::install_menu(forms_);
     window = std::make_unique<app::main_window>();
     window->build_menu();
   }
@@ -192,7 +196,7 @@ class menu_test : public QObject {
     window.reset();
     ui::set_dialog_hook({});
     app::main_window::set_menu_builder({});
-    app::reset_menu_forms();
+    forms_ = app::program_forms();
     ui::reset_shell();
     app::reset_main_session(fs::temp_directory_path());
     std::error_code ec;
@@ -269,7 +273,7 @@ class menu_test : public QObject {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
     window->build_menu();
-    app::menu_forms().mellekl = [](int) {};
+    forms_->mellekl = [](int) {};
     app::unlock_menu();
     window->resize(900, 700);
     window->show();
@@ -304,7 +308,7 @@ class menu_test : public QObject {
   void before_an_entry_only_the_edit_pad_can_be_used() {
     QCOMPARE(enabled_pads(bar()), QStringList{"Szerkesztés"});
     int opened = 0;
-    app::menu_forms().chapters[0] = [&] { ++opened; };
+    forms_->chapters[0] = [&] { ++opened; };
     app::refresh_menu_lock();
     // A bar reached some other way while locked does nothing.
     find_bar(3, 1)->trigger();
@@ -319,7 +323,7 @@ class menu_test : public QObject {
              (QStringList{"Ugyfelek", "Előkészítés", "Fejezetek", "Mellékletek", "Nyomtatás", "Szerkesztés",
                           "Beállítások", "Karbantartás", "Kilépés"}));
     // A chapter form sets the lock as it starts; the bar shows it as soon as the menu is used.
-    app::menu_forms().chapters[1] = [] { app::g().menutilt = true; };
+    forms_->chapters[1] = [] { app::g().menutilt = true; };
     app::refresh_menu_lock();
     QVERIFY(find_bar(3, 2)->isEnabled());
     find_bar(3, 2)->trigger();
@@ -383,7 +387,7 @@ class menu_test : public QObject {
     enter();
     QVERIFY(app::main_session().use("kerd", xbase::share_mode::shared));
     bool kerd_open = false;
-    app::menu_forms().cegvalt = [&] { kerd_open = app::main_session().used("kerd"); };
+    forms_->cegvalt = [&] { kerd_open = app::main_session().used("kerd"); };
     app::refresh_menu_lock();
     find_bar(1, 1)->trigger();
     QVERIFY(kerd_open);
@@ -393,7 +397,7 @@ class menu_test : public QObject {
     enter();
     // With no form behind any bar, only the bars the menu runs itself stay enabled; a form
     // that arrives enables its bar.
-    app::menu_forms() = app::menu_form_hooks{};
+    *forms_ = app::menu_context{};
     app::refresh_menu_lock();
     auto enabled_bars = [&] {
       QStringList enabled;
@@ -403,8 +407,8 @@ class menu_test : public QObject {
       return enabled;
     };
     const QStringList own = enabled_bars();
-    app::menu_forms().nyito = [] {};
-    app::menu_forms().nevj = [] {};
+    forms_->nyito = [] {};
+    forms_->nevj = [] {};
     app::refresh_menu_lock();
     QVERIFY(find_bar(8, 9)->isEnabled());
     QStringList now = enabled_bars();
@@ -418,7 +422,7 @@ class menu_test : public QObject {
     QVERIFY(s.use("kerd", xbase::share_mode::shared));
     std::vector<int> annexes;
     bool tables_closed = false;
-    app::menu_forms().mellekl = [&](int n) {
+    forms_->mellekl = [&](int n) {
       annexes.push_back(n);
       tables_closed = s.aliases().empty() && s.db() != nullptr;  // the database stays open
     };
@@ -458,7 +462,7 @@ class menu_test : public QObject {
     app::set_chapter_mark(3, true);
     QCOMPARE(marks_on_bar(), (std::array<bool, 6>{true, false, true, false, false, true}));
     // Choosing a chapter bar opens its form and leaves the mark as the chapter has it.
-    app::menu_forms().chapters[1] = [] {};
+    forms_->chapters[1] = [] {};
     app::refresh_menu_lock();
     find_bar(3, 2)->trigger();
     find_bar(3, 1)->trigger();
@@ -547,7 +551,7 @@ class menu_test : public QObject {
   void client_editor_opens_on_the_current_client_and_unlocks_after() {
     enter();
     std::string on;
-    app::menu_forms().cegkarb = [&] {
+    forms_->cegkarb = [&] {
       app::g().menutilt = true;  // the editor locks the menu as it loads
       on = xbase::rtrim(app::main_session().area("ceg").str("vkod"));
     };
@@ -610,7 +614,7 @@ class menu_test : public QObject {
     enter();
     set_belep(counter_before);
     std::vector<char> backups;
-    app::menu_forms().ment = [&](char kind) {
+    forms_->ment = [&](char kind) {
       backups.push_back(kind);
       QVERIFY(app::main_session().db() == nullptr);  // every database closed before the backup
     };
@@ -640,7 +644,7 @@ class menu_test : public QObject {
 
   void backup_of_the_client_year_reopens_its_database() {
     enter();
-    app::menu_forms().ment = [&](char) {
+    forms_->ment = [&](char) {
       // The backup closes everything and works from the program folder.
       if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
       app::main_session().set_current_folder(dir);
@@ -658,7 +662,7 @@ class menu_test : public QObject {
     }
     // When the database cannot be opened again the program ends.
     std::unique_ptr<xbase::database> holder;
-    app::menu_forms().ment = [&](char) {
+    forms_->ment = [&](char) {
       if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
       auto db = xbase::database::open(folder() / "penzab.dbc", false);
       QVERIFY(db.is_ok());
@@ -670,7 +674,7 @@ class menu_test : public QObject {
              QStringLiteral("uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait!"));
     // The full backup always ends the program.
     holder.reset();
-    app::menu_forms().ment = [&](char kind) { QCOMPARE(kind, 'T'); };
+    forms_->ment = [&](char kind) { QCOMPARE(kind, 'T'); };
     find_bar(8, 4)->trigger();
     QCOMPARE(ends, 2);
   }
@@ -683,7 +687,7 @@ class menu_test : public QObject {
         QVERIFY(app::main_session().db() == nullptr);
         app::main_session().set_current_folder(dir);
       };
-      (bar_number == 6 ? app::menu_forms().visszat : app::menu_forms().visszatr) = restore;
+      (bar_number == 6 ? forms_->visszat : forms_->visszatr) = restore;
       app::refresh_menu_lock();
       ends = 0;
       find_bar(8, bar_number)->trigger();
@@ -693,7 +697,7 @@ class menu_test : public QObject {
       // A successful restore ended the event loop already; a database that does not open
       // again ends the program here.
       std::unique_ptr<xbase::database> holder;
-      (bar_number == 6 ? app::menu_forms().visszat : app::menu_forms().visszatr) = [&] {
+      (bar_number == 6 ? forms_->visszat : forms_->visszatr) = [&] {
         auto db = xbase::database::open(folder() / "penzab.dbc", false);
         QVERIFY(db.is_ok());
         holder = std::move(db).value();
@@ -709,6 +713,7 @@ class menu_test : public QObject {
     fs::remove(folder() / "kesz.cdx");
     {
       app::indexel dialog;
+      dialog.end_program = forms_->end_program;
       QCOMPARE(dialog.cim->text(), QStringLiteral("Állományok rendezése"));
       QCOMPARE(dialog.Label1->text(),
                QStringLiteral("Ehhez a művelethez az állományok kizárólagos használata szükséges!"));
@@ -734,6 +739,7 @@ class menu_test : public QObject {
     auto other = xbase::database::open(folder() / "penzab.dbc", true);
     QVERIFY(other.is_ok());
     app::indexel dialog;
+    dialog.end_program = forms_->end_program;
     dialog.show();
     dialog.rendezes_click();
     QVERIFY(dialog.isVisible());

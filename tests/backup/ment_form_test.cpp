@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "../store_flows/old_data_sets.h"
+#include "app/composition.h"
 #include "app/backup_menu.h"
 #include "app/globals.h"
 #include "app/menu.h"
@@ -41,6 +42,9 @@ struct yes_dialogs : base::recorder {
 class ment_form_test : public QObject {
   Q_OBJECT
 
+  // The menu's openers as the program fills them; a test replaces the ones it looks at.
+  std::shared_ptr<app::menu_context> forms_ = app::program_forms();
+
   fs::path dir, home;
   QStringList shown;
   std::deque<bool> answers;
@@ -69,7 +73,7 @@ class ment_form_test : public QObject {
   void init() {
     app::reset_globals();
     ui::reset_shell();
-    app::reset_menu_forms();
+    forms_ = app::program_forms();
     std::random_device rd;
     dir = fs::temp_directory_path() / ("dalvesto-ment-" + std::to_string(rd()) + std::to_string(rd()));
     home = dir / "home";
@@ -82,7 +86,7 @@ class ment_form_test : public QObject {
     app::main_session().settings().lock_retry_ms = 200;
     app::main_session().apply_settings();
     ends = 0;
-    app::menu_forms().end_program = [this] { ++ends; };
+    forms_->end_program = [this] { ++ends; };
     shown.clear();
     answers.clear();
     ui::set_dialog_hook([this](QDialog& d) {
@@ -107,7 +111,7 @@ class ment_form_test : public QObject {
     maintenance_forms::set_ment_hook({});
     maintenance_forms::set_archive_form_hook({});
     ui::set_dialog_hook({});
-    app::reset_menu_forms();
+    forms_ = app::program_forms();
     ui::reset_shell();
     app::reset_main_session(fs::temp_directory_path());
     std::error_code ec;
@@ -277,7 +281,7 @@ class ment_form_test : public QObject {
       if (form.isVisible()) form.reject();
     });
     answers = {true};
-    app::open_visszat();
+    app::open_visszat(forms_->end_program);
     QCOMPARE(shown.last(), QStringLiteral("uzen12: Visszatöltés befejeződött."));
     QCOMPARE(ends, 1);
     QCOMPARE(support::read_file(dir / "00115" / "KERD.DBF"), kept);
@@ -312,7 +316,7 @@ class ment_form_test : public QObject {
       if (form.isVisible()) form.reject();  // a failure would leave it open
     });
     answers = {true};
-    app::kilepes();
+    app::kilepes(*forms_);
     QVERIFY(form_seen);
     QCOMPARE(shown, QStringList{"uzen22i: 001 kódú ügyfél 2015 évi adatainak mentése?"});
     QCOMPARE(ends, 1);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/composition.h"
 #include "app/chapter_hooks.h"
 #include "app/globals.h"
 #include "app/menu.h"
@@ -33,6 +34,9 @@ chapter_form* open_form() {
 class p01bevez_chain_test : public QObject {
   Q_OBJECT
 
+  // The menu's openers as the program fills them; a test replaces the ones it looks at.
+  std::shared_ptr<app::menu_context> forms_ = app::program_forms();
+
   std::unique_ptr<chapter_forms_test::data_set> ds_;
   QStringList shown_;
 
@@ -40,7 +44,7 @@ class p01bevez_chain_test : public QObject {
   void init() {
     ds_ = std::make_unique<chapter_forms_test::data_set>();
     app::reset_globals();
-    app::reset_menu_forms();
+    forms_ = app::program_forms();
     app::g().pakonyv = ds_->program();
     app::g().pkonyv = ds_->folder();
     app::g().pmkonyv = ds_->samples();
@@ -60,14 +64,14 @@ class p01bevez_chain_test : public QObject {
   void cleanup() {
     ui::reset_shell();
     ui::set_dialog_hook({});
-    app::reset_menu_forms();
+    forms_ = app::program_forms();
     app::reset_main_session(ds_->program());
     ds_.reset();
   }
 
   void bar_1_and_the_chain_through_every_chapter_form() {
-    QVERIFY(app::menu_forms().chapters[0]);
-    app::menu_forms().chapters[0]();
+    QVERIFY(forms_->chapters[0]);
+    forms_->chapters[0]();
     QPointer<chapter_form> f = open_form();
     QVERIFY(f);
     QCOMPARE(f->objectName(), QStringLiteral("p01bevez"));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/composition.h"
 #include "app/chapter_hooks.h"
 #include "app/globals.h"
 #include "app/main_window.h"
@@ -35,6 +36,9 @@ chapter_form* open_form() {
 class program_test : public QObject {
   Q_OBJECT
 
+  // The menu's openers as the program fills them; a test replaces the ones it looks at.
+  std::shared_ptr<app::menu_context> forms_ = app::program_forms();
+
   std::unique_ptr<chapter_forms_test::data_set> ds_;
   QStringList shown_;
 
@@ -42,7 +46,7 @@ class program_test : public QObject {
   void init() {
     ds_ = std::make_unique<chapter_forms_test::data_set>();
     app::reset_globals();
-    app::reset_menu_forms();
+    forms_ = app::program_forms();
     app::g().pakonyv = ds_->program();
     app::g().pkonyv = ds_->folder();
     app::g().pmkonyv = ds_->samples();
@@ -62,18 +66,18 @@ class program_test : public QObject {
   void cleanup() {
     ui::reset_shell();
     ui::set_dialog_hook({});
-    app::reset_menu_forms();
+    forms_ = app::program_forms();
     app::reset_main_session(ds_->program());
     ds_.reset();
   }
 
   void bar_3_opens_the_form_and_closing_sets_the_mark() {
-    QVERIFY(app::menu_forms().chapters[2]);
+    QVERIFY(forms_->chapters[2]);
     // Each bar opens a form exactly when its chapter's form is in the catalogue.
     for (int bar = 1; bar <= 6; ++bar)
-      QCOMPARE(static_cast<bool>(app::menu_forms().chapters[static_cast<std::size_t>(bar - 1)]),
+      QCOMPARE(static_cast<bool>(forms_->chapters[static_cast<std::size_t>(bar - 1)]),
                chapter_forms::find_chapter_bar(bar) != nullptr);
-    app::menu_forms().chapters[2]();
+    forms_->chapters[2]();
     QPointer<chapter_form> f = open_form();
     QVERIFY(f);
     QCOMPARE(f->objectName(), QStringLiteral("p03szab"));
@@ -92,7 +96,7 @@ class program_test : public QObject {
     auto w = std::make_unique<app::main_window>();
     app::install_shell_hooks();
     w->show();
-    app::menu_forms().chapters[2]();
+    forms_->chapters[2]();
     QCOMPARE(w->screen_area()->subWindowList().size(), 1);
     QMdiSubWindow* sub = w->screen_area()->subWindowList().front();
     QPointer<chapter_form> f = qobject_cast<chapter_form*>(sub->widget());
@@ -105,7 +109,7 @@ class program_test : public QObject {
     QVERIFY(!app::g().menutilt);
     QCOMPARE(ds_->kesz("1301"), std::optional<bool>(true));
     // The program's end with a chapter form open: its closing steps run as well.
-    app::menu_forms().chapters[2]();
+    forms_->chapters[2]();
     f = open_form();
     QVERIFY(f);
     f->undone_button()->click();

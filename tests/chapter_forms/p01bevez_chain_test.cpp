@@ -15,59 +15,20 @@
 #include "app/program.h"
 #include "chapter_forms/catalog.h"
 #include "chapter_forms/frame.h"
-#include "fixture.h"
+#include "program_fixture.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
 
 using chapter_forms::chapter_form;
 
-namespace {
+using chapter_forms_test::open_form;
 
-chapter_form* open_form() {
-  for (QWidget* w : QApplication::allWidgets())
-    if (auto* f = qobject_cast<chapter_form*>(w); f != nullptr && !f->closed()) return f;
-  return nullptr;
-}
-
-}  // namespace
-
-class p01bevez_chain_test : public QObject {
+class p01bevez_chain_test : public chapter_forms_test::program_fixture {
   Q_OBJECT
 
-  // The menu's openers as the program fills them; a test replaces the ones it looks at.
-  std::shared_ptr<app::menu_context> forms_ = app::program_forms();
-
-  std::unique_ptr<chapter_forms_test::data_set> ds_;
-  QStringList shown_;
-
  private slots:
-  void init() {
-    ds_ = std::make_unique<chapter_forms_test::data_set>();
-    app::reset_globals();
-    forms_ = app::program_forms();
-    app::g().pakonyv = ds_->program();
-    app::g().pkonyv = ds_->folder();
-    app::g().pmkonyv = ds_->samples();
-    app::g().pvkod = "001";
-    app::g().pev = 2015;
-    app::reset_main_session(ds_->folder());
-    QVERIFY(app::main_session().use("kerd", xbase::share_mode::shared));
-    app::unlock_menu();
-    shown_.clear();
-    ui::set_dialog_hook([this](QDialog& d) {
-      if (auto* m = qobject_cast<ui::message_dialog*>(&d))
-        shown_ << m->line(1) + QLatin1Char('|') + m->line(2);
-      d.accept();
-    });
-  }
-
-  void cleanup() {
-    ui::reset_shell();
-    ui::set_dialog_hook({});
-    forms_ = app::program_forms();
-    app::reset_main_session(ds_->program());
-    ds_.reset();
-  }
+  void init() { QVERIFY(start()); }
+  void cleanup() { stop(); }
 
   void bar_1_and_the_chain_through_every_chapter_form() {
     QVERIFY(forms_->chapters[0]);

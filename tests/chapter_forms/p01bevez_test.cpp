@@ -15,6 +15,7 @@
 #include "chapter_forms/frame.h"
 #include "chapter_forms/p01bevez.h"
 #include "fixture.h"
+#include "form_helpers.h"
 #include "support/files.h"
 #include "ui/bound.h"
 #include "ui/list_grid.h"
@@ -24,14 +25,10 @@
 using chapter_forms::chapter_form;
 using chapter_forms_test::data_set;
 
+using chapter_forms_test::form_helpers::close_form;
+using chapter_forms_test::form_helpers::q;
+
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-void close_form(QPointer<chapter_form>& f) {
-  if (f) f->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // The bound control of `field` on page p (the same field name is used by several tables).
 template <class W = QWidget>

@@ -17,6 +17,7 @@
 #include "chapter_forms/frame.h"
 #include "chapter_forms/p02szab.h"
 #include "fixture.h"
+#include "form_helpers.h"
 #include "support/files.h"
 #include "ui/bound.h"
 #include "ui/list_grid.h"
@@ -26,50 +27,11 @@ using chapter_forms::chapter_form;
 using chapter_forms_test::data_set;
 namespace texts = chapter_forms::p02szab_texts;
 
+using namespace chapter_forms_test::form_helpers;
+
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const char* t) { return t; }
-
-void close_form(QPointer<chapter_form>& f) {
-  if (f) f->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QLineEdit* box_of(chapter_form* f, const char* field) {
-  return qobject_cast<QLineEdit*>(ui::find_bound(f, QString::fromLatin1(field)));
-}
-
-QPlainTextEdit* editor_of(chapter_form* f, const char* field) {
-  return qobject_cast<QPlainTextEdit*>(ui::find_bound(f, QString::fromLatin1(field)));
-}
-
-QCheckBox* check_of(chapter_form* f, const char* field) {
-  return f->findChild<QCheckBox*>(QStringLiteral("chk_") + QString::fromLatin1(field));
-}
-
 ui::list_grid* grid_on(chapter_form* f, int page) { return f->page(page)->findChild<ui::list_grid*>(); }
-
-QPushButton* button_of(chapter_form* f, const char* field, const char* which) {
-  QWidget* edit = ui::find_bound(f, QString::fromLatin1(field));
-  if (edit == nullptr) return nullptr;
-  const QString name = edit->parentWidget()->objectName() + QLatin1Char('_') + QString::fromLatin1(which);
-  return edit->parentWidget()->parentWidget()->findChild<QPushButton*>(name);
-}
-
-int page_of(QWidget* w) {
-  for (QWidget* p = w; p != nullptr; p = p->parentWidget())
-    if (p->objectName().startsWith(QLatin1String("Page"))) return p->objectName().mid(4).toInt();
-  return 0;
-}
-
-// Whether a control would be seen on its page.
-bool shown(QWidget* w) {
-  QWidget* page = w;
-  while (page != nullptr && !page->objectName().startsWith(QLatin1String("Page")))
-    page = page->parentWidget();
-  return w != nullptr && page != nullptr && w->isVisibleTo(page);
-}
 
 // Types into a box and leaves it with Tab.
 void type_into(chapter_form* f, QLineEdit* box, const QString& text, bool leave = true) {
@@ -88,15 +50,6 @@ void type_into(chapter_form* f, QLineEdit* box, const QString& text, bool leave 
 
 void answer(chapter_form* f, const char* field, const QString& digit, bool leave = true) {
   type_into(f, box_of(f, field), digit, leave);
-}
-
-// One cell of a grid, written as the cell editor writes it.
-void set_cell(ui::list_grid* g, int row, int column, const QString& text) {
-  QVERIFY(g->list()->setData(g->list()->index(row, column), text, Qt::EditRole));
-}
-
-QString cell(ui::list_grid* g, int row, int column) {
-  return g->list()->data(g->list()->index(row, column), Qt::DisplayRole).toString().trimmed();
 }
 
 std::string sample(const char* key, const char* variant) {

@@ -14,6 +14,7 @@
 #include "chapter_forms/frame.h"
 #include "chapter_forms/p03szab.h"
 #include "fixture.h"
+#include "form_helpers.h"
 #include "support/files.h"
 #include "support/forwarding_env.h"
 #include "ui/bound.h"
@@ -22,35 +23,13 @@
 using chapter_forms::chapter_form;
 using chapter_forms_test::data_set;
 
+using namespace chapter_forms_test::form_helpers;
+
 namespace {
 
 const QColor navy{0, 0, 128};
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 std::string page_code(int p) { return "13" + std::string(p < 10 ? "0" : "") + std::to_string(p); }
-
-// Closes a form and lets it be deleted.
-void close_form(QPointer<chapter_form>& f) {
-  if (f) f->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QLineEdit* box_of(chapter_form* f, const char* field) {
-  return qobject_cast<QLineEdit*>(ui::find_bound(f, QString::fromLatin1(field)));
-}
-
-QPlainTextEdit* editor_of(chapter_form* f, const char* field) {
-  return qobject_cast<QPlainTextEdit*>(ui::find_bound(f, QString::fromLatin1(field)));
-}
-
-// A text block's button beside the editor of `field`.
-QPushButton* button_of(chapter_form* f, const char* field, const char* which) {
-  QWidget* edit = ui::find_bound(f, QString::fromLatin1(field));
-  if (edit == nullptr) return nullptr;
-  const QString name = edit->parentWidget()->objectName() + QLatin1Char('_') + QString::fromLatin1(which);
-  return edit->parentWidget()->parentWidget()->findChild<QPushButton*>(name);
-}
 
 // Types a digit into a number box and leaves it with Tab.
 void answer(chapter_form* f, const char* field, const QString& digit, bool leave = true) {

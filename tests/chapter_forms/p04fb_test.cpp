@@ -19,6 +19,7 @@
 #include "chapters/decisions.h"
 #include "chapters/texts/texts.h"
 #include "fixture.h"
+#include "form_helpers.h"
 #include "support/files.h"
 #include "ui/bound.h"
 #include "ui/list_grid.h"
@@ -27,41 +28,21 @@
 using chapter_forms::chapter_form;
 using chapter_forms_test::data_set;
 
+using chapter_forms_test::form_helpers::box_of;
+using chapter_forms_test::form_helpers::button_of;
+using chapter_forms_test::form_helpers::close_form;
+using chapter_forms_test::form_helpers::editor_of;
+using chapter_forms_test::form_helpers::page_of;
+using chapter_forms_test::form_helpers::q;
+
 namespace {
 
 namespace r3 = chapters::texts::rules3;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::string sample(const char* key, const char* variant) {
   return chapter_forms_test::sample_text("p04sz", key, variant);
-}
-
-void close_form(QPointer<chapter_form>& f) {
-  if (f) f->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QLineEdit* box_of(chapter_form* f, const char* field) {
-  return qobject_cast<QLineEdit*>(ui::find_bound(f, QString::fromLatin1(field)));
-}
-
-QPlainTextEdit* editor_of(chapter_form* f, const char* field) {
-  return qobject_cast<QPlainTextEdit*>(ui::find_bound(f, QString::fromLatin1(field)));
-}
-
-QPushButton* button_of(chapter_form* f, const char* field, const char* which) {
-  QWidget* edit = ui::find_bound(f, QString::fromLatin1(field));
-  if (edit == nullptr) return nullptr;
-  const QString name = edit->parentWidget()->objectName() + QLatin1Char('_') + QString::fromLatin1(which);
-  return edit->parentWidget()->parentWidget()->findChild<QPushButton*>(name);
-}
-
-int page_of(QWidget* w) {
-  for (QWidget* p = w; p != nullptr; p = p->parentWidget())
-    if (p->objectName().startsWith(QLatin1String("Page"))) return p->objectName().mid(4).toInt();
-  return 0;
 }
 
 // Whether a control is shown on its page (the page itself need not be the shown one).

@@ -18,6 +18,7 @@
 #include "chapter_forms/frame.h"
 #include "chapter_forms/p06szab.h"
 #include "fixture.h"
+#include "form_helpers.h"
 #include "support/files.h"
 #include "ui/bound.h"
 #include "ui/list_grid.h"
@@ -26,51 +27,9 @@
 using chapter_forms::chapter_form;
 using chapter_forms_test::data_set;
 
+using namespace chapter_forms_test::form_helpers;
+
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const char* t) { return t; }
-
-void close_form(QPointer<chapter_form>& f) {
-  if (f) f->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QLineEdit* box_of(chapter_form* f, const char* field) {
-  return qobject_cast<QLineEdit*>(ui::find_bound(f, QString::fromLatin1(field)));
-}
-
-QPlainTextEdit* editor_of(chapter_form* f, const char* field) {
-  return qobject_cast<QPlainTextEdit*>(ui::find_bound(f, QString::fromLatin1(field)));
-}
-
-QCheckBox* check_of(chapter_form* f, const char* field) {
-  return f->findChild<QCheckBox*>(QStringLiteral("chk_") + QString::fromLatin1(field));
-}
-
-ui::list_grid* grid_of(chapter_form* f, const char* alias) {
-  return f->findChild<ui::list_grid*>(QStringLiteral("Grid_") + QString::fromLatin1(alias));
-}
-
-QPushButton* button_of(chapter_form* f, const char* field, const char* which) {
-  QWidget* edit = ui::find_bound(f, QString::fromLatin1(field));
-  if (edit == nullptr) return nullptr;
-  const QString name = edit->parentWidget()->objectName() + QLatin1Char('_') + QString::fromLatin1(which);
-  return edit->parentWidget()->parentWidget()->findChild<QPushButton*>(name);
-}
-
-int page_of(QWidget* w) {
-  for (QWidget* p = w; p != nullptr; p = p->parentWidget())
-    if (p->objectName().startsWith(QLatin1String("Page"))) return p->objectName().mid(4).toInt();
-  return 0;
-}
-
-bool shown(QWidget* w) {
-  QWidget* page = w;
-  while (page != nullptr && !page->objectName().startsWith(QLatin1String("Page")))
-    page = page->parentWidget();
-  return w != nullptr && page != nullptr && w->isVisibleTo(page);
-}
 
 void answer(chapter_form* f, const char* field, const QString& digit) {
   QLineEdit* box = box_of(f, field);
@@ -80,14 +39,6 @@ void answer(chapter_form* f, const char* field, const QString& digit) {
   box->selectAll();
   QTest::keyClicks(box, digit);
   QTest::keyClick(box, Qt::Key_Tab);
-}
-
-void set_cell(ui::list_grid* g, int row, int column, const QString& text) {
-  QVERIFY(g->list()->setData(g->list()->index(row, column), text, Qt::EditRole));
-}
-
-QString cell(ui::list_grid* g, int row, int column) {
-  return g->list()->data(g->list()->index(row, column), Qt::DisplayRole).toString().trimmed();
 }
 
 // Types into a cell as the user does: the cell's editor opens, takes the keys and is left

@@ -1,6 +1,7 @@
 #pragma once
 // Finding and working the controls of an open chapter form, for the chapter forms' tests.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QtTest>
 #include <string>
 
+#include "chapter_forms/context.h"
 #include "chapter_forms/frame.h"
 #include "ui/bound.h"
 #include "ui/list_grid.h"
@@ -22,6 +24,17 @@ using chapter_forms::chapter_form;
 
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
 inline std::string s(const char* t) { return t; }
+
+// Opens a chapter form as the active window, the way the program brings it to the front.
+inline QPointer<chapter_form> open_in_front(const chapter_forms::chapter_description& desc,
+                                            const chapter_forms::chapter_context& ctx) {
+  chapter_form* f = chapter_forms::open_chapter(desc, ctx);
+  if (f != nullptr) {
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
+  }
+  return f;
+}
 
 inline void close_form(QPointer<chapter_form>& f) {
   if (f) f->close();

@@ -26,6 +26,7 @@ using chapter_forms::chapter_form;
 using chapter_forms_test::data_set;
 
 using chapter_forms_test::form_helpers::close_form;
+using chapter_forms_test::form_helpers::open_in_front;
 using chapter_forms_test::form_helpers::q;
 
 namespace {
@@ -95,12 +96,7 @@ class p01bevez_test : public QObject {
   std::unique_ptr<data_set> ds_;
 
   QPointer<chapter_form> open() {
-    chapter_form* f = chapter_forms::open_chapter(chapter_forms::p01bevez(), ds_->context());
-    if (f != nullptr) {
-      f->activateWindow();
-      QApplication::setActiveWindow(f);
-    }
-    return f;
+    return open_in_front(chapter_forms::p01bevez(), ds_->context());
   }
 
   void set_register(const std::string& field, const std::string& value) {

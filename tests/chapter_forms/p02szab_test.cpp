@@ -64,12 +64,7 @@ class p02szab_test : public QObject {
   std::unique_ptr<data_set> ds_;
 
   QPointer<chapter_form> open() {
-    chapter_form* f = chapter_forms::open_chapter(chapter_forms::p02szab(), ds_->context());
-    if (f != nullptr) {
-      f->activateWindow();
-      QApplication::setActiveWindow(f);
-    }
-    return f;
+    return open_in_front(chapter_forms::p02szab(), ds_->context());
   }
 
   // The rows of a list table in record order: the named fields, right blanks removed.

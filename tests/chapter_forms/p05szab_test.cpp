@@ -58,12 +58,7 @@ class p05szab_test : public QObject {
   std::unique_ptr<data_set> ds_;
 
   QPointer<chapter_form> open() {
-    chapter_form* f = chapter_forms::open_chapter(chapter_forms::p05szab(), ds_->context());
-    if (f != nullptr) {
-      f->activateWindow();
-      QApplication::setActiveWindow(f);
-    }
-    return f;
+    return open_in_front(chapter_forms::p05szab(), ds_->context());
   }
 
   std::vector<std::string> rows(const char* table) const {

@@ -64,12 +64,7 @@ class p06szab_test : public QObject {
   std::unique_ptr<data_set> ds_;
 
   QPointer<chapter_form> open() {
-    chapter_form* f = chapter_forms::open_chapter(chapter_forms::p06szab(), ds_->context());
-    if (f != nullptr) {
-      f->activateWindow();
-      QApplication::setActiveWindow(f);
-    }
-    return f;
+    return open_in_front(chapter_forms::p06szab(), ds_->context());
   }
 
   std::vector<std::vector<std::string>> rows(const char* table, std::vector<const char*> fields) const {

@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // DALVESTO_SAMPLES names another sample folder (to run a build that has no program folder).
-const fs::path kSamples = std::getenv("DALVESTO_SAMPLES") ? fs::path(std::getenv("DALVESTO_SAMPLES"))
-                                                          : fs::path(DALVESTO_BINARY_DIR) / "program" / "MINTA15";
+const fs::path kSamples = std::getenv("DALVESTO_SAMPLES")
+                              ? fs::path(std::getenv("DALVESTO_SAMPLES"))
+                              : fs::path(DALVESTO_BINARY_DIR) / "program" / "MINTA15";
 
 // A scratch program folder for the run, removed at the end.
 struct scratch {

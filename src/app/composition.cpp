@@ -33,12 +33,13 @@ void edit_current_client() {
   store_forms::edit_client(ctx, false, false);
 }
 
-
 // The end of the program as `forms` says it when the opener runs.
 std::function<void()> ending(const std::weak_ptr<menu_context>& forms) {
   return [forms] {
-    if (auto f = forms.lock()) end_program(*f);
-    else quit_program();
+    if (auto f = forms.lock())
+      end_program(*f);
+    else
+      quit_program();
   };
 }
 

@@ -14,15 +14,15 @@
 namespace app {
 
 struct globals {
-  std::filesystem::path pakonyv;                  // program folder: the current folder at start
-  std::filesystem::path pkonyv;                   // current client-year folder (the program folder at start)
-  std::filesystem::path pmkonyv;                  // sample folder: pakonyv / "MINTA15"
-  std::string pvkod;                              // current client code, three characters
-  int pev = 0;                                    // current year
+  std::filesystem::path pakonyv;             // program folder: the current folder at start
+  std::filesystem::path pkonyv;              // current client-year folder (the program folder at start)
+  std::filesystem::path pmkonyv;             // sample folder: pakonyv / "MINTA15"
+  std::string pvkod;                         // current client code, three characters
+  int pev = 0;                               // current year
   std::string pverzio = base::version_text;  // version text; its first four characters are the year
   std::string pcver = base::data_version;    // current data version
-  double nagyitas = 1;                            // window zoom factor, 0.80 to 2.00
-  bool menutilt = true;                           // menu lock: every pad but the edit pad is skipped
+  double nagyitas = 1;                       // window zoom factor, 0.80 to 2.00
+  bool menutilt = true;                      // menu lock: every pad but the edit pad is skipped
   bool pvissza = false;           // answer of the last question, or success of the last guarded step
   bool phiba = false;             // the last deletion of a client-year's container failed
   bool pvege = false;             // stop the start-up

@@ -9,13 +9,13 @@
 
 #include "app/cegvalt.h"
 #include "app/composition.h"
-#include "base/versions.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/menu.h"
 #include "app/program.h"
 #include "app/services_wiring.h"
 #include "app/startup.h"
+#include "base/versions.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

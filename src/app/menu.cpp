@@ -15,18 +15,18 @@
 #include <QTimer>
 #include <vector>
 
+#include "app/backup_menu.h"
 #include "app/cegvalt.h"
 #include "app/chapter_hooks.h"
 #include "app/find_replace.h"
 #include "app/globals.h"
 #include "app/indexel.h"
-#include "app/backup_menu.h"
 #include "app/main_window.h"
 #include "app/meret.h"
 #include "app/output_wiring.h"
 #include "app/program.h"
-#include "app/takeover_menu.h"
 #include "app/services_wiring.h"
+#include "app/takeover_menu.h"
 #include "store/entry.h"
 #include "store/folders.h"
 #include "store/messages.h"
@@ -54,7 +54,6 @@ menu_state& state() {
 }
 
 bool locked() { return g().menutilt; }
-
 
 // ---- the edit pad: the commands act on the control that has the focus ----
 
@@ -435,10 +434,11 @@ void menu(main_window& window, QMenuBar& bar, std::shared_ptr<menu_context> form
     forms->nyomitt();
   });
   nyomtatas->addSeparator();
-  add_bar(nyomtatas, QStringLiteral("Nyomtatás dokumentumként (rtf formátumban)"), 3, has(h.rtfnyom), [forms] {
-    allbe();
-    forms->rtfnyom();
-  });
+  add_bar(nyomtatas, QStringLiteral("Nyomtatás dokumentumként (rtf formátumban)"), 3, has(h.rtfnyom),
+          [forms] {
+            allbe();
+            forms->rtfnyom();
+          });
 
   // 6 "Szerkesztés": never locked.
   QMenu* szerkesztes = add_pad(bar, "&Szerkesztés", "szerkesztes", 6, false);

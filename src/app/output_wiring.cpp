@@ -1,8 +1,8 @@
 #include "app/output_wiring.h"
 
 #include "app/globals.h"
-#include "app/program.h"
 #include "app/menu.h"
+#include "app/program.h"
 #include "output/forms/kerdesek.h"
 #include "output/forms/mellekl.h"
 #include "output/forms/nyomitt.h"

@@ -28,7 +28,8 @@ maintenance_forms::services_context program_services_context() {
   c.shell = &desktop;
   c.set_menu_lock = [](bool locked) { g().menutilt = locked; };
   c.end_program = [] {
-    if (xbase::status st = main_session().close_all(false); !st) uzen12(store::write_failed_line, st.message());
+    if (xbase::status st = main_session().close_all(false); !st)
+      uzen12(store::write_failed_line, st.message());
     quit_program();
   };
   return c;

@@ -1,12 +1,12 @@
-#include "base/versions.h"
 #include "app/startup.h"
+#include "base/versions.h"
 
 #include <chrono>
 #include <thread>
 
 #include "app/globals.h"
-#include "store/messages.h"
 #include "store/layouts.h"
+#include "store/messages.h"
 #include "store/settings.h"
 #include "xbase/table.h"
 

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <string>
 
-#include "store/folders.h"
 #include "maintenance/services.h"
+#include "store/folders.h"
 #include "ui/messenger.h"
 #include "xbase/env.h"
 #include "xbase/session.h"

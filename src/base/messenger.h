@@ -70,12 +70,18 @@ class recorder : public messenger {
   std::deque<bool> answers;
 
   void uzen1(const std::string& a) override { shown.push_back("uzen1: " + a); }
-  void uzen12(const std::string& a, const std::string& b) override { shown.push_back("uzen12: " + a + " | " + b); }
+  void uzen12(const std::string& a, const std::string& b) override {
+    shown.push_back("uzen12: " + a + " | " + b);
+  }
   void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
     shown.push_back("uzen13: " + a + " | " + b + " | " + c);
   }
-  bool uzen22i(const std::string& a, const std::string& b) override { return ask("uzen22i: " + a + " | " + b); }
-  bool uzen22h(const std::string& a, const std::string& b) override { return ask("uzen22h: " + a + " | " + b); }
+  bool uzen22i(const std::string& a, const std::string& b) override {
+    return ask("uzen22i: " + a + " | " + b);
+  }
+  bool uzen22h(const std::string& a, const std::string& b) override {
+    return ask("uzen22h: " + a + " | " + b);
+  }
   bool uzen23h(const std::string& a, const std::string& b, const std::string& c) override {
     return ask("uzen23h: " + a + " | " + b + " | " + c);
   }

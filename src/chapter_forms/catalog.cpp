@@ -11,12 +11,8 @@ namespace chapter_forms {
 
 const std::vector<chapter_entry>& chapter_catalog() {
   static const std::vector<chapter_entry> forms = {
-      {"p01bevez", 1, &p01bevez},
-      {"p02szab", 2, &p02szab},
-      {"p03szab", 3, &p03szab},
-      {"p04fb", 4, &p04fb},
-      {"p05szab", 5, &p05szab},
-      {"p06szab", 6, &p06szab},
+      {"p01bevez", 1, &p01bevez}, {"p02szab", 2, &p02szab}, {"p03szab", 3, &p03szab},
+      {"p04fb", 4, &p04fb},       {"p05szab", 5, &p05szab}, {"p06szab", 6, &p06szab},
   };
   return forms;
 }

@@ -101,8 +101,8 @@ class pages final : public QObject {
     return b;
   }
 
-  ui::list_grid* grid(int page, const char* name, const char* alias, std::vector<ui::grid_column> columns, int x,
-                      int y, int w, int h) {
+  ui::list_grid* grid(int page, const char* name, const char* alias, std::vector<ui::grid_column> columns,
+                      int x, int y, int w, int h) {
     auto* g = new ui::list_grid(f_.bindings(), f_.page(page), &f_.tables(), alias, std::move(columns),
                                 f_.row_filter(alias));
     g->setObjectName(QString::fromLatin1(name));
@@ -113,7 +113,8 @@ class pages final : public QObject {
   // ---- carriers ----
 
   void page1() {
-    label<ui::bkoszt::cim>(1, "cim1", x0, 8, wide, 22, "Pénkezeléssel megbízott terítő fuvarok elszámoltatása");
+    label<ui::bkoszt::cim>(1, "cim1", x0, 8, wide, 22,
+                           "Pénkezeléssel megbízott terítő fuvarok elszámoltatása");
     label<ui::bkoszt::slabel>(1, "Label1", x0, 40, wide, 18, "Van pénzkezeléssel megbízott fuvaros?");
     fuvvan_ = pair(1, 4, fuvbolt("fuvvan"), {QStringLiteral("1. nem."), QStringLiteral("2. igen.")},
                    apply_on::change);
@@ -232,7 +233,8 @@ class pages final : public QObject {
     label<ui::bkoszt::cim>(5, "cim1", x0, 6, wide, 22, "Házipénztár záróállományának mértéke");
     label<ui::bkoszt::slabel>(5, "Label1", x0, 40, 256, 18, "Napi kp. záró állomány a bevétel ");
     zaro0_ = pair(5, 1, pszab("zaro0"),
-                  {QStringLiteral("1. 2%-a (2009.03.13-2011.12.31.)"), QStringLiteral("2. 10%-a  (2012.01.01-2012.11.30.)"),
+                  {QStringLiteral("1. 2%-a (2009.03.13-2011.12.31.)"),
+                   QStringLiteral("2. 10%-a  (2012.01.01-2012.11.30.)"),
                    QStringLiteral("3. nincs korlátozva (2012.12.01-től)")},
                   apply_on::leave);
     zaro0_->place(272, 38, 306, 30, 330);
@@ -269,8 +271,8 @@ class pages final : public QObject {
                   x0, 300, 544, 182);
     sites_->set_appends(false);
     sites_->set_keys(max1_, done());
-    auto* note = label<ui::bkoszt::sszov>(5, "Label7", 566, 300, 180, 72,
-                                          "A táblázat bármelyik sorába 0 értéket ad meg, kimarad a szövegből.");
+    auto* note = label<ui::bkoszt::sszov>(
+        5, "Label7", 566, 300, 180, 72, "A táblázat bármelyik sorába 0 értéket ad meg, kimarad a szövegből.");
     note->setWordWrap(true);
     site_grid_.add({sites_, note});
     site_grid_.set_shown(desk_.sites && sites_->rows() > 0);
@@ -286,9 +288,10 @@ class pages final : public QObject {
                                   "mértéknél magasabb!"));
     label<ui::bkoszt::slabel>(6, "Label1", x0, 134, wide, 18,
                               "A napi maximális záró pénzkészletet meghaladó összeg bankszámlára juttatása:");
-    bef_ = pair(6, 1, pszab("bef"),
-                {QStringLiteral("1. bankszámlára történő befizetés"), QStringLiteral("2. postai zsákos feladás")},
-                apply_on::change);
+    bef_ = pair(
+        6, 1, pszab("bef"),
+        {QStringLiteral("1. bankszámlára történő befizetés"), QStringLiteral("2. postai zsákos feladás")},
+        apply_on::change);
     bef_->place(x0, 166, x0 + 34, 158, 320);
     zaro3_ = block(6, 2, "pszab", "zaro3", text_source::compose([this] {
                      return chapters::texts::rules3::surplus_text(sub_desks_, answer(pszab("bef")));
@@ -309,13 +312,15 @@ class pages final : public QObject {
   void page7() {
     label<ui::bkoszt::cim>(7, "cim1", x0, 6, wide, 22, "Bolti pénztár kezelésének szabályai");
     label<ui::bkoszt::slabel>(7, "Label1", x0, 40, 280, 18, "A cégben működő pénztárak száma:");
-    psz_ = pair(7, 1, fuvbolt("psz"), {QStringLiteral("1. egy."), QStringLiteral("2. több.")}, apply_on::leave);
+    psz_ =
+        pair(7, 1, fuvbolt("psz"), {QStringLiteral("1. egy."), QStringLiteral("2. több.")}, apply_on::leave);
     psz_->place(298, 38, 332, 30, 160);
     label<ui::bkoszt::alcim>(7, "alcim1", x0, 88, wide, 20, "Egy pénztár esetén:");
-    auto* l2 = label<ui::bkoszt::slabel>(7, "Label2", x0, 114, wide, 18, "Napi bevétel befizetése a házipénztárba");
+    auto* l2 =
+        label<ui::bkoszt::slabel>(7, "Label2", x0, 114, wide, 18, "Napi bevétel befizetése a házipénztárba");
     ebev_ = pair(7, 2, fuvbolt("ebev"),
-                 {QStringLiteral("1. napi zárást követően történik."), QStringLiteral("2. két részletben történik."),
-                  QStringLiteral("3. egyéb.")},
+                 {QStringLiteral("1. napi zárást követően történik."),
+                  QStringLiteral("2. két részletben történik."), QStringLiteral("3. egyéb.")},
                  apply_on::change);
     ebev_->place(x0, 146, x0 + 34, 138, 360);
     em1_ = block(7, 1, "fuvbolt", "em1", text_source::sample("07"), 214, 116);
@@ -382,8 +387,8 @@ class pages final : public QObject {
     if (!before) return tm1_->stored();
     const std::optional<std::string> after = f_.sample_text("09", "sz1");
     if (!after) return tm1_->stored();
-    return *before +
-           chapters::texts::rules3::takings(answer(fuvbolt("tbev")), answer(fuvbolt("tbh"))) + *after;
+    return *before + chapters::texts::rules3::takings(answer(fuvbolt("tbev")), answer(fuvbolt("tbh"))) +
+           *after;
   }
   void szovegez2() { tm1_->load_sample(); }
 
@@ -405,13 +410,15 @@ class pages final : public QObject {
   }
 
   void page10() {
-    label<ui::bkoszt::slabel>(10, "Label1", x0, 8, wide, 18, "Bankkártya leolvasó kapcsolódik-e a pénztárhoz?");
+    label<ui::bkoszt::slabel>(10, "Label1", x0, 8, wide, 18,
+                              "Bankkártya leolvasó kapcsolódik-e a pénztárhoz?");
     ko_ = pair(10, 1, fuvbolt("ko"), {QStringLiteral("1. nem"), QStringLiteral("2. igen")}, apply_on::leave);
     ko_->place(x0, 40, x0 + 34, 32, 160);
     auto* l2 = label<ui::bkoszt::slabel>(10, "Label2", x0, 96, wide, 18,
                                          "Az alábbi pénztárakhoz tartozik bankkártyaleolvasó:");
-    readers_ = grid(10, "Grid1", "kartyao", {{"penztar", QStringLiteral("Pénztár"), 440, ui::column_kind::text, {}}}, x0,
-                    118, 480, 140);
+    readers_ =
+        grid(10, "Grid1", "kartyao", {{"penztar", QStringLiteral("Pénztár"), 440, ui::column_kind::text, {}}},
+             x0, 118, 480, 140);
     till_list_.add({l2, readers_});
     kom_ = block(10, 1, "fuvbolt", "kom", text_source::sample("12"), 268, 214);
     for (QWidget* w : kom_->widgets()) card_text_.add(w);
@@ -444,7 +451,8 @@ class pages final : public QObject {
               *tbh_ = nullptr, *ko_ = nullptr;
   text_block *szmod_ = nullptr, *elsz1_ = nullptr, *elsz2_ = nullptr, *elszfm_ = nullptr;
   text_block *zaro1_ = nullptr, *zaro2_ = nullptr, *zaro3_ = nullptr, *zaro4_ = nullptr;
-  text_block *em1_ = nullptr, *em2_ = nullptr, *tm1_ = nullptr, *tm2_ = nullptr, *tm3_ = nullptr, *kom_ = nullptr;
+  text_block *em1_ = nullptr, *em2_ = nullptr, *tm1_ = nullptr, *tm2_ = nullptr, *tm3_ = nullptr,
+             *kom_ = nullptr;
   ui::field_box *max1_ = nullptr, *max2_ = nullptr, *valto_ = nullptr;
   QLineEdit* place_ = nullptr;
   ui::list_grid *sites_ = nullptr, *change_ = nullptr, *readers_ = nullptr;
@@ -479,8 +487,9 @@ chapter_description p04fb() {
               {"pszab", xbase::share_mode::shared, {}, {}},
               {"valtop", xbase::share_mode::exclusive, {}, {}},
               {"kartyao", xbase::share_mode::exclusive, {}, {}},
-              {"telhely", xbase::share_mode::exclusive, {},
-               [](const xbase::table& t) { return t.logical("alpenzt"); }}};
+              {"telhely", xbase::share_mode::exclusive, {}, [](const xbase::table& t) {
+                 return t.logical("alpenzt");
+               }}};
   d.sample_table = "p04sz";
   d.next_form = "p05szab";
   d.build = [](chapter_form& f) { new pages(f); };

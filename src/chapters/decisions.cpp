@@ -248,8 +248,9 @@ std::vector<std::string> location_lines(const row& kerd, const row& pszab, bool 
         lines.push_back(amount_line(c.max1_label, max1));
         lines.push_back(amount_line(c.max2_label, max2));
       } else {
-        lines.insert(lines.end(), {std::string(t::label_main_desk), amount_line(t::label_after_closing_max, max1),
-                                   std::string(t::label_sub_desk), amount_line(t::label_after_closing_max, max2)});
+        lines.insert(lines.end(),
+                     {std::string(t::label_main_desk), amount_line(t::label_after_closing_max, max1),
+                      std::string(t::label_sub_desk), amount_line(t::label_after_closing_max, max2)});
       }
       return lines;
     case 'F':

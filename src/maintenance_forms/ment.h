@@ -87,7 +87,6 @@ class ment : public ui::sform {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-
   void set_number(int n);
   void browse();
 

@@ -88,7 +88,8 @@ std::optional<std::vector<member>> parse_7z(const std::string& output) {
       continue;
     }
     const auto eq = line.find(" = ");
-    const std::string key = eq == std::string::npos ? trim(line.substr(0, line.find('='))) : line.substr(0, eq);
+    const std::string key =
+        eq == std::string::npos ? trim(line.substr(0, line.find('='))) : line.substr(0, eq);
     const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 3);
     if (key == "Path") {
       flush();

@@ -83,7 +83,8 @@ QUrl url_for_open(const QString& target) {
   if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
     return url.host().isEmpty() ? QUrl() : url;
   }
-  if (url.isValid() && scheme == QLatin1String("mailto")) return url.path().contains(QLatin1Char('@')) ? url : QUrl();
+  if (url.isValid() && scheme == QLatin1String("mailto"))
+    return url.path().contains(QLatin1Char('@')) ? url : QUrl();
   if (scheme == QLatin1String("file")) {
     const QString local = url.toLocalFile();
     return QFileInfo(local).isFile() ? QUrl::fromLocalFile(QFileInfo(local).absoluteFilePath()) : QUrl();

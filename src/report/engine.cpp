@@ -246,7 +246,8 @@ class runner {
               const double step = m_.width(e.font, e.leader);
               const double room = e.w - m_.width(e.font, last);
               if (step > 0 && room > step) last += e.leader.repeated(static_cast<qsizetype>(room / step) - 1);
-              while (m_.width(e.font, last) > e.w && last.size() > e.leader.size()) last.chop(e.leader.size());
+              while (m_.width(e.font, last) > e.w && last.size() > e.leader.size())
+                last.chop(e.leader.size());
             }
             for (qsizetype i = 0; i < lines.size(); ++i) {
               text_item t;

@@ -147,9 +147,9 @@ struct function_def {
 };
 
 constexpr function_def functions[] = {
-    {"trim", 1, 1}, {"ltrim", 1, 1}, {"rtrim", 1, 1}, {"upper", 1, 1},   {"lower", 1, 1}, {"date", 1, 1},
-    {"num", 1, 2},  {"money", 1, 1}, {"mask", 2, 2},  {"ifempty", 2, 2}, {"page", 0, 0},  {"pages", 0, 0},
-    {"val", 1, 1},
+    {"trim", 1, 1}, {"ltrim", 1, 1}, {"rtrim", 1, 1}, {"upper", 1, 1}, {"lower", 1, 1},
+    {"date", 1, 1}, {"num", 1, 2},   {"money", 1, 1}, {"mask", 2, 2},  {"ifempty", 2, 2},
+    {"page", 0, 0}, {"pages", 0, 0}, {"val", 1, 1},
 };
 
 const function_def* find_function(const std::string& name) {

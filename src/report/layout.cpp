@@ -316,7 +316,8 @@ class layout_parser {
         return error(QStringLiteral("a csoportsávnak meg kell neveznie a csoportját (group=)"));
       b.group = 0;
     }
-    if (b.newpage && b.kind != band_kind::title && b.kind != band_kind::summary && b.kind != band_kind::detail)
+    if (b.newpage && b.kind != band_kind::title && b.kind != band_kind::summary &&
+        b.kind != band_kind::detail)
       return error(QStringLiteral("newpage= csak a title, a detail és a summary sávnál állhat"));
     if (b.keep > 0 && (b.kind == band_kind::page_header || b.kind == band_kind::page_footer))
       return error(QStringLiteral("keep= nem állhat a lapfej és a lapláb sávnál"));

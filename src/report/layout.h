@@ -54,10 +54,11 @@ struct band {
   band_kind kind = band_kind::detail;
   int line = 0;
   double height = 0;
-  int group = -1;        // group bands: index into layout::groups
-  bool newpage = false;  // title: alone on the first page; detail: starts a page; summary: on a page of its own
-  double keep = 0;       // starts on a new page when less room than this (mm) is left (a heading kept
-                         // with what follows it)
+  int group = -1;  // group bands: index into layout::groups
+  bool newpage =
+      false;        // title: alone on the first page; detail: starts a page; summary: on a page of its own
+  double keep = 0;  // starts on a new page when less room than this (mm) is left (a heading kept
+                    // with what follows it)
   std::vector<element> elements;
 };
 

@@ -1,8 +1,8 @@
 #include "store/client_register.h"
 
+#include "base/messenger.h"
 #include "base/versions.h"
 #include "store/folders.h"
-#include "base/messenger.h"
 
 #include <algorithm>
 #include <fstream>
@@ -63,14 +63,16 @@ bool remove_folder(const fs::path& folder, std::string& why) {
 
 // Why a client-year folder may not be deleted or moved now; empty when it may: the
 // client-year open in this program, or one whose tables another user holds.
-user_message folder_in_use(const fs::path& folder, const fs::path& open_folder, const std::string& open_refusal,
-                           const std::string& not_done) {
+user_message folder_in_use(const fs::path& folder, const fs::path& open_folder,
+                           const std::string& open_refusal, const std::string& not_done) {
   if (same_folder(folder, open_folder)) return {open_refusal, "Előbb lépjen át másik ügyfélre!"};
   if (!folder_free(folder)) return {busy_message, not_done};
   return {};
 }
 
-std::string text(xbase::table& t, const char* field) { return t.has_field(field) ? xbase::rtrim(t.str(field)) : ""; }
+std::string text(xbase::table& t, const char* field) {
+  return t.has_field(field) ? xbase::rtrim(t.str(field)) : "";
+}
 
 }  // namespace
 
@@ -185,8 +187,10 @@ save_result save_client(xbase::table& ceg, const client_values& v, bool is_new) 
   return r;
 }
 
-std::string saved_client_caption(const std::string& pverzio, const std::string& code, const std::string& name) {
-  return std::string(base::program_title) + "  " + xbase::alltrim(pverzio) + "  -  " + code + "   " + xbase::alltrim(name);
+std::string saved_client_caption(const std::string& pverzio, const std::string& code,
+                                 const std::string& name) {
+  return std::string(base::program_title) + "  " + xbase::alltrim(pverzio) + "  -  " + code + "   " +
+         xbase::alltrim(name);
 }
 
 status update_header(xbase::session& s, const fs::path& client_year, xbase::table& ceg) {
@@ -205,7 +209,8 @@ status update_header(xbase::session& s, const fs::path& client_year, xbase::tabl
   return st ? closed : st;
 }
 
-fs::path accounting_folder(const client_values& v, const std::function<fs::path(const std::string&)>& drive_root) {
+fs::path accounting_folder(const client_values& v,
+                           const std::function<fs::path(const std::string&)>& drive_root) {
   if (v.ktip == 1) return drive_root(xbase::alltrim(v.megh)) / "ujsorva";
   std::string folder = xbase::alltrim(v.utv);
   std::replace(folder.begin(), folder.end(), '\\', '/');
@@ -231,7 +236,8 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
   takeover_result r;
   r.values = current;
   if (xbase::alltrim(current.atkod).empty()) {
-    r.msg = {"Adja meg annak az ügyfélnek a könyvelőprogrambeli kódját,", "akinek az adatait át szeretné venni!"};
+    r.msg = {"Adja meg annak az ügyfélnek a könyvelőprogrambeli kódját,",
+             "akinek az adatait át szeretné venni!"};
     return r;
   }
   fs::path source = xbase::find_case_insensitive(s.environment(), source_folder, "cegek.dbf");
@@ -291,8 +297,10 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
     return r;
   }
   xbase::table& ceg = s.area("ceg");
-  if (!noted.empty()) ceg.seek(xbase::value(noted)).is_ok();
-  else ceg.go_top().is_ok();
+  if (!noted.empty())
+    ceg.seek(xbase::value(noted)).is_ok();
+  else
+    ceg.go_top().is_ok();
 
   auto opened = open_table(copy, xbase::share_mode::exclusive, s.settings());
   if (!opened) {
@@ -300,8 +308,8 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
     return r;
   }
   xbase::table& cegek = **opened;
-  for (const char* f : {"vkod", "vnev", "irszam", "helyseg", "utca", "szvnev", "banksz95", "telefon", "adoszam",
-                        "cegjegyz", "kshszam"}) {
+  for (const char* f : {"vkod", "vnev", "irszam", "helyseg", "utca", "szvnev", "banksz95", "telefon",
+                        "adoszam", "cegjegyz", "kshszam"}) {
     if (!cegek.has_field(f)) {
       r.msg = {"A könyvelőprogram ügyféltáblája nem a várt szerkezetű!", "Az átvétel sikertelen!"};
       return r;
@@ -326,7 +334,8 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
   v.irszam = text(cegek, "irszam");
   v.varos = text(cegek, "helyseg");
   std::vector<std::string> parts;
-  for (const char* f : {"utca", "kozter", "hazszam", "epulet", "lepcso", "emelet", "ajto"}) parts.push_back(text(cegek, f));
+  for (const char* f : {"utca", "kozter", "hazszam", "epulet", "lepcso", "emelet", "ajto"})
+    parts.push_back(text(cegek, f));
   v.cim = compose_address(parts);
   v.szvnev = text(cegek, "szvnev");
   v.szamlasz = text(cegek, "banksz95");
@@ -346,7 +355,8 @@ std::vector<fs::path> client_folders(const fs::path& program, const std::string&
   for (const auto& entry : fs::directory_iterator(program, ec)) {
     if (!entry.is_directory(ec) || entry.is_symlink(ec)) continue;
     std::string name = entry.path().filename().string();
-    if (name.size() == 5 && name.starts_with(code) && all_digits(name.substr(3))) folders.push_back(entry.path());
+    if (name.size() == 5 && name.starts_with(code) && all_digits(name.substr(3)))
+      folders.push_back(entry.path());
   }
   std::sort(folders.begin(), folders.end());
   return folders;

@@ -24,7 +24,8 @@ struct user_message {
 
 // The values of the client editor's boxes, as stored (separators of the masks removed).
 struct client_values {
-  std::string vkod, atkod, vnev, irszam, varos, cim, telefon, szvnev, szamlasz, adoszam, cegjegy, ksh, megh, utv;
+  std::string vkod, atkod, vnev, irszam, varos, cim, telefon, szvnev, szamlasz, adoszam, cegjegy, ksh, megh,
+      utv;
   int ktip = 1;
 };
 
@@ -52,7 +53,8 @@ save_result save_client(xbase::table& ceg, const client_values& v, bool is_new);
 bool code_in_register(xbase::table& ceg, const std::string& code);
 
 // The main window's caption after a save: "Dalvesto  2015.05  (2022.05.31)  -  001   Név".
-std::string saved_client_caption(const std::string& pverzio, const std::string& code, const std::string& name);
+std::string saved_client_caption(const std::string& pverzio, const std::string& code,
+                                 const std::string& name);
 
 // The copy of the register's details into the open client-year's header, under a lock of
 // the whole header; a refused lock or a header held by another user leaves it unchanged
@@ -63,7 +65,8 @@ xbase::status update_header(xbase::session& s, const fs::path& client_year, xbas
 // Where `cegek.dbf` is looked for: kind 1 the drive followed by "\ujsorva\", otherwise the folder.
 // Windows drive paths are mapped by `drive_root` ("C:" → a local folder); tests and the demo
 // set it, on a real installation the accounting folder is configured as a path.
-fs::path accounting_folder(const client_values& v, const std::function<fs::path(const std::string&)>& drive_root);
+fs::path accounting_folder(const client_values& v,
+                           const std::function<fs::path(const std::string&)>& drive_root);
 
 struct takeover_result {
   bool ok = false;

@@ -42,7 +42,7 @@ struct create_context {
 // The outcome (ok, and the user's two lines when not) with what support needs besides.
 struct create_report : base::outcome {
   create_report() { ok = false; }
-  xbase::status st;   // why not, for support: names the file and the engine's reason
+  xbase::status st;  // why not, for support: names the file and the engine's reason
   // Sample texts that were missing from their sample table; their memos stay empty.
   std::vector<std::string> missing_samples;
 };

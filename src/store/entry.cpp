@@ -15,9 +15,9 @@ namespace store {
 
 namespace {
 
-using xbase::status;
 using detail::open_table;
 using detail::table_in;
+using xbase::status;
 
 std::string year_text(int year) { return std::to_string(year); }
 
@@ -35,11 +35,11 @@ std::string field_or(xbase::table& t, const char* field, const std::string& fall
 
 // What the header says about the data set, read once before the checks.
 struct header_facts {
-  bool read_ok = false;       // `cev` and `rverzio` exist (a header of the current layout)
-  std::string cev = "2009";   // program year that last wrote the folder
+  bool read_ok = false;         // `cev` and `rverzio` exist (a header of the current layout)
+  std::string cev = "2009";     // program year that last wrote the folder
   std::string rverzio = "204";  // data version the folder was first made with
-  std::string cverzio;        // its data version
-  int belep = 0;              // entry counter
+  std::string cverzio;          // its data version
+  int belep = 0;                // entry counter
 };
 
 // One entry: the checks of an existing folder in their fixed order, each going on (true) or
@@ -53,11 +53,11 @@ class entry_run {
     if (!client_known()) return res_;
     if (!folder_chosen()) return res_;
     if (!data_set_there()) return res_;
-    const bool entered = container_open() &&
-                         (res_.created || (header_read() && not_newer_program() && not_earlier_year() &&
-                                           converted_note() && unclean_end_mended() && upgraded_when_due() &&
-                                           missing_files_rebuilt())) &&
-                         database_held();
+    const bool entered =
+        container_open() &&
+        (res_.created || (header_read() && not_newer_program() && not_earlier_year() && converted_note() &&
+                          unclean_end_mended() && upgraded_when_due() && missing_files_rebuilt())) &&
+        database_held();
     if (!entered) {
       reopen_register();
       res_.outcome = entry_outcome::refused;
@@ -99,8 +99,9 @@ class entry_run {
   // The data set is created when the folder has none for the year.
   bool data_set_there() {
     if (!has_data(f_.client_year)) {
-      if (!ui_.uzen22h("A " + r_.code + " kódú ügyfélnek nincsenek adatállományai a " + year_text(r_.year) + " évben!",
-                    "Szeretné létrehozni?")) {
+      if (!ui_.uzen22h(
+              "A " + r_.code + " kódú ügyfélnek nincsenek adatállományai a " + year_text(r_.year) + " évben!",
+              "Szeretné létrehozni?")) {
         res_.outcome = entry_outcome::not_created;
         return false;
       }
@@ -154,7 +155,7 @@ class entry_run {
   bool not_newer_program() {
     if (facts_.read_ok && facts_.cev > program_year_) {
       ui_.uzen12("Az állományok nem ezzel a programverzióval, hanem egy ennél frissebbel lettek létrehozva.",
-                  "Lépjen be a megfelelő programba!");
+                 "Lépjen be a megfelelő programba!");
       return false;
     }
     return true;
@@ -164,31 +165,34 @@ class entry_run {
     if (facts_.cev >= program_year_) return true;
     if (facts_.cverzio < "210") {
       return ui_.uzen23h("Az állományok nem a " + program_year_ +
-                          ". évi programmal készültek! Használja  a megfelelő programot!",
-                      "Lépjen ki a programból és indítsa el a 2009. évi programot (ikon az asztalon!)!",
-                      "Kilépés helyett folytatja a munkát ezzel a verzióval?") &&
-             ui_.uzen23h("Az állományok nem a " + program_year_ +
-                          ". évi programmal készültek, ha belép ezzel a programmal, a továbbiakban is ezt kell "
-                          "használnia!",
-                      "A szövegdobozok tartalma nem frissül automatikusan, frissítéshez minden oldalon a \"Javasolt "
-                      "szöveg beírása\" gombra kell kattintania.",
-                      "Megnézi a dokumentumot a korábban elkészített formában? (Inkább lépjen ki, és indítsa a "
-                      "program korábbi évre készült verzióját!)");
+                             ". évi programmal készültek! Használja  a megfelelő programot!",
+                         "Lépjen ki a programból és indítsa el a 2009. évi programot (ikon az asztalon!)!",
+                         "Kilépés helyett folytatja a munkát ezzel a verzióval?") &&
+             ui_.uzen23h(
+                 "Az állományok nem a " + program_year_ +
+                     ". évi programmal készültek, ha belép ezzel a programmal, a továbbiakban is ezt kell "
+                     "használnia!",
+                 "A szövegdobozok tartalma nem frissül automatikusan, frissítéshez minden oldalon a "
+                 "\"Javasolt "
+                 "szöveg beírása\" gombra kell kattintania.",
+                 "Megnézi a dokumentumot a korábban elkészített formában? (Inkább lépjen ki, és indítsa a "
+                 "program korábbi évre készült verzióját!)");
     }
     // Such data can only be used with the program of its own year; say so instead of
     // refusing without a word.
     ui_.uzen12("Az állományok nem a " + program_year_ + ". évi programmal készültek!",
-                "Lépjen be a " + facts_.cev + ". évi programmal!");
+               "Lépjen be a " + facts_.cev + ". évi programmal!");
     return false;
   }
 
   // Data converted from an earlier year's program: a note, and the entry goes on.
   bool converted_note() {
     if (facts_.cev >= program_year_ && facts_.rverzio < "210") {
-      ui_.uzen12("Az állomány a program korábbi évre készült verziójából lett " + program_year_ +
-                      ". évi verzióra konvertálva.",
-                  " A szövegdobozok tartalma nem frissül automatikusan, csak a \"Javasolt szöveg beírása\" gombra "
-                  "kattintva.");
+      ui_.uzen12(
+          "Az állomány a program korábbi évre készült verziójából lett " + program_year_ +
+              ". évi verzióra konvertálva.",
+          " A szövegdobozok tartalma nem frissül automatikusan, csak a \"Javasolt szöveg beírása\" gombra "
+          "kattintva.");
     }
     return true;
   }
@@ -221,7 +225,8 @@ class entry_run {
     if (!upgrade_due_) return true;
     if (!closed(false)) return false;
     s_.set_current_folder(f_.client_year);
-    if (status st = s_.use(table_in(s_, f_.client_year, "cegall").string(), xbase::share_mode::exclusive, "cegall");
+    if (status st =
+            s_.use(table_in(s_, f_.client_year, "cegall").string(), xbase::share_mode::exclusive, "cegall");
         !st) {
       ui_.uzen12(base::open_error_text, "");
       return false;
@@ -358,9 +363,10 @@ class entry_run {
 
 }  // namespace
 
-std::string entry_caption(const std::string& pverzio, const std::string& code, const std::string& name, int year) {
-  return std::string(program_title) + "   " + pverzio + "   -  " + code + "   " + xbase::alltrim(name) + "   " +
-         year_text(year);
+std::string entry_caption(const std::string& pverzio, const std::string& code, const std::string& name,
+                          int year) {
+  return std::string(program_title) + "   " + pverzio + "   -  " + code + "   " + xbase::alltrim(name) +
+         "   " + year_text(year);
 }
 
 entry_result belep(xbase::session& s, const entry_request& r, base::messenger& ui) {
@@ -421,7 +427,8 @@ repair_result repair_data_set(xbase::session& s, const data_folders& f, base::me
   fs::path dbc = dbc_of(s, f.client_year);
   if (s.environment().exists(dbc)) {
     // Removing the container frees its members; a damaged container is simply deleted below.
-    if (status st = xbase::database::remove(dbc, s.environment()); !st && st.kind() == xbase::error_kind::busy) {
+    if (status st = xbase::database::remove(dbc, s.environment());
+        !st && st.kind() == xbase::error_kind::busy) {
       res.line1 = "Az állományokat más felhasználó használja!";
       res.line2 = "A helyreállítás nem történt meg. Minden más felhasználó lépjen ki a cégből!";
       return res;

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/versions.h"
 #include "base/messenger.h"
+#include "base/versions.h"
 #include "store/rebuild.h"
 #include "xbase/session.h"
 
@@ -26,7 +26,9 @@ class entry_dialogs : public base::recorder {
   virtual bool ask3(const std::string& line1, const std::string& line2, const std::string& line3) = 0;
   void uzen12(const std::string& a, const std::string& b) final { message(a, b); }
   bool uzen22h(const std::string& a, const std::string& b) final { return ask2(a, b); }
-  bool uzen23h(const std::string& a, const std::string& b, const std::string& c) final { return ask3(a, b, c); }
+  bool uzen23h(const std::string& a, const std::string& b, const std::string& c) final {
+    return ask3(a, b, c);
+  }
 };
 
 struct entry_request {
@@ -39,26 +41,27 @@ struct entry_request {
 };
 
 enum class entry_outcome {
-  entered,                 // the client-year is open; the menu may unlock
+  entered,                   // the client-year is open; the menu may unlock
   entered_without_register,  // entered, but the register could not be reopened: no caption, counter or marks
-  refused,                 // the entry stopped; the register must be reopened (`cegny`), focus to the code box
-  not_created,             // the creation was declined; focus to the code box
-  unknown_client,          // the code is not in the register
+  refused,         // the entry stopped; the register must be reopened (`cegny`), focus to the code box
+  not_created,     // the creation was declined; focus to the code box
+  unknown_client,  // the code is not in the register
 };
 
 struct entry_result {
   entry_outcome outcome = entry_outcome::refused;
-  fs::path folder;          // the client-year folder (pkonyv), once chosen
-  bool created = false;     // this entry created the data set
-  bool exclusive = false;   // the database stays open exclusively (after an upgrade)
+  fs::path folder;         // the client-year folder (pkonyv), once chosen
+  bool created = false;    // this entry created the data set
+  bool exclusive = false;  // the database stays open exclusively (after an upgrade)
   bool counter_raised = false;
-  std::string caption;      // the main window's caption after a complete entry
+  std::string caption;          // the main window's caption after a complete entry
   std::array<bool, 6> marks{};  // chapter marks for the menu
 };
 
 // Captions and texts of the entry.
 using base::program_title;
-std::string entry_caption(const std::string& pverzio, const std::string& code, const std::string& name, int year);
+std::string entry_caption(const std::string& pverzio, const std::string& code, const std::string& name,
+                          int year);
 
 // "Belép". REQUIRES: the register is open in `s` under alias "ceg" (shared, order vkod).
 // On return the session's current folder is the client-year folder after an entry, the

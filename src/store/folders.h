@@ -16,9 +16,9 @@ namespace store {
 namespace fs = std::filesystem;
 
 // Files of the program folder, and its sample folder.
-inline constexpr const char* register_file = "ceg.dbf";     // the client register
+inline constexpr const char* register_file = "ceg.dbf";  // the client register
 inline constexpr const char* register_index = "ceg.cdx";
-inline constexpr const char* settings_file = "beall.dbf";   // the settings table
+inline constexpr const char* settings_file = "beall.dbf";  // the settings table
 inline constexpr const char* samples_folder_name = "MINTA15";
 // Files of a client-year folder.
 inline constexpr const char* data_marker_file = "kerd.dbf";  // a folder with it has data for its year

@@ -63,7 +63,7 @@ status test_and_retag(xbase::session& s, const fs::path& path, const std::vector
 }
 
 bool ticks_after(const std::string& table) {
-  static const std::vector<std::string> after{"nyom",  "bankok", "bankkulf", "pkez",
+  static const std::vector<std::string> after{"nyom",   "bankok", "bankkulf", "pkez",
                                               "valtop", "elojog", "bankforg", "kpfel"};
   return std::find(after.begin(), after.end(), table) != after.end();
 }
@@ -124,7 +124,8 @@ base::outcome rebuild_outcome_of(const rebuild_report& r) {
     case rebuild_outcome::container_busy:
       return base::outcome::failed(hiba1_line1, hiba1_line2);
     case rebuild_outcome::table_busy:
-      return base::outcome::failed("A(z) " + r.failed_table + " tábla " + failure_reason(r.st) + ".", hiba1_line2);
+      return base::outcome::failed("A(z) " + r.failed_table + " tábla " + failure_reason(r.st) + ".",
+                                   hiba1_line2);
     case rebuild_outcome::failed:
       break;
   }
@@ -157,8 +158,9 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::
     auto db = xbase::database::open(old_dbc, false, e);
     if (!db) {
       const status& st = db.get_status();
-      return stopped(report, st.kind() == error_kind::busy ? rebuild_outcome::container_busy : rebuild_outcome::failed,
-                     st);
+      return stopped(
+          report, st.kind() == error_kind::busy ? rebuild_outcome::container_busy : rebuild_outcome::failed,
+          st);
     }
     old_container = std::move(db).value();
   }
@@ -199,7 +201,8 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::
         if (status st = xbase::table::write_backlink(file, "", e); !st)
           return stopped(report, rebuild_outcome::failed, st);
     }
-    if (status st = xbase::table::remove(old_dbc, e); !st) return stopped(report, rebuild_outcome::failed, st);
+    if (status st = xbase::table::remove(old_dbc, e); !st)
+      return stopped(report, rebuild_outcome::failed, st);
   }
 
   // The register and the sample tables are shared by every user of the program folder: one
@@ -208,7 +211,8 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::
     report.passed_over.push_back(name);
     report.passed_over_why.push_back(st);
   };
-  if (status st = test_and_retag(s, detail::table_in(s, f.program, "ceg"), tags_of("ceg")); !st) pass_over("ceg", st);
+  if (status st = test_and_retag(s, detail::table_in(s, f.program, "ceg"), tags_of("ceg")); !st)
+    pass_over("ceg", st);
   for (const char* sample : {"p01sz", "p02sz", "p03sz", "p04sz", "p05sz", "p06sz"}) {
     if (status st = test_and_retag(s, detail::table_in(s, f.samples, sample), tags_of(sample)); !st)
       pass_over(sample, st);
@@ -227,7 +231,8 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::
         // A backlink left in a header (the container's files were deleted by hand or by a
         // restore) names a container that is gone: the table is free.
         if (!it->second->header().backlink.empty())
-          if (status st = it->second->set_backlink(""); !st) return stopped(report, rebuild_outcome::failed, st);
+          if (status st = it->second->set_backlink(""); !st)
+            return stopped(report, rebuild_outcome::failed, st);
         if (status st = it->second->close(); !st) return stopped(report, rebuild_outcome::failed, st);
         it->second.reset();
       }

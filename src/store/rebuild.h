@@ -27,7 +27,6 @@ struct data_folders {
   fs::path client_year;  // the client-year folder being worked on
 };
 
-
 // The default title of the progress window, and the titles the callers pass.
 inline constexpr const char* rebuild_default_title = "Á L L O M Á N Y O K   R E N D E Z É S E";
 inline constexpr const char* rebuild_title_new = "HIBA!";
@@ -46,9 +45,9 @@ enum class rebuild_outcome {
 
 struct rebuild_report {
   rebuild_outcome outcome = rebuild_outcome::failed;
-  xbase::status st;                     // why, when not done
-  std::string failed_table;             // the table that stopped it, when table_busy
-  std::vector<std::string> passed_over;  // register or sample tables whose tags could not be rebuilt
+  xbase::status st;                            // why, when not done
+  std::string failed_table;                    // the table that stopped it, when table_busy
+  std::vector<std::string> passed_over;        // register or sample tables whose tags could not be rebuilt
   std::vector<xbase::status> passed_over_why;  // why, in the order of passed_over
 };
 
@@ -69,7 +68,8 @@ const std::vector<std::string>& rebuild_test_order();
 // which is left open in `s`.
 // Its progress goes to `m` as the progress window shows it: 0 … 100, twelve values in a
 // complete run; the caller opens and closes the window around it.
-rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::messenger& m = base::nobody());
+rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f,
+                                base::messenger& m = base::nobody());
 
 // The deletion pattern alone: closes everything and deletes the container when it exists.
 // Kind `busy` when another user holds the container or a member.

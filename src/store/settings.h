@@ -27,15 +27,16 @@ xbase::status create(const fs::path& program, const std::string& pcver, xbase::e
 
 // Opens the settings of `program` into the work area "beall" of `s` (one open there is
 // closed first), shared unless asked, waiting the lock retry time.
-xbase::status open(xbase::session& s, const fs::path& program, xbase::share_mode mode = xbase::share_mode::shared);
+xbase::status open(xbase::session& s, const fs::path& program,
+                   xbase::share_mode mode = xbase::share_mode::shared);
 // Closes them; a write lost at close is the status.
 xbase::status close(xbase::session& s);
 
 // The reads of the one record (the open table stands on it afterwards). A missing column, a
 // column of another type or a missing record gives the default.
-std::string client_code(xbase::table& beall);             // cegkod, "   " when none
-double zoom(xbase::table& beall);                         // novel when 0.80 … 2.00, else 1
-std::optional<bool> update_check(xbase::table& beall);    // figyel; nullopt when the column is missing
+std::string client_code(xbase::table& beall);           // cegkod, "   " when none
+double zoom(xbase::table& beall);                       // novel when 0.80 … 2.00, else 1
+std::optional<bool> update_check(xbase::table& beall);  // figyel; nullopt when the column is missing
 
 // Runs `write` on the record under its record lock (retried for the lock time). False when
 // there is no record, the lock is refused or the write fails.

@@ -27,7 +27,8 @@ const xbase::field_def& catalogue_field(const std::string& table, const std::str
       if (xbase::upper(f.name) == xbase::upper(field)) return f;
     }
   }
-  throw xbase::error(status::error(xbase::error_kind::invalid, "no field " + field + " in the layout of " + table));
+  throw xbase::error(
+      status::error(xbase::error_kind::invalid, "no field " + field + " in the layout of " + table));
 }
 
 class upgrader {
@@ -36,7 +37,9 @@ class upgrader {
       : s_(s), c_(c), m_(m), r_(r) {}
 
   // --- opening ---
-  fs::path file_in(const fs::path& folder, const std::string& name) { return detail::table_in(s_, folder, name); }
+  fs::path file_in(const fs::path& folder, const std::string& name) {
+    return detail::table_in(s_, folder, name);
+  }
   xbase::result<table_ptr> open(const fs::path& path, xbase::share_mode mode) {
     return detail::open_table(s_, path, mode);
   }
@@ -54,19 +57,22 @@ class upgrader {
   table_ptr guarded(const fs::path& folder, const std::string& name, xbase::share_mode mode) {
     auto t = open(file_in(folder, name), mode);
     if (!t) {
-      r_.passed_over.push_back(name + ": " + failure_reason(t.get_status()) + " (" + t.get_status().message() + ")");
+      r_.passed_over.push_back(name + ": " + failure_reason(t.get_status()) + " (" +
+                               t.get_status().message() + ")");
       m_.uzen12(base::open_error_text, "");
       return nullptr;
     }
     return std::move(t).value();
   }
   table_ptr sample(const std::string& name, bool by_tag = true) {
-    table_ptr t = guarded(c_.folders.samples, name, by_tag ? xbase::share_mode::shared : xbase::share_mode::exclusive);
+    table_ptr t =
+        guarded(c_.folders.samples, name, by_tag ? xbase::share_mode::shared : xbase::share_mode::exclusive);
     if (t && by_tag && !t->set_order("kod")) t->set_order("").is_ok();
     return t;
   }
   // The text of one variant of a sample key; nullopt when the key is missing.
-  static std::optional<std::string> sample_text(xbase::table& t, const std::string& kod, const std::string& variant) {
+  static std::optional<std::string> sample_text(xbase::table& t, const std::string& kod,
+                                                const std::string& variant) {
     if (!t.order().empty()) {
       auto found = t.seek(xbase::value(kod));
       if (found && *found) return t.str(variant);
@@ -78,7 +84,9 @@ class upgrader {
     return std::nullopt;
   }
 
-  void fail(const std::string& what, const status& st) { r_.failures.push_back(what + ": " + st.to_string()); }
+  void fail(const std::string& what, const status& st) {
+    r_.failures.push_back(what + ": " + st.to_string());
+  }
   void check(const std::string& what, const status& st) {
     if (!st) fail(what, st);
   }
@@ -186,7 +194,8 @@ class upgrader {
 
   void below_200() {
     if (auto t = data_table("bevezet")) {
-      if (add_group(*t, "bevezet", "hatdat", {"hatdat", "moddat"})) set(*t, "hatdat", xbase::date{2007, 2, 15});
+      if (add_group(*t, "bevezet", "hatdat", {"hatdat", "moddat"}))
+        set(*t, "hatdat", xbase::date{2007, 2, 15});
       close(t);
     }
     if (auto t = data_table("pszab")) {
@@ -301,7 +310,6 @@ class upgrader {
       close(ceg);
     }
   }
-
 
  private:
   xbase::session& s_;

@@ -18,11 +18,10 @@ namespace store {
 
 struct upgrade_context {
   data_folders folders;
-  std::string pcver = base::data_version;     // current data version
+  std::string pcver = base::data_version;    // current data version
   std::string pverzio = base::version_text;  // version text; its first four characters are the program year
-  std::string pvkod;                              // the client's code
+  std::string pvkod;                         // the client's code
 };
-
 
 inline constexpr const char* upgrade_caption = "Állományok aktualizálása";
 inline constexpr const char* upgrade_line = "Programmódosítás miatt az állományok aktualizálása folyamatban!";
@@ -33,14 +32,14 @@ inline constexpr const char* upgrade_failed_message =
 const std::vector<std::string>& upgrade_thresholds();
 
 struct upgrade_report {
-  bool ok = false;                    // every step ran and the header was stamped (pvissza)
-  std::string from_version;           // `cverzio` at the start
+  bool ok = false;                     // every step ran and the header was stamped (pvissza)
+  std::string from_version;            // `cverzio` at the start
   std::vector<std::string> steps_run;  // thresholds whose step ran
-  std::vector<std::string> failures;  // what stopped a step (table and reason)
+  std::vector<std::string> failures;   // what stopped a step (table and reason)
   // Tables outside the data set that did not open, each with what was wrong with it; the
   // program shows the open-error message for them, the support commands these lines.
   std::vector<std::string> passed_over;
-  rebuild_report rebuild;             // the rebuild at the end, when it ran
+  rebuild_report rebuild;  // the rebuild at the end, when it ran
 };
 
 // REQUIRES: the header `cegall` of the client-year folder is open in `s` (alias "cegall") for

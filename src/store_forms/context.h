@@ -40,7 +40,7 @@ struct register_context {
   // menu copies the saved details into its header; deleting and renumbering refuse it.
   fs::path client_year;
   std::string pverzio = base::version_text;  // the version text of the main caption
-  std::string current_drive = "C:";               // drive of a new client's link ("C:")
+  std::string current_drive = "C:";          // drive of a new client's link ("C:")
 
   // Where the messages go; the program's dialogs unless a caller (a test) says otherwise.
   ui::messenger* messages = nullptr;

@@ -168,8 +168,9 @@ status database::create(const fs::path& dbc_path, env& e) {
   for (const char* n :
        {"TransactionLog", "StoredProceduresSource", "StoredProceduresObject", "StoredProceduresDependencies"})
     if (auto st = p.append_row(1, "Database", n, "", nullptr); !st) return st;
-  if (auto st = p.t->create_tags({{"OBJECTNAME", "STR(parentid)+objecttype+LOWER(objectname)", ".NOT.DELETED()"},
-                                   {"OBJECTTYPE", "STR(parentid)+objecttype", ".NOT.DELETED()"}});
+  if (auto st =
+          p.t->create_tags({{"OBJECTNAME", "STR(parentid)+objecttype+LOWER(objectname)", ".NOT.DELETED()"},
+                            {"OBJECTTYPE", "STR(parentid)+objecttype", ".NOT.DELETED()"}});
       !st)
     return st;
   return p.t->close();

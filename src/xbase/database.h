@@ -18,8 +18,7 @@ class database {
   database& operator=(const database&) = delete;
 
   static status create(const fs::path& dbc_path, env& e = env::posix());
-  static result<std::unique_ptr<database>> open(const fs::path& dbc_path, bool shared,
-                                                env& e = env::posix());
+  static result<std::unique_ptr<database>> open(const fs::path& dbc_path, bool shared, env& e = env::posix());
   // Deletes the three files of a container and clears the backlinks of its members, which
   // stay as free tables. Fails with `busy` while another process holds the container or a
   // member.

@@ -673,10 +673,11 @@ status index_file::create_tags(const std::vector<tag_def>& defs, const record_wa
   for (const tag_def& d : defs) {
     const std::string up = upper_ascii(d.name);
     if (!valid_tag_name(up))
-      return status::error(error_kind::invalid, p_->what + ": tag name '" + d.name +
-                                                    "' must be 1 to 10 letters, digits or _");
+      return status::error(error_kind::invalid,
+                           p_->what + ": tag name '" + d.name + "' must be 1 to 10 letters, digits or _");
     for (const auto& m : made)
-      if (m.s.name == up) return status::error(error_kind::invalid, p_->what + ": tag " + up + " given twice");
+      if (m.s.name == up)
+        return status::error(error_kind::invalid, p_->what + ": tag " + up + " given twice");
     auto k = key_expr::compile(d.key, p_->layout);
     if (!k) return k.get_status();
     std::optional<key_expr> c;
@@ -691,9 +692,9 @@ status index_file::create_tags(const std::vector<tag_def>& defs, const record_wa
     s.name = up;
     s.trail = k->trail_byte();
     s.hdr.key_length = static_cast<std::uint16_t>(k->key_length());
-    s.hdr.options = static_cast<std::uint8_t>(detail::kOptCompact | detail::kOptCompound |
-                                              (d.unique ? detail::kOptUnique : 0) | (c ? detail::kOptFor : 0) |
-                                              (k->nullable() ? detail::kOptNullable : 0));
+    s.hdr.options = static_cast<std::uint8_t>(
+        detail::kOptCompact | detail::kOptCompound | (d.unique ? detail::kOptUnique : 0) |
+        (c ? detail::kOptFor : 0) | (k->nullable() ? detail::kOptNullable : 0));
     s.hdr.key_expr = d.key;
     s.hdr.for_expr = d.for_expr;
     s.entries.key_length = k->key_length();
@@ -735,8 +736,7 @@ status index_file::rebuild(const record_walker& walk) {
   if (auto st = p_->begin(true); !st) return st;
   g.p = p_.get();
   std::vector<impl::spec> specs;
-  if (auto st = p_->collect(specs, p_->all_tags(), true, &walk, nullptr); !st)
-    return st;
+  if (auto st = p_->collect(specs, p_->all_tags(), true, &walk, nullptr); !st) return st;
   return p_->write_image(specs);
 }
 

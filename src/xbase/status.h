@@ -56,7 +56,7 @@ template <class T>
 class [[nodiscard]] result {
  public:
   result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
-  result(status s) : status_(std::move(s)) {}     // NOLINT: REQUIRES: !s.is_ok()
+  result(status s) : status_(std::move(s)) {}    // NOLINT: REQUIRES: !s.is_ok()
 
   bool is_ok() const { return value_.has_value(); }
   explicit operator bool() const { return is_ok(); }

@@ -31,7 +31,7 @@ enum class field_type : char {
 struct field_def {
   std::string name;  // stored upper case, at most 10 characters; looked up ignoring case
   field_type type = field_type::character;
-  int width = 0;     // stored bytes; fixed for L (1), D (8), M (4), I (4), B (8), Y (8), T (8)
+  int width = 0;  // stored bytes; fixed for L (1), D (8), M (4), I (4), B (8), Y (8), T (8)
   int decimals = 0;
   bool nullable = false;
   bool binary = false;
@@ -51,8 +51,8 @@ struct date {
   int year = 0, month = 0, day = 0;
   static date today();
   static std::optional<date> from_dtos(std::string_view yyyymmdd);  // blank or bad: nullopt
-  std::string dtos() const;                                          // "20150131"
-  std::string hungarian() const;                                     // "2015.01.31"
+  std::string dtos() const;                                         // "20150131"
+  std::string hungarian() const;                                    // "2015.01.31"
   long julian_day() const;
   static date from_julian_day(long jd);
   auto operator<=>(const date&) const = default;

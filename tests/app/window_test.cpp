@@ -214,7 +214,8 @@ class window_test : public QObject {
     m->Spinner1->setFocus();
     auto* edit = m->Spinner1->findChild<QLineEdit*>();
     QVERIFY(edit != nullptr);
-    for (const auto& [typed, value] : {std::pair{"1.50", 1.5}, std::pair{"1,30", 1.3}, std::pair{"2.00", 2.0}}) {
+    for (const auto& [typed, value] :
+         {std::pair{"1.50", 1.5}, std::pair{"1,30", 1.3}, std::pair{"2.00", 2.0}}) {
       edit->selectAll();
       QTest::keyClicks(edit, QString::fromLatin1(typed));
       m->Spinner1->interpretText();

@@ -8,8 +8,8 @@
 #include <regex>
 
 #include "backup_fixture.h"
-#include "program_test.h"
 #include "maintenance/backup.h"
+#include "program_test.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"

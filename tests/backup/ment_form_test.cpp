@@ -12,8 +12,8 @@
 #include <regex>
 
 #include "../store_flows/old_data_sets.h"
-#include "app/composition.h"
 #include "app/backup_menu.h"
+#include "app/composition.h"
 #include "app/globals.h"
 #include "app/menu.h"
 #include "app/program.h"

@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "backup_fixture.h"
-#include "program_test.h"
 #include "maintenance/backup.h"
 #include "maintenance/restore.h"
+#include "program_test.h"
 #include "store/entry.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -324,7 +324,8 @@ TEST_F(restore_fixture, a_failed_move_puts_every_replaced_file_back) {
   view.answers = {true, true};
   EXPECT_EQ(maintenance::run_restore(tables, request(archive), view), restore_outcome::stopped);
   EXPECT_EQ(view.shown.back(),
-            "uzen12: A visszatöltés nem sikerült! | A visszatöltött fájlok nem tehetők a helyükre; a korábbi adatok "
+            "uzen12: A visszatöltés nem sikerült! | A visszatöltött fájlok nem tehetők a helyükre; a korábbi "
+            "adatok "
             "maradtak.");
   EXPECT_EQ(state_of(program), before);
 }

@@ -27,8 +27,10 @@ TEST(form_sentences, every_collection_pair_has_its_own_sentence) {
 TEST(form_sentences, the_surplus_text_by_the_desks_and_the_way) {
   EXPECT_EQ(r3::surplus_text(false, 1), std::string(r3::surplus_to_bank_house));
   EXPECT_EQ(r3::surplus_text(false, 2), std::string(r3::surplus_by_sack_house));
-  EXPECT_EQ(r3::surplus_text(true, 1), std::string(r3::sub_desks_pay_in) + "\r\n" + std::string(r3::surplus_to_bank_main));
-  EXPECT_EQ(r3::surplus_text(true, 2), std::string(r3::sub_desks_pay_in) + "\r\n" + std::string(r3::surplus_by_sack_main));
+  EXPECT_EQ(r3::surplus_text(true, 1),
+            std::string(r3::sub_desks_pay_in) + "\r\n" + std::string(r3::surplus_to_bank_main));
+  EXPECT_EQ(r3::surplus_text(true, 2),
+            std::string(r3::sub_desks_pay_in) + "\r\n" + std::string(r3::surplus_by_sack_main));
   EXPECT_EQ(r3::surplus_text(true, 3), "");
   EXPECT_EQ(r3::surplus_text(false, 0), "");
 }

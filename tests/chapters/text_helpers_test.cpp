@@ -134,7 +134,9 @@ TEST(Sorkizar, CasesOfTheJustifier) {
       {"accented letters count as one character", words(10, 7, 'a') + " ő", {"", ""}},
       {"lone LF and lone CR end paragraphs too", "a\nb\rc", {"a", "b", "c"}},
       {"blank-only paragraph in the middle stays a line", "a\r\n   \r\nb", {"a", "   ", "b"}},
-      {"a cut long word keeps the blanks before it", "     " + long100, {"     " + rep('L', 75), rep('L', 25)}},
+      {"a cut long word keeps the blanks before it",
+       "     " + long100,
+       {"     " + rep('L', 75), rep('L', 25)}},
   };
   // "aaa  bbb" + 9 words of 8: the first line takes aaa, bbb and 7 more words.
   {

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const all_layouts[] = {"mell1",  "mell2",  "mell3",   "mell4",  "mell5",   "mell6",  "mell7",
-                                   "mell8",  "mell9",  "mell10",  "mell11", "mell12",  "mell12b", "mell13",
+const char* const all_layouts[] = {"mell1",   "mell2",  "mell3",  "mell4",  "mell5",  "mell6",   "mell7",
+                                   "mell8",   "mell9",  "mell10", "mell11", "mell12", "mell12b", "mell13",
                                    "mell13b", "mell14", "mell15", "mell16", "kerdes"};
 
 // The title of a layout's form, from its template source.
@@ -98,15 +98,19 @@ class AnnexLayoutsTest : public QObject {
         for (const auto& it : doc->pages[p].items) {
           const auto* t = std::get_if<report::text_item>(&it);
           if (t == nullptr || t->text.trimmed().isEmpty()) continue;
-          const std::string where = std::string(name) + " page " + std::to_string(p + 1) + ": " + t->text.toStdString();
+          const std::string where =
+              std::string(name) + " page " + std::to_string(p + 1) + ": " + t->text.toStdString();
           QVERIFY2(t->rect.left() >= 19.9 && t->rect.right() <= 190.1, where.c_str());
           QVERIFY2(t->rect.top() >= 17.9 && t->rect.bottom() <= 297 - 13.9, where.c_str());
           QVERIFY2(m.width(t->font, t->text) <= t->rect.width() + 0.3, where.c_str());
           const double w = m.width(t->font, t->text);
           QRectF ink = t->rect;
-          if (t->align == report::halign::right) ink.setLeft(ink.right() - w);
-          else if (t->align == report::halign::center) ink = QRectF(ink.center().x() - w / 2, ink.top(), w, ink.height());
-          else ink.setWidth(w);
+          if (t->align == report::halign::right)
+            ink.setLeft(ink.right() - w);
+          else if (t->align == report::halign::center)
+            ink = QRectF(ink.center().x() - w / 2, ink.top(), w, ink.height());
+          else
+            ink.setWidth(w);
           ink.setHeight(std::min(ink.height(), m.line_height(t->font)));
           for (const QRectF& other : rects) {
             const QRectF both = other.intersected(ink);
@@ -150,7 +154,8 @@ class AnnexLayoutsTest : public QObject {
   void theWordingComesFromTheSource() {
     const QString source = QStringLiteral(
         "% annex 7\n% title Próba cím\n.l Társaság neve: {ceg.vnev|a társaság neve}\n"
-        "Egy egészen új mondat a forrásban.\n.table 20,30 shade rows=3\n| Első | Második\n.end\n.sig pénztáros\n");
+        "Egy egészen új mondat a forrásban.\n.table 20,30 shade rows=3\n| Első | Második\n.end\n.sig "
+        "pénztáros\n");
     auto parsed = platform::templates::parse(source, QStringLiteral("proba.txt"));
     QVERIFY(parsed.parsed.has_value());
     const auto made = output::layouts::layouts_of(*parsed.parsed);

@@ -33,7 +33,9 @@ class recorder : public ui::messenger {
   std::vector<shown_message> shown;
   void uzen1(const std::string& a) override { shown.push_back({a, {}}); }
   void uzen12(const std::string& a, const std::string& b) override { shown.push_back({a, b}); }
-  void uzen13(const std::string& a, const std::string& b, const std::string&) override { shown.push_back({a, b}); }
+  void uzen13(const std::string& a, const std::string& b, const std::string&) override {
+    shown.push_back({a, b});
+  }
   bool uzen22i(const std::string&, const std::string&) override { return false; }
   bool uzen22h(const std::string&, const std::string&) override { return false; }
   bool uzen23h(const std::string&, const std::string&, const std::string&) override { return false; }
@@ -124,7 +126,8 @@ class PrintFormsTest : public QObject {
 
   void shot(QWidget* w, const char* name) {
     const QByteArray shots = qgetenv("DALVESTO_SHOTS");
-    if (!shots.isEmpty()) w->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QLatin1String(name));
+    if (!shots.isEmpty())
+      w->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QLatin1String(name));
   }
 
  private slots:
@@ -158,9 +161,9 @@ class PrintFormsTest : public QObject {
   }
 
   void annexRunGoesInOrderToItsDestination() {
-    const std::initializer_list<const char*> all = {"mell1",  "mell2",  "mell3",   "mell4",  "mell5",   "mell6",
-                                                    "mell7",  "mell8",  "mell9",   "mell10", "mell11",  "mell12",
-                                                    "mell12b", "mell13", "mell13b", "mell14", "mell15", "mell16"};
+    const std::initializer_list<const char*> all = {
+        "mell1",  "mell2",  "mell3",  "mell4",   "mell5",  "mell6",   "mell7",  "mell8",  "mell9",
+        "mell10", "mell11", "mell12", "mell12b", "mell13", "mell13b", "mell14", "mell15", "mell16"};
     auto* form = output_forms::open_nyomitt(context());
     QVERIFY(form != nullptr);
     // The current printer: no printer dialog at all.
@@ -180,7 +183,8 @@ class PrintFormsTest : public QObject {
   }
 
   void annexRunWithoutMelleklSaysSoOnceAndGoesOn() {
-    for (const char* ext : {"dbf", "fpt", "cdx"}) fs::remove(program_ / "MINTA15" / (std::string("mellekl.") + ext));
+    for (const char* ext : {"dbf", "fpt", "cdx"})
+      fs::remove(program_ / "MINTA15" / (std::string("mellekl.") + ext));
     auto* form = output_forms::open_nyomitt(context());
     QVERIFY(form != nullptr);
     button(form, QStringLiteral("Összes melléklet nyom. kép"))->click();
@@ -324,8 +328,10 @@ class PrintFormsTest : public QObject {
     form->filled_button->click();
     form->blank_button->click();
     QCOMPARE(shell_.calls().size(), std::size_t{2});
-    QCOMPARE(shell_.calls()[0].target, QString::fromStdString((program_ / "MINTA15" / "smell7.dotx").string()));
-    QCOMPARE(shell_.calls()[1].target, QString::fromStdString((program_ / "MINTA15" / "mell7.dotx").string()));
+    QCOMPARE(shell_.calls()[0].target,
+             QString::fromStdString((program_ / "MINTA15" / "smell7.dotx").string()));
+    QCOMPARE(shell_.calls()[1].target,
+             QString::fromStdString((program_ / "MINTA15" / "mell7.dotx").string()));
     QVERIFY(shell_.calls()[0].what == platform::recording_shell::call::verb::create);
     // A missing template: the message and no shell call.
     shell_.clear();
@@ -349,13 +355,15 @@ class PrintFormsTest : public QObject {
     shot(form, "kerdesek.png");
     button(form, QStringLiteral("Nyomt.kép"))->click();
     button(form, QStringLiteral("Nyomtat"))->click();
-    QVERIFY(sent_ == (std::vector<sent>{{"kerdes", destination::preview, {}}, {"kerdes", destination::printer_dialog, {}}}));
+    QVERIFY(sent_ == (std::vector<sent>{{"kerdes", destination::preview, {}},
+                                        {"kerdes", destination::printer_dialog, {}}}));
     QVERIFY(sent_[0].text.contains(QString::fromUtf8(forms_test::client_name)));
     QVERIFY(!sent_[0].text.contains(QStringLiteral("Utána Következő Kft.")));
     QVERIFY(!sent_[0].text.contains(QStringLiteral("Előző Bt.")));
     button(form, QStringLiteral("Nyomtatás Word-ben"))->click();
     QCOMPARE(shell_.calls().size(), std::size_t{1});
-    QCOMPARE(shell_.calls()[0].target, QString::fromStdString((program_ / "MINTA15" / "kerdes.dotx").string()));
+    QCOMPARE(shell_.calls()[0].target,
+             QString::fromStdString((program_ / "MINTA15" / "kerdes.dotx").string()));
     // Without the template the report buttons still work.
     fs::remove(program_ / "MINTA15" / "kerdes.dotx");
     shell_.clear();

@@ -57,7 +57,8 @@ bool docx_holds(const fs::path& file, const QString& text) {
     if (part.name == QLatin1String("[Content_Types].xml") &&
         !part.data.contains("wordprocessingml.document.main+xml"))
       return false;
-    if (part.name == QLatin1String("word/document.xml")) return text.isEmpty() || QString::fromUtf8(part.data).contains(text);
+    if (part.name == QLatin1String("word/document.xml"))
+      return text.isEmpty() || QString::fromUtf8(part.data).contains(text);
   }
   return false;
 }
@@ -260,7 +261,8 @@ class NyomdokTest : public QObject {
     fs::remove(program_ / "ceg.dbf");
     QVERIFY(output_forms::open_nyomdok(context()) == nullptr);
     QCOMPARE(messages_.shown.size(), std::size_t(1));
-    QCOMPARE(messages_.shown[0].line1, std::string("Jelenleg másik felhasználó is használja az ügyfél adatait!"));
+    QCOMPARE(messages_.shown[0].line1,
+             std::string("Jelenleg másik felhasználó is használja az ügyfél adatait!"));
     QCOMPARE(locks_, (std::vector<bool>{true, false}));
   }
 };

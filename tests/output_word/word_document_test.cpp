@@ -45,7 +45,8 @@ TEST(WordLayer, TextSizeReturnsToTheBaseAndMarksMakeParagraphs) {
   ASSERT_EQ(first.runs.size(), 1u);
   EXPECT_TRUE(first.runs[0].format.bold);
   EXPECT_EQ(first.runs[0].format.size, 16);
-  EXPECT_TRUE(std::get<pw::paragraph>(doc.body[1]).runs.empty()) << "the second mark leaves an empty paragraph";
+  EXPECT_TRUE(std::get<pw::paragraph>(doc.body[1]).runs.empty())
+      << "the second mark leaves an empty paragraph";
   const auto& last = std::get<pw::paragraph>(doc.body[2]);
   ASSERT_EQ(last.runs.size(), 2u);
   EXPECT_FALSE(last.runs[0].format.bold);
@@ -242,39 +243,53 @@ std::vector<table_case> table_cases() {
          f.set("kerd", "telhely", 3);
          f.add("telhely", {{"cim", txt("Kert utca 2.")}, {"alpenzt", flag(false)}});
        },
-       "  telephelyek címei: ", {{"  telephelyek címei: ", "Kert utca 2."}}, {120, 250}, false},
+       "  telephelyek címei: ",
+       {{"  telephelyek címei: ", "Kert utca 2."}},
+       {120, 250},
+       false},
       {"several_sites_one_label",
        [](F& f) {
          f.set("kerd", "telhely", 3);
          f.add("telhely", {{"cim", txt("Kert utca 2.")}});
          f.add("telhely", {{"cim", txt("Rét utca 3.")}});
        },
-       "  telephelyek címei: ", {{"  telephelyek címei: ", "Kert utca 2."}, {"", "Rét utca 3."}}, {120, 250}, false},
+       "  telephelyek címei: ",
+       {{"  telephelyek címei: ", "Kert utca 2."}, {"", "Rét utca 3."}},
+       {120, 250},
+       false},
       {"domestic_accounts",
        [](F& f) {
-         f.add("bankok", {{"nev", txt("OTP Bank")}, {"iban", txt("HU")}, {"szszam", txt("117730051234567800000000")}});
+         f.add("bankok",
+               {{"nev", txt("OTP Bank")}, {"iban", txt("HU")}, {"szszam", txt("117730051234567800000000")}});
        },
-       std::string(d::col_bank_name), {{"Bank neve", "Számlaszám"}, {"OTP Bank", "HU    11773005-12345678-00000000"}},
+       std::string(d::col_bank_name),
+       {{"Bank neve", "Számlaszám"}, {"OTP Bank", "HU    11773005-12345678-00000000"}},
        {250, 220}},
       {"currency_desks",
        [](F& f) {
          f.set("kerd", "valutap", 2);
          f.add("valutap", {{"vnem", txt("EUR")}, {"cim", txt("Fő utca 1.")}});
        },
-       std::string(d::col_currency), {{"Valutanem", "Valutapénztár címe"}, {"EUR", "Fő utca 1."}}, {100, 370}},
+       std::string(d::col_currency),
+       {{"Valutanem", "Valutapénztár címe"}, {"EUR", "Fő utca 1."}},
+       {100, 370}},
       {"persons_named_only_trailing_unnamed",
        [](F& f) {
          f.add("pkez", {{"beo", txt("pénztáros")}, {"nev", txt("Kiss Éva")}, {"cim", txt("Szeged")}});
          f.add("pkez", {{"beo", txt("helyettes")}});
        },
-       std::string(d::col_role), {{"Beosztás", "Név", "Cím"}, {"pénztáros", "Kiss Éva", "Szeged"}}, {100, 170, 200}},
+       std::string(d::col_role),
+       {{"Beosztás", "Név", "Cím"}, {"pénztáros", "Kiss Éva", "Szeged"}},
+       {100, 170, 200}},
       {"opening_hours_days_with_times_only",
        [](F& f) {
          f.set("kerd", "nyitva", 1);
          f.set("pszab", "h1", "8:00");
          f.set("pszab", "h2", "12:00");
        },
-       "Hétfő", {{"Hétfő", "8:00 - 12:00"}}, {100, 100}},
+       "Hétfő",
+       {{"Hétfő", "8:00 - 12:00"}},
+       {100, 100}},
       {"zero_limit_in_the_middle_gives_no_row",
        [](F& f) {
          f.set("kerd", "telhely", 3);
@@ -294,7 +309,9 @@ std::vector<table_case> table_cases() {
          f.set("fuvbolt", "psz", 2);
          f.add("valtop", {{"penztar", txt("1. kassza")}, {"ossz", num(20000)}});
        },
-       std::string(d::col_till), {{"Pénztár", "Váltópénz"}, {"1. kassza", "20.000"}}, {235, 235}},
+       std::string(d::col_till),
+       {{"Pénztár", "Váltópénz"}, {"1. kassza", "20.000"}},
+       {235, 235}},
       {"entitled_persons_with_and_without_rights",
        [](F& f) {
          f.add("bankok2", {{"szszam", txt("117730051234567800000000")},
@@ -342,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(Chapters, WordTables, ::testing::ValuesIn(table_cases()
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WordDocument, RightsCellAtTenPointsAndAlignmentsOfTheCells) {
-  add("bankok2", {{"szszam", txt("117730051234567800000000")}, {"nev", txt("Kiss Éva")}, {"alair", flag(true)}});
+  add("bankok2",
+      {{"szszam", txt("117730051234567800000000")}, {"nev", txt("Kiss Éva")}, {"alair", flag(true)}});
   set("kerd", "telhely", 3);
   set("kerd", "tobbtel", 1);
   add("telhely", {{"cim", txt("Kert utca 2.")}, {"alpenzt", flag(true)}, {"zaro", num(200000)}});
@@ -383,7 +401,8 @@ TEST_F(WordDocument, CellAlignmentsStayWithTheirCells) {
                                                                      {"LEFT", "CENTER", "CENTER"}}));
   const QJsonObject* desks = table_starting(ts, std::string(d::col_currency));
   ASSERT_NE(desks, nullptr);
-  EXPECT_EQ(aligns(*desks), (std::vector<std::vector<std::string>>{{"CENTER", "CENTER"}, {"CENTER", "LEFT"}}));
+  EXPECT_EQ(aligns(*desks),
+            (std::vector<std::vector<std::string>>{{"CENTER", "CENTER"}, {"CENTER", "LEFT"}}));
 }
 
 TEST_F(WordDocument, MintaShadesTheFirstRowOfEveryTableAndTheSitesListStaysWithoutLines) {
@@ -465,7 +484,8 @@ TEST_F(WordDocument, TablesAreOpenedSharedBesideAnotherDesk) {
 }
 
 TEST(WordProposedPath, NameCutToTwentyCleanedWithTheYearsPrefix) {
-  EXPECT_EQ(w::proposed_path("/p", "Nagyon Hosszú Nevű Kereskedelmi Kft.", 2015), "/p/15_Nagyon Hosszú Nevű K.docx");
+  EXPECT_EQ(w::proposed_path("/p", "Nagyon Hosszú Nevű Kereskedelmi Kft.", 2015),
+            "/p/15_Nagyon Hosszú Nevű K.docx");
   EXPECT_EQ(w::proposed_path("/p/", "Kis/Nagy: \"Bt\"", 2009), "/p/09_Kis_Nagy_ Bt.docx");
   EXPECT_EQ(w::proposed_path("/p", "Rövid Bt.      ", 2015), "/p/15_Rövid Bt..docx");
 }

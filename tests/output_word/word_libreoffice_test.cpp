@@ -82,7 +82,8 @@ TEST_F(WordInLibreOffice, PdfShowsTheCoverAndEveryChapterInOrder) {
   set("pszab", "h2", "12:00");
   set("pszab", "k1", "8:00");
   set("pszab", "k2", "12:00");
-  add("bankok2", {{"szszam", txt("117730051234567812345678")}, {"nev", txt("Kiss Éva")}, {"alair", flag(true)}});
+  add("bankok2",
+      {{"szszam", txt("117730051234567812345678")}, {"nev", txt("Kiss Éva")}, {"alair", flag(true)}});
   add("bkartya",
       {{"szszam", txt("117730051234567812345678")}, {"kartyasz", txt("4111")}, {"nev", txt("Kiss Éva")}});
   s_.reset();
@@ -108,14 +109,20 @@ TEST_F(WordInLibreOffice, PdfShowsTheCoverAndEveryChapterInOrder) {
   ASSERT_TRUE(fs::exists(pdf));
   ASSERT_EQ(run({"pdftotext", pdf.string(), (out_dir / "all.txt").string()}, home), 0);
   const std::string plain = squeeze(read_file(out_dir / "all.txt"));
-  const std::vector<std::string_view> in_order = {
-      "Minta Kereskedelmi Kft.",         "6720 Szeged Kárász utca 5.",
-      "PÉNZKEZELÉSI SZABÁLYZAT",         "Dalvestojával",
-      texts::intro::scope_rest.substr(0, 40), "Kert utca 2.",
-      texts::document::house_cash_heading,    texts::document::general_rules_heading,
-      texts::document::duties_heading,        texts::document::closing_heading,
-      texts::document::movements_heading,     texts::document::control_heading,
-      texts::document::account_heading,       texts::document::responsibility_heading};
+  const std::vector<std::string_view> in_order = {"Minta Kereskedelmi Kft.",
+                                                  "6720 Szeged Kárász utca 5.",
+                                                  "PÉNZKEZELÉSI SZABÁLYZAT",
+                                                  "Dalvestojával",
+                                                  texts::intro::scope_rest.substr(0, 40),
+                                                  "Kert utca 2.",
+                                                  texts::document::house_cash_heading,
+                                                  texts::document::general_rules_heading,
+                                                  texts::document::duties_heading,
+                                                  texts::document::closing_heading,
+                                                  texts::document::movements_heading,
+                                                  texts::document::control_heading,
+                                                  texts::document::account_heading,
+                                                  texts::document::responsibility_heading};
   std::size_t at = 0;
   for (std::string_view s : in_order) {
     std::size_t found = plain.find(squeeze(std::string(s)), at);
@@ -128,9 +135,10 @@ TEST_F(WordInLibreOffice, PdfShowsTheCoverAndEveryChapterInOrder) {
   EXPECT_NE(first.find("PÉNZKEZELÉSI SZABÁLYZAT"), std::string::npos);
   EXPECT_NE(first.find("Adószám: 12345678-2-42"), std::string::npos);
 
-  ASSERT_EQ(run({"pdftoppm", "-png", "-r", "50", "-f", "1", "-l", "3", pdf.string(), (out_dir / "page").string()},
-                home),
-            0);
+  ASSERT_EQ(
+      run({"pdftoppm", "-png", "-r", "50", "-f", "1", "-l", "3", pdf.string(), (out_dir / "page").string()},
+          home),
+      0);
   if (const char* keep = std::getenv("DALVESTO_KEEP_OUTPUT"); keep != nullptr && *keep != '\0') {
     fs::create_directories(keep);
     for (const auto& e : fs::directory_iterator(out_dir))

@@ -33,7 +33,8 @@ inline void build_templates(const fs::path& samples) {
 inline QJsonArray read_docx(const fs::path& file) {
   QProcess p;
   p.start(QStringLiteral("/usr/bin/python3"),
-          {QString::fromStdString((fs::path(DALVESTO_SOURCE_DIR) / "tests" / "output_word" / "read_docx.py").string()),
+          {QString::fromStdString(
+               (fs::path(DALVESTO_SOURCE_DIR) / "tests" / "output_word" / "read_docx.py").string()),
            QString::fromStdString(file.string())});
   if (!p.waitForFinished(60000) || p.exitCode() != 0) {
     ADD_FAILURE() << "python-docx could not read " << file << ": " << p.readAllStandardError().toStdString();

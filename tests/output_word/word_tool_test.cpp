@@ -40,8 +40,10 @@ QByteArray main_part(const fs::path& file) {
 TEST_F(WordTool, ArgumentsDocumentAndReadOnly) {
   const std::string program = program_.string();
   const fs::path file = tmp_.path() / "policy.docx";
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {program, "001", "2015"}, {program, "1", "2015", file.string()}, {program, "001", "15", file.string()}})
+  for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                {program, "001", "2015"},
+                                                                {program, "1", "2015", file.string()},
+                                                                {program, "001", "15", file.string()}})
     EXPECT_EQ(run_docx(args).rc, 2) << args.size();
   EXPECT_EQ(run_docx({program, "001", "2016", file.string()}).rc, 1) << "a year without data";
   EXPECT_FALSE(fs::exists(file));
@@ -71,7 +73,8 @@ TEST_F(WordTool, HeldTableAndMissingTemplateAreReported) {
     chapters_test::check(other.use("kerd", xbase::share_mode::exclusive, "kerd"));
     run_result r = run_docx({program_.string(), "001", "2015", file.string()});
     EXPECT_EQ(r.rc, 1);
-    EXPECT_NE(r.err.find("Jelenleg másik felhasználó is használja az ügyfél adatait!"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Jelenleg másik felhasználó is használja az ügyfél adatait!"), std::string::npos)
+        << r.err;
     EXPECT_FALSE(fs::exists(file));
   }
   fs::remove(program_ / "MINTA15" / "pszab.dotx");

@@ -352,9 +352,11 @@ band summary height=5
     ASSERT_TRUE(d) << d.get_status().message();
     const auto pages = texts_by_page(*d);
     if (keep == 0) {
-      EXPECT_EQ(pages, (std::vector<std::vector<QString>>{{"Egy", "Kettő", "Kelt"}, {"Aláírás", "sor"}, {"új lap 7", "Vége"}}));
+      EXPECT_EQ(pages, (std::vector<std::vector<QString>>{
+                           {"Egy", "Kettő", "Kelt"}, {"Aláírás", "sor"}, {"új lap 7", "Vége"}}));
     } else {
-      EXPECT_EQ(pages, (std::vector<std::vector<QString>>{{"Egy", "Kettő"}, {"Kelt", "Aláírás", "sor"}, {"új lap 7", "Vége"}}));
+      EXPECT_EQ(pages, (std::vector<std::vector<QString>>{
+                           {"Egy", "Kettő"}, {"Kelt", "Aláírás", "sor"}, {"új lap 7", "Vége"}}));
     }
   }
 }
@@ -380,8 +382,10 @@ band detail height=7
   for (const auto& it : d->pages[0].items) {
     if (const auto* li = std::get_if<report::line_item>(&it)) lines.push_back(*li);
     if (const auto* t = std::get_if<report::text_item>(&it)) {
-      if (t->text.startsWith(QStringLiteral("Név: "))) leader = t->text;
-      else bottom_text = std::max(bottom_text, t->rect.bottom());
+      if (t->text.startsWith(QStringLiteral("Név: ")))
+        leader = t->text;
+      else
+        bottom_text = std::max(bottom_text, t->rect.bottom());
     }
   }
   ASSERT_EQ(lines.size(), 3u);

@@ -22,7 +22,8 @@ TEST(client_codes, short_codes_are_padded_with_zeros) {
     const char* in;
     const char* out;
   };
-  for (auto t : std::vector<tc>{{"1", "001"}, {"12", "012"}, {"123", "123"}, {"", ""}, {" 7", "007"}, {"ab", "ab"}}) {
+  for (auto t :
+       std::vector<tc>{{"1", "001"}, {"12", "012"}, {"123", "123"}, {"", ""}, {" 7", "007"}, {"ab", "ab"}}) {
     EXPECT_EQ(store::pad_code(t.in), t.out) << t.in;
   }
   EXPECT_EQ(store::with_final_backslash("C:\\KONYV"), "C:\\KONYV\\");
@@ -65,7 +66,8 @@ struct register_fixture : ::testing::Test {
   void make_year(const std::string& name, bool with_bevezet = true) {
     fs::create_directories(tmp.path() / name);
     if (with_bevezet) {
-      ASSERT_TRUE(xbase::table::create(tmp.path() / name / "bevezet.dbf", store::find_layout("bevezet")->fields));
+      ASSERT_TRUE(
+          xbase::table::create(tmp.path() / name / "bevezet.dbf", store::find_layout("bevezet")->fields));
     }
     ASSERT_TRUE(xbase::table::create(tmp.path() / name / "kerd.dbf", store::find_layout("kerd")->fields));
   }
@@ -115,7 +117,8 @@ TEST_F(register_fixture, two_processes_cannot_add_the_same_code) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   int count = 0;
-  for (auto st = ceg->go_top(); st && !ceg->eof(); st = ceg->skip()) count += xbase::rtrim(ceg->str("vkod")) == "005";
+  for (auto st = ceg->go_top(); st && !ceg->eof(); st = ceg->skip())
+    count += xbase::rtrim(ceg->str("vkod")) == "005";
   EXPECT_EQ(count, 1);
 }
 
@@ -129,7 +132,8 @@ TEST_F(register_fixture, a_locked_register_refuses_the_save_with_a_message) {
 }
 
 TEST_F(register_fixture, client_folders_are_the_code_and_two_digits_only) {
-  for (const char* name : {"00115", "00109", "001x", "001_old", "0011", "00215"}) fs::create_directories(tmp.path() / name);
+  for (const char* name : {"00115", "00109", "001x", "001_old", "0011", "00215"})
+    fs::create_directories(tmp.path() / name);
   std::ofstream(tmp.path() / "00120");  // a file, not a folder
   auto folders = store::client_folders(tmp.path(), "001");
   ASSERT_EQ(folders.size(), 2u);
@@ -201,8 +205,9 @@ TEST_F(register_fixture, renumbering_moves_every_folder_and_the_code) {
 void make_cegek(const fs::path& folder, xbase::code_page cp) {
   fs::create_directories(folder);
   std::vector<xbase::field_def> fields;
-  for (const char* f : {"vkod", "vnev", "irszam", "helyseg", "utca", "kozter", "hazszam", "epulet", "lepcso",
-                        "emelet", "ajto", "szvnev", "banksz95", "telefon", "adoszam", "cegjegyz", "kshszam"}) {
+  for (const char* f :
+       {"vkod", "vnev", "irszam", "helyseg", "utca", "kozter", "hazszam", "epulet", "lepcso", "emelet",
+        "ajto", "szvnev", "banksz95", "telefon", "adoszam", "cegjegyz", "kshszam"}) {
     fields.push_back(xbase::C(f, 30));
   }
   xbase::create_options o;
@@ -211,11 +216,19 @@ void make_cegek(const fs::path& folder, xbase::code_page cp) {
   auto t = xbase::table::open(folder / "cegek.dbf", {xbase::share_mode::exclusive});
   ASSERT_TRUE(t.is_ok());
   ASSERT_TRUE((*t)->append_blank());
-  std::vector<std::pair<const char*, const char*>> row{
-      {"vkod", "042"},        {"vnev", "Őrség Fűrészüzem Kft."}, {"irszam", "9941"}, {"helyseg", "Őriszentpéter"},
-      {"utca", "Kovácsszer"}, {"kozter", "utca"},               {"hazszam", "7."},   {"emelet", "1."},
-      {"szvnev", "OTP"},      {"banksz95", "117730160000000000000000"}, {"adoszam", "12345678213"},
-      {"cegjegyz", "18-09-123456"}, {"kshszam", "12345678-1610-113"}};
+  std::vector<std::pair<const char*, const char*>> row{{"vkod", "042"},
+                                                       {"vnev", "Őrség Fűrészüzem Kft."},
+                                                       {"irszam", "9941"},
+                                                       {"helyseg", "Őriszentpéter"},
+                                                       {"utca", "Kovácsszer"},
+                                                       {"kozter", "utca"},
+                                                       {"hazszam", "7."},
+                                                       {"emelet", "1."},
+                                                       {"szvnev", "OTP"},
+                                                       {"banksz95", "117730160000000000000000"},
+                                                       {"adoszam", "12345678213"},
+                                                       {"cegjegyz", "18-09-123456"},
+                                                       {"kshszam", "12345678-1610-113"}};
   for (auto [f, v] : row) ASSERT_TRUE((*t)->replace(f, v));
 }
 

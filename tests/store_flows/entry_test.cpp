@@ -112,7 +112,8 @@ TEST_F(entry_fixture, data_of_a_newer_program_is_refused) {
   make_entered_data_set();
   set_header("cev", "2016");
   EXPECT_EQ(store::belep(s, r, ui).outcome, store::entry_outcome::refused);
-  EXPECT_EQ(ui.shown.back().substr(0, 40), std::string("Az állományok nem ezzel a programverzióval").substr(0, 40));
+  EXPECT_EQ(ui.shown.back().substr(0, 40),
+            std::string("Az állományok nem ezzel a programverzióval").substr(0, 40));
 }
 
 TEST_F(entry_fixture, earlier_year_data_asks_twice_and_a_no_refuses) {

@@ -45,7 +45,8 @@ std::map<std::string, std::vector<std::string>> rows_of(const fs::path& folder) 
 // an older layout lacks may still be missing after a failed upgrade.
 void expect_intact(const fs::path& folder, long n) {
   for (const auto& name : store::rebuild_test_order()) {
-    if (!std::filesystem::exists(folder / (name + ".dbf")) && (name == "bankkulf" || name == "bkartya")) continue;
+    if (!std::filesystem::exists(folder / (name + ".dbf")) && (name == "bankkulf" || name == "bkartya"))
+      continue;
     auto t = xbase::table::open(folder / (name + ".dbf"), {xbase::share_mode::exclusive});
     ASSERT_TRUE(t.is_ok()) << "write " << n << ": " << name << ": " << t.get_status().to_string();
     const xbase::status v = (*t)->verify();
@@ -117,7 +118,8 @@ TEST_F(fault_loop, upgrade_completes_or_reports_and_leaves_a_set_that_upgrades_a
       c.folders = folders();
       c.pvkod = "001";
       auto second = store::konvert(again, c);
-      EXPECT_TRUE(second.ok) << "write " << n << ": " << (second.failures.empty() ? "" : second.failures.front());
+      EXPECT_TRUE(second.ok) << "write " << n << ": "
+                             << (second.failures.empty() ? "" : second.failures.front());
     }
     if (HasFailure()) break;
   }
@@ -150,7 +152,8 @@ TEST_F(fault_loop, rebuild_completes_or_reports_with_every_row_as_it_was) {
     } else {
       EXPECT_FALSE(r.st.is_ok() && closed) << "write " << n << ": a failure without a reason";
       xbase::session again(folders().client_year);
-      EXPECT_EQ(store::rebuild_data_set(again, folders()).outcome, store::rebuild_outcome::done) << "write " << n;
+      EXPECT_EQ(store::rebuild_data_set(again, folders()).outcome, store::rebuild_outcome::done)
+          << "write " << n;
     }
     if (HasFailure()) break;
   }

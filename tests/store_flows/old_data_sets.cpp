@@ -36,10 +36,12 @@ const std::vector<added>& additions() {
       {"200", {{"bevezet", {"hatdat", "moddat"}}, {"pszab", {"pm1", "zaro11"}}}, {}},
       {"204", {{"pszab", {"zaro0", "korlat", "korlatm"}}}, {}, true},
       {"210",
-       {{"cegall", {"cev", "rverzio", "atkod", "vnev", "irszam", "varos", "cim", "telefon", "szvnev",
-                    "szamlasz", "adoszam", "cegjegy", "ksh", "nyn", "megh", "ktip", "utv"}},
-        {"pszab", {"illetek", "bizonylat", "ertekpapir", "hatfok1", "hatfok2", "racsvan", "racsnincs",
-                   "riaszto", "feszit", "art17"}},
+       {{"cegall",
+         {"cev", "rverzio", "atkod", "vnev", "irszam", "varos", "cim", "telefon", "szvnev", "szamlasz",
+          "adoszam", "cegjegy", "ksh", "nyn", "megh", "ktip", "utv"}},
+        {"pszab",
+         {"illetek", "bizonylat", "ertekpapir", "hatfok1", "hatfok2", "racsvan", "racsnincs", "riaszto",
+          "feszit", "art17"}},
         {"bankforg", {"f4"}}},
        {"bankkulf"}},
       {"212", {{"pszab", {"ertek2"}}}, {}},
@@ -48,8 +50,8 @@ const std::vector<added>& additions() {
 }
 
 const std::set<std::string>& one_row_tables() {
-  static const std::set<std::string> t{"cegall", "kerd",  "szbevez", "bevezet", "szszab", "pszab",
-                                       "szfb",   "fuvbolt", "szszab2", "pszab2", "bankforg"};
+  static const std::set<std::string> t{"cegall", "kerd",    "szbevez", "bevezet", "szszab",  "pszab",
+                                       "szfb",   "fuvbolt", "szszab2", "pszab2",  "bankforg"};
   return t;
 }
 

@@ -48,7 +48,8 @@ struct two_users : ::testing::Test {
   store::entry_outcome enter(xbase::session& s, base::messenger& ui) const {
     s.settings().lock_retry_ms = 200;
     s.set_current_folder(tmp.path());
-    if (!s.use((tmp.path() / "ceg.dbf").string(), xbase::share_mode::shared, "ceg")) return store::entry_outcome::refused;
+    if (!s.use((tmp.path() / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"))
+      return store::entry_outcome::refused;
     return store::belep(s, request(), ui).outcome;
   }
 

@@ -1,16 +1,16 @@
-#include "base/messenger.h"
 #include "store/upgrade.h"
+#include "base/messenger.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "chapters/texts/texts.h"
 #include "old_data_sets.h"
 #include "store/layouts.h"
+#include "store/messages.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
-#include "store/messages.h"
-#include "chapters/texts/texts.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
 
@@ -147,9 +147,10 @@ TEST_F(upgrade_fixture, opening_text_is_rebuilt_only_when_it_holds_text) {
   // Below "200" the step sets hatdat to 2007.02.15 just before, so the date sentence comes first.
   const std::string sz1 = sample_marker("p01sz", "01", "sz1");
   int n = 0;
-  for (const auto& t : std::vector<tc>{
-           {"", ""},
-           {"A felhasználó saját szövege.", chapters::texts::intro::effective_date_sentence({2007, 2, 15}) + "\n\r" + sz1}}) {
+  for (const auto& t :
+       std::vector<tc>{{"", ""},
+                       {"A felhasználó saját szövege.",
+                        chapters::texts::intro::effective_date_sentence({2007, 2, 15}) + "\n\r" + sz1}}) {
     messages.clear();
     prepare("101", false, "case" + std::to_string(++n));
     {
@@ -256,9 +257,10 @@ TEST_F(upgrade_fixture, added_logical_columns_hold_false_in_every_row) {
     const char* table;
     std::vector<const char*> columns;
   };
-  for (const added& a : {added{"bankok2", {"alair", "elektro"}},
-                         added{"pszab", {"illetek", "bizonylat", "ertekpapir", "hatfok1", "racsvan", "racsnincs",
-                                         "riaszto", "feszit"}}}) {
+  for (const added& a :
+       {added{"bankok2", {"alair", "elektro"}}, added{"pszab",
+                                                      {"illetek", "bizonylat", "ertekpapir", "hatfok1",
+                                                       "racsvan", "racsnincs", "riaszto", "feszit"}}}) {
     auto t = table(a.table);
     ASSERT_TRUE(t);
     int rows = 0;

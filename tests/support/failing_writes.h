@@ -22,7 +22,8 @@ class failing_writes : public forwarding_env {
   bool fired() const { return runs_ >= nth_; }
   long runs() const { return runs_; }
 
-  xbase::result<std::unique_ptr<xbase::file>> open(const xbase::fs::path& path, xbase::open_flags flags) override {
+  xbase::result<std::unique_ptr<xbase::file>> open(const xbase::fs::path& path,
+                                                   xbase::open_flags flags) override {
     auto f = real().open(path, flags);
     if (!f) return f.get_status();
     return std::unique_ptr<xbase::file>(std::make_unique<counted>(std::move(f.value()), *this));
@@ -31,7 +32,8 @@ class failing_writes : public forwarding_env {
  private:
   class counted : public forwarding_file {
    public:
-    counted(std::unique_ptr<xbase::file> f, failing_writes& owner) : forwarding_file(std::move(f)), owner_(owner) {}
+    counted(std::unique_ptr<xbase::file> f, failing_writes& owner)
+        : forwarding_file(std::move(f)), owner_(owner) {}
     xbase::status write_at(std::uint64_t o, const void* b, std::size_t n) override {
       if (owner_.last_ != this) {
         owner_.last_ = this;

@@ -25,8 +25,7 @@ inline std::string fixtures_missing() {
 }  // namespace support
 
 // The first statement of a test that reads the runtime's fixtures.
-#define SKIP_WITHOUT_FIXTURES()                                           \
-  do {                                                                    \
-    if (const std::string why_ = ::support::fixtures_missing(); !why_.empty()) \
-      GTEST_SKIP() << why_;                                               \
+#define SKIP_WITHOUT_FIXTURES()                                                                      \
+  do {                                                                                               \
+    if (const std::string why_ = ::support::fixtures_missing(); !why_.empty()) GTEST_SKIP() << why_; \
   } while (false)

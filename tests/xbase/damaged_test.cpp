@@ -2,9 +2,9 @@
 // written into a file that failed validation. Random damage never crashes or hangs.
 #include <random>
 
+#include "support/fixtures.h"
 #include "test_util.h"
 #include "xbase/table_format.h"
-#include "support/fixtures.h"
 
 namespace xbase::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "test_util.h"
 #include "support/fixtures.h"
+#include "test_util.h"
 
 namespace xbase::test {
 namespace {

@@ -122,7 +122,8 @@ TEST(session, close_all_reports_each_lost_write) {
     struct refusing : support::forwarding_file {
       refusing(std::unique_ptr<file> f, no_writes& o) : forwarding_file(std::move(f)), owner(o) {}
       status write_at(std::uint64_t at, const void* b, std::size_t n) override {
-        if (owner.refuse) return status::error(error_kind::io, path().filename().string() + ": disk full (test)");
+        if (owner.refuse)
+          return status::error(error_kind::io, path().filename().string() + ": disk full (test)");
         return real().write_at(at, b, n);
       }
       no_writes& owner;

@@ -425,11 +425,12 @@ TEST_F(tags_at_once, equal_the_tags_made_one_by_one_and_independent_readers_stil
   EXPECT_NE(one_by_one.find("EGYED|SOR||u:"), std::string::npos);
 
   if (have_program("/usr/bin/python3")) {
-    auto r = run({"/usr/bin/python3", "-c",
-                  "import sys, dbfread\n"
-                  "t = dbfread.DBF(sys.argv[1], encoding='cp1250', load=True)\n"
-                  "print(len(t.records), t.records[2]['VNEV'], t.records[600]['SOR'], t.records[5]['JEGYZ'])\n",
-                  (dir / "egyben.dbf").string()});
+    auto r =
+        run({"/usr/bin/python3", "-c",
+             "import sys, dbfread\n"
+             "t = dbfread.DBF(sys.argv[1], encoding='cp1250', load=True)\n"
+             "print(len(t.records), t.records[2]['VNEV'], t.records[600]['SOR'], t.records[5]['JEGYZ'])\n",
+             (dir / "egyben.dbf").string()});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "601 Ábel2 999 sor 5\n");
   }

@@ -3,11 +3,11 @@
 // nothing is written into the damaged file by reading it.
 #include <random>
 
+#include "support/fixtures.h"
 #include "test_util.h"
 #include "xbase/database.h"
 #include "xbase/index_file.h"
 #include "xbase/table.h"
-#include "support/fixtures.h"
 
 namespace {
 

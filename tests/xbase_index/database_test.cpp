@@ -1,11 +1,11 @@
 // Database containers: the runtime's northwind.dbc, and containers we create, add tables
 // to, remove them from and delete, with the member tables' backlinks kept right.
 #include "xbase/database.h"
+#include "support/fixtures.h"
 #include "test_util.h"
 #include "xbase/dbc_property.h"
 #include "xbase/index_file.h"
 #include "xbase/table.h"
-#include "support/fixtures.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <map>
 #include <set>
 
+#include "support/fixtures.h"
 #include "test_util.h"
 #include "xbase/cdx_tree.h"
 #include "xbase/index_file.h"
 #include "xbase/key_expr.h"
-#include "support/fixtures.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // xbase-tool's index and container subcommands on the runtime's files.
-#include "test_util.h"
 #include "support/fixtures.h"
+#include "test_util.h"
 
 namespace {
 

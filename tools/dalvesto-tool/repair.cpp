@@ -30,8 +30,8 @@ bool parse_target(const std::vector<std::string>& args, target& t, std::ostream&
     return false;
   }
   if (!store::has_data(*folder)) {
-    err << "A " << args[1] << " kódú ügyfélnek nincsenek adatai a " << args[2] << " évben: " << folder->string()
-        << "\n";
+    err << "A " << args[1] << " kódú ügyfélnek nincsenek adatai a " << args[2]
+        << " évben: " << folder->string() << "\n";
     return false;
   }
   t.folders = {program, program / "MINTA15", *folder};
@@ -119,11 +119,11 @@ int run_upgrade(const std::vector<std::string>& args, std::ostream& out, std::os
   return report_rebuild(r.rebuild, out, err);
 }
 
-const tool::command_registrar rebuild_cmd({"rebuild", "rebuild PROGRAMMAPPA KÓD ÉV",
-                                           "Egy ügyfél-év állományainak rendezése (indexek és adatbázis újra).",
-                                           &run_rebuild});
-const tool::command_registrar upgrade_cmd({"upgrade", "upgrade PROGRAMMAPPA KÓD ÉV",
-                                           "Egy régebbi ügyfél-év állományainak aktualizálása a mostani változatra.",
-                                           &run_upgrade});
+const tool::command_registrar rebuild_cmd(
+    {"rebuild", "rebuild PROGRAMMAPPA KÓD ÉV",
+     "Egy ügyfél-év állományainak rendezése (indexek és adatbázis újra).", &run_rebuild});
+const tool::command_registrar upgrade_cmd(
+    {"upgrade", "upgrade PROGRAMMAPPA KÓD ÉV",
+     "Egy régebbi ügyfél-év állományainak aktualizálása a mostani változatra.", &run_upgrade});
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <ostream>
 
 #include "command.h"
-#include "store/createab.h"
 #include "report/client_year.h"
 #include "report/report.h"
+#include "store/createab.h"
 
 namespace {
 

@@ -53,7 +53,8 @@ std::string surplus_text(bool sub_desks, int bef) {
   return out;
 }
 
-const std::string_view takings_sentence = "A társaság minden bolti pénztárából a bevételt %1 %2 kell átadni. ";
+const std::string_view takings_sentence =
+    "A társaság minden bolti pénztárából a bevételt %1 %2 kell átadni. ";
 const std::string_view takings_after_shop_closing = "legalább a napi üzletzárást követően";
 const std::string_view takings_after_night_shift = "legalább az éjfél előtti műszakváltást követően";
 const std::string_view takings_after_each_shift = "a délelőttös és a délutános műszakváltást követően";

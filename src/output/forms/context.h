@@ -21,7 +21,7 @@ class shell;
 namespace report {
 struct document;
 enum class destination;
-}
+}  // namespace report
 
 namespace output_forms {
 

@@ -16,7 +16,8 @@ kerdesek::kerdesek(output_context ctx, std::unique_ptr<xbase::session> tables)
   resize(520, 230);
   title_box = ui::place<ui::bkoszt::ttext>(this, "Text1", 20, 16, 480, 26);
   title_box->setText(QStringLiteral("Kérdések a dokumentum készítéséhez"));
-  preview_button = ui::place<ui::bkoszt::nyomo>(this, "Command1", 20, 60, 230, 34, QStringLiteral("Nyomt.kép"));
+  preview_button =
+      ui::place<ui::bkoszt::nyomo>(this, "Command1", 20, 60, 230, 34, QStringLiteral("Nyomt.kép"));
   preview_button->set_picture(QStringLiteral("preview"));
   print_button = ui::place<ui::bkoszt::nyomo>(this, "Command2", 270, 60, 230, 34, QStringLiteral("Nyomtat"));
   print_button->set_picture(QStringLiteral("print"));

@@ -28,11 +28,11 @@ class kerdesek : public ui::kep1 {
   QString wordtemplate() const { return wordtemplate_; }
   xbase::session& tables() { return *own_; }
 
-  QLineEdit* title_box;                // NOLINT: the controls, by their names
-  ui::bkoszt::nyomo* preview_button;   // NOLINT
-  ui::bkoszt::nyomo* print_button;     // NOLINT
-  ui::bkoszt::nyomo* word_button;      // NOLINT
-  ui::dravel::kilep* exit;             // NOLINT
+  QLineEdit* title_box;               // NOLINT: the controls, by their names
+  ui::bkoszt::nyomo* preview_button;  // NOLINT
+  ui::bkoszt::nyomo* print_button;    // NOLINT
+  ui::bkoszt::nyomo* word_button;     // NOLINT
+  ui::dravel::kilep* exit;            // NOLINT
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

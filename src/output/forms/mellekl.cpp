@@ -19,19 +19,21 @@ mellekl::mellekl(output_context ctx, std::unique_ptr<xbase::session> tables, int
   title_box = ui::place<ui::bkoszt::ttext>(this, "Text1", 20, 32, 560, 26);
   title_box->setText(cim_);
   title_box->setCursorPosition(0);
-  preview_button = ui::place<ui::bkoszt::nyomo>(this, "Command1", 20, 74, 270, 34, QStringLiteral("Nyomt.kép"));
+  preview_button =
+      ui::place<ui::bkoszt::nyomo>(this, "Command1", 20, 74, 270, 34, QStringLiteral("Nyomt.kép"));
   preview_button->set_picture(QStringLiteral("preview"));
   print_button = ui::place<ui::bkoszt::nyomo>(this, "Command2", 310, 74, 270, 34, QStringLiteral("Nyomtat"));
   print_button->set_picture(QStringLiteral("print"));
   preview2_button =
       ui::place<ui::bkoszt::nyomo>(this, "Command3", 20, 116, 270, 34, QStringLiteral("2. minta Nyomt.kép"));
   preview2_button->set_picture(QStringLiteral("preview"));
-  print2_button = ui::place<ui::bkoszt::nyomo>(this, "Command4", 310, 116, 270, 34, QStringLiteral("2. minta Nyomtat"));
+  print2_button =
+      ui::place<ui::bkoszt::nyomo>(this, "Command4", 310, 116, 270, 34, QStringLiteral("2. minta Nyomtat"));
   print2_button->set_picture(QStringLiteral("print"));
-  filled_button =
-      ui::place<ui::bkoszt::nyomo>(this, "Command5", 20, 168, 270, 34, QStringLiteral("Dokumentum szerkesztése "));
-  blank_button =
-      ui::place<ui::bkoszt::nyomo>(this, "Command6", 310, 168, 270, 34, QStringLiteral("Üres dokumentum megnyitása"));
+  filled_button = ui::place<ui::bkoszt::nyomo>(this, "Command5", 20, 168, 270, 34,
+                                               QStringLiteral("Dokumentum szerkesztése "));
+  blank_button = ui::place<ui::bkoszt::nyomo>(this, "Command6", 310, 168, 270, 34,
+                                              QStringLiteral("Üres dokumentum megnyitása"));
   exit = ui::place<ui::dravel::kilep>(this, "kilep", 460, 228, 120, 40);
   const bool second = pmell_ == 12 || pmell_ == 13;
   preview2_button->setVisible(second);
@@ -45,7 +47,8 @@ mellekl::mellekl(output_context ctx, std::unique_ptr<xbase::session> tables, int
   }
   connect(preview_button, &QPushButton::clicked, this, [this] { print(report::destination::preview); });
   connect(print_button, &QPushButton::clicked, this, [this] { print(report::destination::printer_dialog); });
-  connect(preview2_button, &QPushButton::clicked, this, [this] { print(report::destination::preview, true); });
+  connect(preview2_button, &QPushButton::clicked, this,
+          [this] { print(report::destination::preview, true); });
   connect(print2_button, &QPushButton::clicked, this,
           [this] { print(report::destination::printer_dialog, true); });
   connect(filled_button, &QPushButton::clicked, this, [this] { open_template(true); });

@@ -31,14 +31,14 @@ class mellekl : public ui::kep1 {
   QString wordtemplate() const { return wordtemplate_; }
   xbase::session& tables() { return *own_; }
 
-  QLineEdit* title_box;                   // NOLINT: the controls, by their names
-  ui::bkoszt::nyomo* preview_button;      // NOLINT
-  ui::bkoszt::nyomo* print_button;        // NOLINT
-  ui::bkoszt::nyomo* preview2_button;     // NOLINT
-  ui::bkoszt::nyomo* print2_button;       // NOLINT
-  ui::bkoszt::nyomo* filled_button;       // NOLINT
-  ui::bkoszt::nyomo* blank_button;        // NOLINT
-  ui::dravel::kilep* exit;                // NOLINT
+  QLineEdit* title_box;                // NOLINT: the controls, by their names
+  ui::bkoszt::nyomo* preview_button;   // NOLINT
+  ui::bkoszt::nyomo* print_button;     // NOLINT
+  ui::bkoszt::nyomo* preview2_button;  // NOLINT
+  ui::bkoszt::nyomo* print2_button;    // NOLINT
+  ui::bkoszt::nyomo* filled_button;    // NOLINT
+  ui::bkoszt::nyomo* blank_button;     // NOLINT
+  ui::dravel::kilep* exit;             // NOLINT
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

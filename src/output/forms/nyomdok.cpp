@@ -21,20 +21,23 @@ nyomdok::nyomdok(output_context ctx, std::string client_name, QWidget* parent)
   setWindowTitle(QStringLiteral("Dalvesto  -   Nyomtatás Word dokumentumként"));
   resize(720, 330);
 
-  ui::place<ui::bkoszt::cim>(this, "Label1", 20, 12, 680, 26,
-                             QStringLiteral("Pénzkezelési szabályzat szövegének nyomtatása Word dokumentumként"));
+  ui::place<ui::bkoszt::cim>(
+      this, "Label1", 20, 12, 680, 26,
+      QStringLiteral("Pénzkezelési szabályzat szövegének nyomtatása Word dokumentumként"));
   ui::place<ui::bkoszt::sszov>(
       this, "Label2", 20, 42, 680, 20,
-      QStringLiteral("Amíg a word dokumentumot készíti a program, ne használja az egeret és a billentyűzetet!"));
+      QStringLiteral(
+          "Amíg a word dokumentumot készíti a program, ne használja az egeret és a billentyűzetet!"));
   policy_button = ui::place<ui::bkoszt::nyomo>(this, "Command1", 20, 74, 680, 32,
                                                QStringLiteral("Word dokumentum elkészítése (szövegrész)"));
   annex_button = ui::place<ui::bkoszt::nyomo>(this, "Command2", 20, 112, 680, 32,
                                               QStringLiteral("Word dokumentum elkészítése (Mellékletek)"));
-  other_button = ui::place<ui::bkoszt::nyomo>(this, "Command3", 20, 150, 680, 32,
-                                              QStringLiteral("Melléklet készítése egyéb szövegszerkesztővel"));
+  other_button = ui::place<ui::bkoszt::nyomo>(
+      this, "Command3", 20, 150, 680, 32, QStringLiteral("Melléklet készítése egyéb szövegszerkesztővel"));
   autosave_box = ui::place<QCheckBox>(this, "Check1", 20, 194, 400, 22,
                                       QStringLiteral("Dokumentum automatikus mentése"));
-  location_label = ui::place<ui::bkoszt::sszov>(this, "Label3", 20, 226, 110, 22, QStringLiteral("Mentés helye:"));
+  location_label =
+      ui::place<ui::bkoszt::sszov>(this, "Label3", 20, 226, 110, 22, QStringLiteral("Mentés helye:"));
   location_box = ui::place<QLineEdit>(this, "hova", 130, 224, 520, 24);
   location_button = ui::place<ui::bkoszt::nyomo>(this, "Command4", 656, 222, 44, 28, QStringLiteral("..."));
   location_button->setToolTip(QStringLiteral("Mentés helyének megadása"));

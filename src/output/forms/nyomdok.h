@@ -35,9 +35,9 @@ class nyomdok : public ui::kep1 {
   QString wordtemplate() const { return wordtemplate_; }
   bool minta = false;  // the tables' first rows unshaded, as in the RTF document
 
-  QCheckBox* autosave_box;        // NOLINT: the controls, by their names
-  QLabel* location_label;         // NOLINT
-  QLineEdit* location_box;        // NOLINT
+  QCheckBox* autosave_box;            // NOLINT: the controls, by their names
+  QLabel* location_label;             // NOLINT
+  QLineEdit* location_box;            // NOLINT
   ui::focus_button* location_button;  // NOLINT
   ui::focus_button* policy_button;    // NOLINT
   ui::focus_button* annex_button;     // NOLINT

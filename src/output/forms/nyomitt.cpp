@@ -15,21 +15,24 @@ nyomitt::nyomitt(output_context ctx, std::unique_ptr<xbase::session> tables)
   resize(420, 300);
   ui::place<ui::bkoszt::sszov>(this, "Label1", 20, 12, 380, 22,
                                QStringLiteral("Pénzkezelési szabályzat és mellékletei"));
-  preview_text = ui::place<ui::bkoszt::nyomo>(this, "Command1", 20, 44, 380, 34, QStringLiteral("Nyomt.kép szöveg"));
+  preview_text =
+      ui::place<ui::bkoszt::nyomo>(this, "Command1", 20, 44, 380, 34, QStringLiteral("Nyomt.kép szöveg"));
   preview_text->set_picture(QStringLiteral("preview"));
-  print_text_button = ui::place<ui::bkoszt::nyomo>(this, "Command2", 20, 84, 380, 34, QStringLiteral("Nyomtat szöveg"));
+  print_text_button =
+      ui::place<ui::bkoszt::nyomo>(this, "Command2", 20, 84, 380, 34, QStringLiteral("Nyomtat szöveg"));
   print_text_button->set_picture(QStringLiteral("print"));
-  print_annex_button =
-      ui::place<ui::bkoszt::nyomo>(this, "Command3", 20, 136, 380, 34, QStringLiteral("Összes melléklet nyomtatása"));
+  print_annex_button = ui::place<ui::bkoszt::nyomo>(this, "Command3", 20, 136, 380, 34,
+                                                    QStringLiteral("Összes melléklet nyomtatása"));
   print_annex_button->set_picture(QStringLiteral("print"));
-  preview_annex_button =
-      ui::place<ui::bkoszt::nyomo>(this, "Command4", 20, 176, 380, 34, QStringLiteral("Összes melléklet nyom. kép"));
+  preview_annex_button = ui::place<ui::bkoszt::nyomo>(this, "Command4", 20, 176, 380, 34,
+                                                      QStringLiteral("Összes melléklet nyom. kép"));
   preview_annex_button->set_picture(QStringLiteral("preview"));
   exit = ui::place<ui::dravel::kilep>(this, "kilep", 280, 238, 120, 40);
   connect(preview_text, &QPushButton::clicked, this, [this] { print_text(report::destination::preview); });
   connect(print_text_button, &QPushButton::clicked, this,
           [this] { print_text(report::destination::printer_dialog); });
-  connect(print_annex_button, &QPushButton::clicked, this, [this] { print_annexes(report::destination::printer); });
+  connect(print_annex_button, &QPushButton::clicked, this,
+          [this] { print_annexes(report::destination::printer); });
   connect(preview_annex_button, &QPushButton::clicked, this,
           [this] { print_annexes(report::destination::preview); });
   connect(exit, &QPushButton::clicked, this, [this] { close(); });

@@ -28,11 +28,11 @@ class nyomitt : public ui::kep1 {
 
   xbase::session& tables() { return *own_; }
 
-  ui::bkoszt::nyomo* preview_text;     // NOLINT: the controls, by their names
-  ui::bkoszt::nyomo* print_text_button;  // NOLINT
-  ui::bkoszt::nyomo* print_annex_button;  // NOLINT
+  ui::bkoszt::nyomo* preview_text;          // NOLINT: the controls, by their names
+  ui::bkoszt::nyomo* print_text_button;     // NOLINT
+  ui::bkoszt::nyomo* print_annex_button;    // NOLINT
   ui::bkoszt::nyomo* preview_annex_button;  // NOLINT
-  ui::dravel::kilep* exit;             // NOLINT
+  ui::dravel::kilep* exit;                  // NOLINT
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

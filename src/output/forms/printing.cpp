@@ -26,8 +26,8 @@ const std::array<const char*, 16> annex_titles = {
     "Átvételi elismervény elszámolási előleg felvételéről",
 };
 
-const std::array<const char*, 18> annex_run = {"mell1",  "mell2",   "mell3",  "mell4",   "mell5",  "mell6",
-                                               "mell7",  "mell8",   "mell9",  "mell10",  "mell11", "mell12",
+const std::array<const char*, 18> annex_run = {"mell1",   "mell2",  "mell3",   "mell4",  "mell5",  "mell6",
+                                               "mell7",   "mell8",  "mell9",   "mell10", "mell11", "mell12",
                                                "mell12b", "mell13", "mell13b", "mell14", "mell15", "mell16"};
 
 std::unique_ptr<xbase::session> own_tables(const output_context& ctx) {
@@ -37,8 +37,9 @@ std::unique_ptr<xbase::session> own_tables(const output_context& ctx) {
   return s;
 }
 
-bool open_guarded(xbase::session& s, const output_context& ctx, const std::string& file, xbase::share_mode mode,
-                  const std::string& alias, const std::string& order, bool read_only) {
+bool open_guarded(xbase::session& s, const output_context& ctx, const std::string& file,
+                  xbase::share_mode mode, const std::string& alias, const std::string& order,
+                  bool read_only) {
   return ui::nyithiba(
       [&] {
         xbase::status st = s.use(file, mode, alias, read_only);
@@ -83,7 +84,8 @@ bool run_and_send(xbase::session& s, const output_context& ctx, const report::re
     ctx.msg().uzen12("A nyomtatvány (" + r.layout + ") nem készíthető el:", doc.get_status().message());
     return false;
   }
-  const xbase::status sent = ctx.send_report ? ctx.send_report(*doc, where, parent) : report::send(*doc, where, parent);
+  const xbase::status sent =
+      ctx.send_report ? ctx.send_report(*doc, where, parent) : report::send(*doc, where, parent);
   if (!sent) {
     ctx.msg().uzen12("A nyomtatás nem sikerült:", sent.message());
     return false;

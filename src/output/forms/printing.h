@@ -27,8 +27,9 @@ inline constexpr const char* missing_file_text = "A megadott fájl nem találhat
 std::unique_ptr<xbase::session> own_tables(const output_context& ctx);
 
 // One guarded open: the open-error message when it fails. `order` empty: record order.
-bool open_guarded(xbase::session& s, const output_context& ctx, const std::string& file, xbase::share_mode mode,
-                  const std::string& alias, const std::string& order = {}, bool read_only = false);
+bool open_guarded(xbase::session& s, const output_context& ctx, const std::string& file,
+                  xbase::share_mode mode, const std::string& alias, const std::string& order = {},
+                  bool read_only = false);
 
 // The register shared, in code order, on the current client (cegnyit); false after the
 // message.

@@ -50,7 +50,8 @@ QString literal(const QString& text) {
 // How a value the program knows is printed.
 QString value_of(const QString& field) {
   if (field == QLatin1String("ceg.adoszam")) return QStringLiteral("mask(ceg.adoszam, \"########-#-##\")");
-  if (field == QLatin1String("ceg.cegjegy")) return QStringLiteral("mask(ceg.cegjegy, \"##-##-###########\")");
+  if (field == QLatin1String("ceg.cegjegy"))
+    return QStringLiteral("mask(ceg.cegjegy, \"##-##-###########\")");
   if (field == QLatin1String("ceg.ksh")) return QStringLiteral("mask(ceg.ksh, \"########-####-###-##\")");
   return QStringLiteral("trim(%1)").arg(field);
 }
@@ -114,13 +115,16 @@ class writer {
 
   QString run() {
     const bool annex = src_.annex != 0;
-    const bool sections = std::any_of(src_.body.begin(), src_.body.end(), [](const t::element& e) { return e.section; });
-    out_ << QStringLiteral("# %1: made by the build from %2 (doc/templates-format.md); edit the source, not this file.")
+    const bool sections =
+        std::any_of(src_.body.begin(), src_.body.end(), [](const t::element& e) { return e.section; });
+    out_ << QStringLiteral(
+                "# %1: made by the build from %2 (doc/templates-format.md); edit the source, not this file.")
                 .arg(name_, src_.file);
     if (annex && form_ == t::part::sample)
       out_ << QStringLiteral("# The filled-in sample of the annex (its second sample).");
     else if (annex)
-      out_ << QStringLiteral("# The form to fill in by hand, with the client's data where the program knows them.");
+      out_ << QStringLiteral(
+          "# The form to fill in by hand, with the client's data where the program knows them.");
     if (sections)
       out_ << QStringLiteral("# Runs over MINTA15's mellekl: one section (kod, cim, szov) per row.");
     out_ << QStringLiteral("layout %1").arg(name_);
@@ -168,12 +172,16 @@ class writer {
     out_ << QStringLiteral("  line x=0 y=2.5 w=%1 h=0 thickness=0.2").arg(mm(body_width));
     if (annex) {
       out_ << QStringLiteral("  field x=0 y=3.5 w=100 h=4.5 size=8 italic : trim(ceg.vnev)");
-      out_ << QStringLiteral("  field x=100 y=3.5 w=%1 h=4.5 size=8 italic align=right : \"%2. számú melléklet,  \" + page() + \"/\" + pages() + \". oldal\"")
+      out_ << QStringLiteral(
+                  "  field x=100 y=3.5 w=%1 h=4.5 size=8 italic align=right : \"%2. számú melléklet,  \" + "
+                  "page() + \"/\" + pages() + \". oldal\"")
                   .arg(mm(body_width - 100))
                   .arg(src_.annex);
     } else {
       out_ << QStringLiteral("  text x=0 y=3.5 w=110 h=4.5 size=8 italic : %1").arg(text_payload(src_.title));
-      out_ << QStringLiteral("  field x=110 y=3.5 w=%1 h=4.5 size=8 italic align=right : page() + \"/\" + pages() + \". oldal\"")
+      out_ << QStringLiteral(
+                  "  field x=110 y=3.5 w=%1 h=4.5 size=8 italic align=right : page() + \"/\" + pages() + \". "
+                  "oldal\"")
                   .arg(mm(body_width - 110));
     }
     return out_.join(QLatin1Char('\n')) + QLatin1Char('\n');
@@ -200,11 +208,12 @@ class writer {
   void element(const QString& e) { out_ << QStringLiteral("  ") + e; }
 
   // One line of text at (x, y), wrapped within w.
-  void text_line(const t::line_text& text, double x, double y, double w, t::align a, const QString& extra = {},
-                 bool in_table = false, bool allow_leader = true) {
+  void text_line(const t::line_text& text, double x, double y, double w, t::align a,
+                 const QString& extra = {}, bool in_table = false, bool allow_leader = true) {
     line_expr le = expression_of(text, form_, in_table, allow_leader && a == t::align::left);
     QString attrs = QStringLiteral("x=%1 y=%2 w=%3 h=%4").arg(mm(x), mm(y), mm(w), mm(lh_));
-    if (a != t::align::left && a != t::align::justify) attrs += QStringLiteral(" align=%1").arg(QLatin1String(align_word(a)));
+    if (a != t::align::left && a != t::align::justify)
+      attrs += QStringLiteral(" align=%1").arg(QLatin1String(align_word(a)));
     if (le.bold && !extra.contains(QLatin1String("bold"))) attrs += QStringLiteral(" bold");
     if (!extra.isEmpty()) attrs += QLatin1Char(' ') + extra;
     attrs += QStringLiteral(" stretch");
@@ -267,11 +276,12 @@ class writer {
     band(lh_ + 22, lh_ + 22);
     for (std::size_t i = 0; i < e.labels.size(); ++i) {
       // One signature stands at the right; several share the width.
-      const double c = n == 1 ? body_width - 40 : body_width / static_cast<double>(n) * (static_cast<double>(i) + 0.5);
+      const double c =
+          n == 1 ? body_width - 40 : body_width / static_cast<double>(n) * (static_cast<double>(i) + 0.5);
       const double x = std::max(0.0, c - width / 2);
       element(QStringLiteral("line x=%1 y=16 w=%2 h=0 thickness=0.25").arg(mm(x), mm(width)));
-      text_line(e.labels[i], x, 17, width, t::align::center, QStringLiteral("size=%1").arg(mm(size_ - 1)), false,
-                false);
+      text_line(e.labels[i], x, 17, width, t::align::center, QStringLiteral("size=%1").arg(mm(size_ - 1)),
+                false, false);
     }
   }
 
@@ -294,7 +304,9 @@ class writer {
     const double empty_h = std::max(row_h, 7.5);
     auto row = [&](const t::table_row* r, bool head, double h, double keep) {
       band(h, keep);
-      if (head) element(QStringLiteral("box x=0 y=0 w=%1 h=%2 thickness=0.1 color=#d8d8d8 fill=#e8e8e8 grow").arg(mm(total), mm(h)));
+      if (head)
+        element(QStringLiteral("box x=0 y=0 w=%1 h=%2 thickness=0.1 color=#d8d8d8 fill=#e8e8e8 grow")
+                    .arg(mm(total), mm(h)));
       if (r != nullptr) {
         for (std::size_t c = 0; c < e.widths.size() && c < r->cells.size(); ++c) {
           const t::align a = c < r->cell_align.size() ? r->cell_align[c] : t::align::left;
@@ -311,7 +323,8 @@ class writer {
       }
       if (e.ruled) {
         element(QStringLiteral("line x=0 y=0 w=%1 h=0 thickness=%2").arg(mm(total), head ? "0.4" : "0.2"));
-        element(QStringLiteral("line x=0 y=%1 w=%2 h=0 thickness=%3").arg(mm(h), mm(total), head ? "0.4" : "0.2"));
+        element(QStringLiteral("line x=0 y=%1 w=%2 h=0 thickness=%3")
+                    .arg(mm(h), mm(total), head ? "0.4" : "0.2"));
         for (std::size_t c = 0; c <= e.widths.size(); ++c) {
           const double x = c < xs.size() ? xs[c] : total;
           element(QStringLiteral("line x=%1 y=0 w=0 h=%2 thickness=0.2 grow").arg(mm(x), mm(h)));

@@ -27,18 +27,18 @@ struct outcome {
   kind k = kind::written;
   std::string line1;  // the message as the program's dialogs show it; empty when written
   std::string line2;
-  fs::path written;   // the document made
+  fs::path written;  // the document made
   xbase::status st = xbase::status::ok();
 };
 
 struct policy_request {
-  fs::path program;      // ceg.dbf
-  fs::path client_year;  // the chapter tables
-  std::string code;      // client code
+  fs::path program;        // ceg.dbf
+  fs::path client_year;    // the chapter tables
+  std::string code;        // client code
   fs::path word_template;  // pszab.dotx
-  fs::path target;       // the .docx to write
+  fs::path target;         // the .docx to write
   int year = 0;
-  bool minta = false;    // the first row of each table shaded
+  bool minta = false;  // the first row of each table shaded
 };
 
 // The policy document (`docfile`): cover and six chapters on the template, saved as `target`.

@@ -22,8 +22,7 @@ void layer::szovegny(std::string_view utf8, std::string_view letters, double poi
   double size = points > 0 ? points : alapbetumeret;
   // The base size is the document's own, so text at it carries no size of its own.
   f.size = size == alapbetumeret ? 0 : size;
-  if (!utf8.empty())
-    b_.write(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), f);
+  if (!utf8.empty()) b_.write(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), f);
 }
 
 void layer::usor(int n) {

@@ -15,10 +15,14 @@ namespace {
 constexpr double body_points = 12;
 
 void align(layer& w, std::string_view a) {
-  if (a == "qc") w.centerpara();
-  else if (a == "ql") w.leftpara();
-  else if (a == "qr") w.rightpara();
-  else if (a == "qj") w.justifypara();
+  if (a == "qc")
+    w.centerpara();
+  else if (a == "ql")
+    w.leftpara();
+  else if (a == "qr")
+    w.rightpara();
+  else if (a == "qj")
+    w.justifypara();
 }
 
 struct state {
@@ -59,9 +63,15 @@ void write_table(layer& w, const doc::table& t) {
       std::string a = i < st.body_align.size() ? st.body_align[i] : std::string("qc");
       if (a == "=") {
         switch (c.kind) {
-          case doc::cell_kind::left: a = "ql"; break;
-          case doc::cell_kind::right: a = "qr"; break;
-          default: a = "qc"; break;
+          case doc::cell_kind::left:
+            a = "ql";
+            break;
+          case doc::cell_kind::right:
+            a = "qr";
+            break;
+          default:
+            a = "qc";
+            break;
         }
       }
       align(w, a);
@@ -140,13 +150,14 @@ void fedolap(layer& w, const cover_details& c) {
   w.usor(2);
   w.szovegny(c.irszam + " " + c.varos + " " + c.cim, "b", 14);
   w.usor(6);
-  w.szovegny("Adószám: " + cut(c.adoszam, 0, 8) + "-" + cut(c.adoszam, 8, 1) + "-" + cut(c.adoszam, 9, 2), "b",
-             14);
+  w.szovegny("Adószám: " + cut(c.adoszam, 0, 8) + "-" + cut(c.adoszam, 8, 1) + "-" + cut(c.adoszam, 9, 2),
+             "b", 14);
   w.usor(1);
   w.szovegny(" ", "b", 10);
   w.usor(1);
-  w.szovegny("Cégjegyzékszám: " + cut(c.cegjegy, 0, 2) + "-" + cut(c.cegjegy, 2, 2) + "-" + cut(c.cegjegy, 4, 11),
-             "b", 14);
+  w.szovegny(
+      "Cégjegyzékszám: " + cut(c.cegjegy, 0, 2) + "-" + cut(c.cegjegy, 2, 2) + "-" + cut(c.cegjegy, 4, 11),
+      "b", 14);
   w.usor(1);
   w.szovegny(" ", "b", 10);
   w.usor(1);

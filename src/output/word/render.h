@@ -19,12 +19,12 @@ namespace output::word {
 
 // How the Word document draws one of the chapters' tables.
 struct table_style {
-  double initial = 0;                             // points, every column to start with
-  std::vector<std::pair<int, double>> further;    // (column from 0, points)
-  bool lines = true;                              // tforma2; false: tforma22
+  double initial = 0;                           // points, every column to start with
+  std::vector<std::pair<int, double>> further;  // (column from 0, points)
+  bool lines = true;                            // tforma2; false: tforma22
   // Alignment of the body cells by column; an empty text keeps the cell's own.
-  std::vector<std::string> body_align;            // "qc", "ql", "qr", "" (no command)
-  std::vector<double> body_points;                // by column; 0: 12 points
+  std::vector<std::string> body_align;  // "qc", "ql", "qr", "" (no command)
+  std::vector<double> body_points;      // by column; 0: 12 points
 };
 
 // The style of the table named `name` ("domestic_accounts"); a table of another name gets

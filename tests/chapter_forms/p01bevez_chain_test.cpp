@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/composition.h"
 #include "app/chapter_hooks.h"
+#include "app/composition.h"
 #include "app/globals.h"
 #include "app/menu.h"
 #include "app/program.h"

@@ -95,9 +95,7 @@ class p01bevez_test : public QObject {
 
   std::unique_ptr<data_set> ds_;
 
-  QPointer<chapter_form> open() {
-    return open_in_front(chapter_forms::p01bevez(), ds_->context());
-  }
+  QPointer<chapter_form> open() { return open_in_front(chapter_forms::p01bevez(), ds_->context()); }
 
   void set_register(const std::string& field, const std::string& value) {
     auto t = support::open_table(ds_->program() / "ceg.dbf");

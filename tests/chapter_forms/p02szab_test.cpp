@@ -63,9 +63,7 @@ class p02szab_test : public QObject {
 
   std::unique_ptr<data_set> ds_;
 
-  QPointer<chapter_form> open() {
-    return open_in_front(chapter_forms::p02szab(), ds_->context());
-  }
+  QPointer<chapter_form> open() { return open_in_front(chapter_forms::p02szab(), ds_->context()); }
 
   // The rows of a list table in record order: the named fields, right blanks removed.
   std::vector<std::vector<std::string>> rows(const char* table, std::vector<const char*> fields) const {

@@ -68,9 +68,7 @@ class p03szab_test : public QObject {
 
   std::unique_ptr<data_set> ds_;
 
-  QPointer<chapter_form> open() {
-    return open_in_front(chapter_forms::p03szab(), ds_->context());
-  }
+  QPointer<chapter_form> open() { return open_in_front(chapter_forms::p03szab(), ds_->context()); }
 
  private slots:
   void init() { ds_ = std::make_unique<data_set>(); }

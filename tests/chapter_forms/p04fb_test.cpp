@@ -31,8 +31,8 @@ using chapter_forms_test::data_set;
 using chapter_forms_test::form_helpers::box_of;
 using chapter_forms_test::form_helpers::button_of;
 using chapter_forms_test::form_helpers::close_form;
-using chapter_forms_test::form_helpers::open_in_front;
 using chapter_forms_test::form_helpers::editor_of;
+using chapter_forms_test::form_helpers::open_in_front;
 using chapter_forms_test::form_helpers::page_of;
 using chapter_forms_test::form_helpers::q;
 
@@ -91,9 +91,7 @@ class p04fb_test : public QObject {
 
   std::unique_ptr<data_set> ds_;
 
-  QPointer<chapter_form> open() {
-    return open_in_front(chapter_forms::p04fb(), ds_->context());
-  }
+  QPointer<chapter_form> open() { return open_in_front(chapter_forms::p04fb(), ds_->context()); }
 
   void sites(int telhely, int egytel, int tobbtel) {
     ds_->set("kerd", "telhely", double(telhely));

@@ -57,9 +57,7 @@ class p05szab_test : public QObject {
 
   std::unique_ptr<data_set> ds_;
 
-  QPointer<chapter_form> open() {
-    return open_in_front(chapter_forms::p05szab(), ds_->context());
-  }
+  QPointer<chapter_form> open() { return open_in_front(chapter_forms::p05szab(), ds_->context()); }
 
   std::vector<std::string> rows(const char* table) const {
     std::vector<std::string> out;

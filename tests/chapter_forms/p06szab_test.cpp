@@ -63,9 +63,7 @@ class p06szab_test : public QObject {
 
   std::unique_ptr<data_set> ds_;
 
-  QPointer<chapter_form> open() {
-    return open_in_front(chapter_forms::p06szab(), ds_->context());
-  }
+  QPointer<chapter_form> open() { return open_in_front(chapter_forms::p06szab(), ds_->context()); }
 
   std::vector<std::vector<std::string>> rows(const char* table, std::vector<const char*> fields) const {
     std::vector<std::vector<std::string>> out;

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/composition.h"
 #include "app/chapter_hooks.h"
+#include "app/composition.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/menu.h"

@@ -47,9 +47,7 @@ std::string sample(const char* key, const char* variant) {
 }
 
 // Whether a control is shown on its page (the page itself need not be the shown one).
-bool shown(chapter_form* f, QWidget* w) {
-  return w != nullptr && w->isVisibleTo(f->page(page_of(w)));
-}
+bool shown(chapter_form* f, QWidget* w) { return w != nullptr && w->isVisibleTo(f->page(page_of(w))); }
 
 // Types a digit into a number box, leaving it with Tab unless told not to.
 void answer(chapter_form* f, const char* field, const QString& digit, bool leave = true) {
@@ -127,8 +125,8 @@ class p04fb_test : public QObject {
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("Általános pénzkezelési szabályok   /    3"));
     QCOMPARE(f->lp()->count(), 11);
-    const QStringList captions{"1.oldal",  "Nem kell", "Nem kell", "Nem kell", "5.oldal",
-                               "6.oldal",  "Nem kell", "Nem kell", "Nem kell", "Nem kell"};
+    const QStringList captions{"1.oldal", "Nem kell", "Nem kell", "Nem kell", "5.oldal",
+                               "6.oldal", "Nem kell", "Nem kell", "Nem kell", "Nem kell"};
     for (int p = 1; p <= 10; ++p) QCOMPARE(f->tab_caption(p), captions[p - 1]);
     QCOMPARE(f->focusWidget(), box_of(f, "fuvvan"));
     QCOMPARE(f->page(1)->findChild<QWidget*>(QStringLiteral("cim1"))->property("text").toString(),
@@ -160,7 +158,7 @@ class p04fb_test : public QObject {
     QPointer<chapter_form> f = open();
     QVERIFY(f);
     QCOMPARE(f->tab_caption(2), QStringLiteral("Nem kell"));
-    QCOMPARE(f->tab_colour(2), QColor(0, 0, 128));  // its flag is kept
+    QCOMPARE(f->tab_colour(2), QColor(0, 0, 128));    // its flag is kept
     answer(f, "fuvvan", QStringLiteral("2"), false);  // at once, without leaving the box
     QCOMPARE(f->tab_caption(2), QStringLiteral("2.o. K"));
     QCOMPARE(f->tab_caption(3), QStringLiteral("3.oldal"));
@@ -329,8 +327,9 @@ class p04fb_test : public QObject {
   void all_sixteen_collection_pairs_give_their_sentence() {
     ds_->set("kerd", "boltip", 2.0);
     ds_->set("fuvbolt", "psz", 2.0);
-    const char* times[] = {"legalább a napi üzletzárást követően", "legalább az éjfél előtti műszakváltást követően",
-                           "a délelőttös és a délutános műszakváltást követően", "***************** követően"};
+    const char* times[] = {
+        "legalább a napi üzletzárást követően", "legalább az éjfél előtti műszakváltást követően",
+        "a délelőttös és a délutános műszakváltást követően", "***************** követően"};
     const char* places[] = {"a központi pénztárba", "a házipénztárba", "a főpénztárba", "a pénztárba"};
     QPointer<chapter_form> f = open();
     QVERIFY(f);
@@ -375,9 +374,10 @@ class p04fb_test : public QObject {
       char id;
       bool max2, grid;
     };
-    const row cases[] = {{1, 1, 1, 'A', false, false}, {2, 2, 1, 'A', false, false}, {3, 1, 2, 'A', false, false},
-                         {2, 1, 1, 'B', true, false},  {2, 3, 1, 'C', false, false}, {2, 4, 1, 'D', true, false},
-                         {2, 5, 1, 'E', true, false},  {3, 1, 1, 'F', false, true},  {3, 1, 3, 'G', false, true}};
+    const row cases[] = {
+        {1, 1, 1, 'A', false, false}, {2, 2, 1, 'A', false, false}, {3, 1, 2, 'A', false, false},
+        {2, 1, 1, 'B', true, false},  {2, 3, 1, 'C', false, false}, {2, 4, 1, 'D', true, false},
+        {2, 5, 1, 'E', true, false},  {3, 1, 1, 'F', false, true},  {3, 1, 3, 'G', false, true}};
     add_site("Pápa, Fő u. 1.", true, 50000);
     add_site("Sopron, Kossuth u. 2.", false, 70000);
     add_site("Tata, Tó u. 3.", true, 0);
@@ -444,11 +444,13 @@ class p04fb_test : public QObject {
     sites(2, 5, 1);  // one site, main desk there and a sub-desk at the seat
     QPointer<chapter_form> f = open();
     QVERIFY(f);
-    const std::string bank = std::string(r3::sub_desks_pay_in) + "\r\n" + std::string(r3::surplus_to_bank_main);
+    const std::string bank =
+        std::string(r3::sub_desks_pay_in) + "\r\n" + std::string(r3::surplus_to_bank_main);
     QCOMPARE(q(ds_->text("pszab", "zaro3")), q(bank));
     ds_->set("pszab", "zaro3", std::string("saját"));
     answer(f, "bef", QStringLiteral("2"), false);
-    const std::string sack = std::string(r3::sub_desks_pay_in) + "\r\n" + std::string(r3::surplus_by_sack_main);
+    const std::string sack =
+        std::string(r3::sub_desks_pay_in) + "\r\n" + std::string(r3::surplus_by_sack_main);
     QCOMPARE(q(ds_->text("pszab", "zaro3")), q(sack));
     close_form(f);
     // A text already there stays when the form opens again.
@@ -537,9 +539,10 @@ class p04fb_test : public QObject {
     ds_->set("fuvbolt", "psz", 2.0);
     QPointer<chapter_form> f = open();
     QVERIFY(f);
-    const QWidget* first[] = {box_of(f, "fuvvan"), editor_of(f, "szmod"), box_of(f, "elsz"), box_of(f, "elszf"),
-                              box_of(f, "zaro0"),  editor_of(f, "zaro2"), box_of(f, "psz"),  box_of(f, "tbev"),
-                              grid_on(f, 9),       box_of(f, "ko")};
+    const QWidget* first[] = {box_of(f, "fuvvan"), editor_of(f, "szmod"), box_of(f, "elsz"),
+                              box_of(f, "elszf"),  box_of(f, "zaro0"),    editor_of(f, "zaro2"),
+                              box_of(f, "psz"),    box_of(f, "tbev"),     grid_on(f, 9),
+                              box_of(f, "ko")};
     QCOMPARE(f->focusWidget(), first[0]);
     for (int p = 2; p <= 10; ++p) {
       f->undone_button()->click();
@@ -639,15 +642,15 @@ class p04fb_test : public QObject {
                                              "telhely Pápa, Fő u. 1.|True|45000\n"
                                              "telhely Sopron, Kossuth u. 2.|False|70000\n"));
 
-    const support::process_result text =
-        support::run_process({tool, "text", ds_->program().string(), "001", "2015", "21"},
-                             support::gather::standard_output);
+    const support::process_result text = support::run_process(
+        {tool, "text", ds_->program().string(), "001", "2015", "21"}, support::gather::standard_output);
     QCOMPARE(text.exit_code, 0);
     const QString out = q(text.out);
     if (qEnvironmentVariableIsSet("P04FB_SHOW_TEXT")) qInfo().noquote() << out;
-    const std::string tm1 = sample("09", "sz2") + std::string("A társaság minden bolti pénztárából a bevételt ") +
-                            "a délelőttös és a délutános műszakváltást követően a házipénztárba kell átadni. " +
-                            sample("09", "sz1");
+    const std::string tm1 =
+        sample("09", "sz2") + std::string("A társaság minden bolti pénztárából a bevételt ") +
+        "a délelőttös és a délutános műszakváltást követően a házipénztárba kell átadni. " +
+        sample("09", "sz1");
     for (const std::string& piece :
          {sample("01", "sz1"), sample("04", "sz2"), std::string(r3::main_seat_sub_sites),
           std::string("250.000 Ft"), std::string("Pápa, Fő u. 1."), std::string("45.000 Ft"),
@@ -655,8 +658,8 @@ class p04fb_test : public QObject {
           std::string("Piac pénztár:"), std::string("Piac"), sample("12", "sz1")})
       QVERIFY2(out.simplified().contains(q(piece).simplified()), piece.c_str());  // justified lines
     QVERIFY(out.simplified().contains(q(tm1).simplified()));
-    QVERIFY(!out.contains(QStringLiteral("Sopron")));        // no sub-desk there
-    QVERIFY(!out.contains(q(sample("07", "sz1"))));           // the single-till texts stay out
+    QVERIFY(!out.contains(QStringLiteral("Sopron")));  // no sub-desk there
+    QVERIFY(!out.contains(q(sample("07", "sz1"))));    // the single-till texts stay out
 
     // The print lines read by dbfread are the tool's print text.
     const support::process_result dbf =

@@ -126,7 +126,7 @@ class p06szab_test : public QObject {
     QVERIFY(f2->isEnabled());
     QCOMPARE(f2->text(), QStringLiteral("bankkártyával"));
     QVERIFY(f2->isChecked());
-    for (int p : {1, 2, 3}) f->done_button()->click();
+    for (int i = 0; i < 3; ++i) f->done_button()->click();
     QCOMPARE(f->aktlap(), 4);
     QCOMPARE(f->focusWidget(), editor_of(f, "bankk"));
     f->show_page(5);

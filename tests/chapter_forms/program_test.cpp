@@ -100,8 +100,9 @@ class program_test : public chapter_forms_test::program_fixture {
     f->undone_button()->click();  // "Következő képernyő"
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!f);
-    QCOMPARE(shown_, QStringList{QStringLiteral("A következő fejezet képernyője (%1)|még nem része a programnak.")
-                                     .arg(QString::fromStdString(next))});
+    QCOMPARE(shown_,
+             QStringList{QStringLiteral("A következő fejezet képernyője (%1)|még nem része a programnak.")
+                             .arg(QString::fromStdString(next))});
     QVERIFY(!app::g().menutilt);
   }
 };

@@ -89,4 +89,18 @@ inline QString cell(ui::list_grid* g, int row, int column) {
   return g->list()->data(g->list()->index(row, column), Qt::DisplayRole).toString().trimmed();
 }
 
+// Shows page `page` of the form and saves its picture as
+// WHERE/NAME-ZOOM-pagePP[SUFFIX].png (the screenshot cases of the chapter-form tests).
+inline bool save_page_shot(chapter_form* f, const QByteArray& where, const char* name, double zoom, int page,
+                           const QString& suffix = {}) {
+  f->show_page(page);
+  QCoreApplication::processEvents();
+  const QString file = QStringLiteral("%1/%2-%3-page%4%5.png")
+                           .arg(QString::fromLocal8Bit(where), QString::fromLatin1(name),
+                                zoom == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.5"))
+                           .arg(page, 2, 10, QLatin1Char('0'))
+                           .arg(suffix);
+  return f->grab().save(file);
+}
+
 }  // namespace chapter_forms_test::form_helpers

@@ -28,6 +28,7 @@ using chapter_forms_test::data_set;
 using chapter_forms_test::form_helpers::close_form;
 using chapter_forms_test::form_helpers::open_in_front;
 using chapter_forms_test::form_helpers::q;
+using chapter_forms_test::form_helpers::save_page_shot;
 
 namespace {
 
@@ -541,13 +542,7 @@ class p01bevez_test : public QObject {
       QPointer<chapter_form> f = open();
       QVERIFY(f);
       for (int p = 1; p <= 7; ++p) {
-        f->show_page(p);
-        QCoreApplication::processEvents();
-        const QString file = QStringLiteral("%1/p01bevez-%2-page%3.png")
-                                 .arg(QString::fromLocal8Bit(where),
-                                      zoom == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.5"))
-                                 .arg(p, 2, 10, QLatin1Char('0'));
-        QVERIFY(f->grab().save(file));
+        QVERIFY(save_page_shot(f, where, "p01bevez", zoom, p));
       }
       // The single-site answer shows its own questions on page 1.
       f->show_page(1);

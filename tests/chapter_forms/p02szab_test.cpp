@@ -597,14 +597,8 @@ class p02szab_test : public QObject {
         QVERIFY(f);
         for (int p = 1; p <= 12; ++p) {
           if (nyitva != 1 && p != 9) continue;
-          f->show_page(p);
-          QCoreApplication::processEvents();
-          const QString file = QStringLiteral("%1/p02szab-%2-page%3%4.png")
-                                   .arg(QString::fromLocal8Bit(where),
-                                        zoom == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.5"))
-                                   .arg(p, 2, 10, QLatin1Char('0'))
-                                   .arg(nyitva == 1 ? QString() : QStringLiteral("-nyitva%1").arg(nyitva));
-          QVERIFY(f->grab().save(file));
+          QVERIFY(save_page_shot(f, where, "p02szab", zoom, p,
+                                 nyitva == 1 ? QString() : QStringLiteral("-nyitva%1").arg(nyitva)));
         }
         close_form(f);
       }

@@ -35,6 +35,7 @@ using chapter_forms_test::form_helpers::editor_of;
 using chapter_forms_test::form_helpers::open_in_front;
 using chapter_forms_test::form_helpers::page_of;
 using chapter_forms_test::form_helpers::q;
+using chapter_forms_test::form_helpers::save_page_shot;
 
 namespace {
 
@@ -688,13 +689,7 @@ class p04fb_test : public QObject {
       QPointer<chapter_form> f = open();
       QVERIFY(f);
       for (int p = 1; p <= 11; ++p) {
-        f->show_page(p);
-        QCoreApplication::processEvents();
-        const QString file = QStringLiteral("%1/p04fb-%2-page%3.png")
-                                 .arg(QString::fromLocal8Bit(where),
-                                      zoom == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.5"))
-                                 .arg(p, 2, 10, QLatin1Char('0'));
-        QVERIFY(f->grab().save(file));
+        QVERIFY(save_page_shot(f, where, "p04fb", zoom, p));
       }
       // The single-till page and the desks of one further site.
       close_form(f);

@@ -568,13 +568,7 @@ class p05szab_test : public QObject {
       QPointer<chapter_form> f = open();
       QVERIFY(f);
       for (int p = 1; p <= 10; ++p) {
-        f->show_page(p);
-        QCoreApplication::processEvents();
-        const QString file = QStringLiteral("%1/p05szab-%2-page%3.png")
-                                 .arg(QString::fromLocal8Bit(where),
-                                      zoom == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.5"))
-                                 .arg(p, 2, 10, QLatin1Char('0'));
-        QVERIFY(f->grab().save(file));
+        QVERIFY(save_page_shot(f, where, "p05szab", zoom, p));
       }
       close_form(f);
     }

@@ -494,14 +494,8 @@ class p06szab_test : public QObject {
         QVERIFY(f);
         for (int p = 1; p <= 6; ++p) {
           if (round == 1 && p != 3) continue;
-          f->show_page(p);
-          QCoreApplication::processEvents();
-          const QString file = QStringLiteral("%1/p06szab-%2-page%3%4.png")
-                                   .arg(QString::fromLocal8Bit(where),
-                                        zoom == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.5"))
-                                   .arg(p, 2, 10, QLatin1Char('0'))
-                                   .arg(round == 0 ? QString() : QStringLiteral("-nocard"));
-          QVERIFY(f->grab().save(file));
+          QVERIFY(save_page_shot(f, where, "p06szab", zoom, p,
+                                 round == 0 ? QString() : QStringLiteral("-nocard")));
         }
         close_form(f);
       }

@@ -25,6 +25,16 @@ struct table_use {
   std::function<bool(const xbase::table&)> filter;
 };
 
+// A table the form shares with the other users (kerd, kesz, the answer tables), and one it
+// holds alone while it is open (csopfej, nyom, the list and preview tables).
+inline table_use shared(std::string name, std::string order = {}) {
+  return {std::move(name), xbase::share_mode::shared, std::move(order), {}};
+}
+inline table_use exclusive(std::string name, std::string order = {},
+                           std::function<bool(const xbase::table&)> filter = {}) {
+  return {std::move(name), xbase::share_mode::exclusive, std::move(order), std::move(filter)};
+}
+
 // The order of the opening steps after the form's own tables are open.
 enum class opening_order {
   sample_first,    // sample table, controls, menu lock, zoom, page flags, client register

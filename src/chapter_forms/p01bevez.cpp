@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chapter_forms/frame.h"
+#include "chapter_forms/page_builder.h"
 #include "ui/controls.h"
 #include "ui/list_grid.h"
 #include "ui/place.h"
@@ -15,16 +16,9 @@ namespace chapter_forms {
 
 namespace {
 
-using ui::apply_on;
 using ui::column_kind;
 using ui::list_grid;
-using ui::option_pair;
-using ui::text_block;
-using ui::text_source;
 
-constexpr int x0 = 12;       // left edge of the page's controls
-constexpr int wide = 724;    // width of a text block with its buttons
-constexpr int gx = x0 + 34;  // left edge of an option group beside its box
 // An IBAN cell: the country code (turned to upper case) and the two check digits.
 const QString iban_mask = QStringLiteral("aa00");
 
@@ -58,15 +52,11 @@ std::string seat_address(const xbase::table& ceg) {
 }
 
 // The controls of the six question pages and the rules between them. Owned by the form.
-class pages final : public QObject {
+class pages final : public page_builder {
  public:
-  explicit pages(chapter_form& f) : QObject(&f), f_(f) {
-    page1();
-    page2();
-    page3();
-    page4();
-    page5();
-    page6();
+  explicit pages(chapter_form& f) : page_builder(f, "bevezet") {
+    make_pages<pages>(
+        {&pages::page1, &pages::page2, &pages::page3, &pages::page4, &pages::page5, &pages::page6});
     show_groups();
   }
 
@@ -86,24 +76,16 @@ class pages final : public QObject {
 
  private:
   ui::field_ref kerd(const char* name) const { return f_.field("kerd", name); }
-  ui::field_ref bevezet(const char* name) const { return f_.field("bevezet", name); }
-  int answer(const ui::field_ref& r) const { return static_cast<int>(std::lround(r.number())); }
-  QWidget* done() const { return f_.done_button(); }
+  ui::field_ref bevezet(const char* name) const { return own(name); }
 
   option_pair* pair(int page, int n, ui::field_ref field, const QStringList& options) {
-    return new option_pair(f_.bindings(), f_.page(page), std::move(field), n, options, apply_on::leave);
-  }
-
-  template <class W>
-  W* label(int page, const char* name, int x, int y, int w, int h, const char* text) {
-    return ui::place<W>(f_.page(page), QString::fromLatin1(name), x, y, w, h, u8(text));
+    return page_builder::pair(page, n, std::move(field), options, apply_on::leave);
   }
 
   list_grid* grid(int page, const char* name, const char* alias, std::vector<ui::grid_column> columns,
                   std::function<void(xbase::table&)> defaults = {}) {
-    auto* g = new list_grid(f_.bindings(), f_.page(page), &f_.tables(), alias, std::move(columns),
-                            f_.row_filter(alias), std::move(defaults));
-    g->setObjectName(QString::fromLatin1(name));
+    auto* g =
+        page_builder::grid(page, QString::fromLatin1(name), alias, std::move(columns), std::move(defaults));
     g->horizontalHeader()->setStretchLastSection(true);  // no empty strip right of the last column
     return g;
   }
@@ -173,9 +155,7 @@ class pages final : public QObject {
     kartyao_->place(x0, 58, gx, 48, 160);
     label<ui::bkoszt::sszov>(2, "Label2", x0, 104, wide, 18,
                              "Írja le, melyik pénztárban hány pénztárgép rendelkezik kártyaolvasóval!");
-    kartyaom_ = new text_block(f_.bindings(), f_.page(2), bevezet("kartyaom"), QStringLiteral("szovegbe1"),
-                               std::nullopt, QString());
-    kartyaom_->place(x0, 110, wide, 140);
+    kartyaom_ = block(2, 1, "kartyaom", std::nullopt, 110, 140, QString());
     kartyaom_->torol()->hide();  // the description has no sample and no buttons
     kartyaom_->editor()->setGeometry(x0, 128, wide, 122);
     kartyaom_->set_keys(kartyao_->box(), done());
@@ -257,9 +237,8 @@ class pages final : public QObject {
               u8("4. a bevételt valamelyik alpénztárba fizetik be"),
               u8("5. egyéb (a bolti pénztárakkal külön fejezet foglalkozik)")});
     boltforg_->place(x0, 128, gx, 118, 560);
-    boltok_ = new text_block(f_.bindings(), f_.page(5), bevezet("boltok"), QStringLiteral("szovegbe1"),
-                             std::nullopt, u8("Adja meg, melyik telephelyen van bolti pénztár!"));
-    boltok_->place(x0, 248, wide, 230);
+    boltok_ =
+        block(5, 1, "boltok", std::nullopt, 248, 230, u8("Adja meg, melyik telephelyen van bolti pénztár!"));
     boltok_->torol()->hide();  // a free description: no sample and no buttons
     boltok_->editor()->setGeometry(x0, 266, wide, 212);
     boltok_->set_keys(boltforg_->box(), done());
@@ -279,12 +258,9 @@ class pages final : public QObject {
     moddat_ = new ui::field_box(f_.bindings(), f_.page(6), bevezet("moddat"), ui::box_kind::date);
     moddat_->setObjectName(QStringLiteral("Text2"));
     ui::put(moddat_, 440, 36, 96, 21);
-    bev_ = new text_block(f_.bindings(), f_.page(6), bevezet("bev"), QStringLiteral("szovegbe1"),
-                          text_source::compose([this] { return opening_text(); }));
-    bev_->place(x0, 68, wide, 206);
-    rovedid_ = new text_block(f_.bindings(), f_.page(6), bevezet("rovedid"), QStringLiteral("szovegbe2"),
-                              text_source::by_answer("02", [this] { return cash_variant(); }));
-    rovedid_->place(x0, 280, wide, 200);
+    bev_ = block(6, 1, "bev", text_source::compose([this] { return opening_text(); }), 68, 206);
+    rovedid_ =
+        block(6, 2, "rovedid", text_source::by_answer("02", [this] { return cash_variant(); }), 280, 200);
     // Leaving a date box writes the opening text anew from the dates and the sample.
     hatdat_->on_leave = [this] { bev_->load_sample(); };
     moddat_->on_leave = [this] { bev_->load_sample(); };
@@ -371,7 +347,6 @@ class pages final : public QObject {
     shops_.set_shown(answer(kerd("boltip")) == 2);
   }
 
-  chapter_form& f_;
   ui::field_box *szekhely_ = nullptr, *site_ = nullptr, *hatdat_ = nullptr, *moddat_ = nullptr;
   option_pair *telhely_ = nullptr, *egytel_ = nullptr, *tobbtel_ = nullptr, *kartyao_ = nullptr;
   option_pair *bankkartya_ = nullptr, *valutap_ = nullptr, *boltip_ = nullptr, *boltforg_ = nullptr;
@@ -391,16 +366,16 @@ chapter_description p01bevez() {
   d.question_pages = 6;
   d.menu_bar = 1;
   d.tables = {
-      {"kerd", xbase::share_mode::shared, {}, {}},
-      {"kesz", xbase::share_mode::shared, "lap", {}},
-      {"bevezet", xbase::share_mode::shared, {}, {}},
-      {"csopfej", xbase::share_mode::exclusive, "cskod", {}},
-      {"nyom", xbase::share_mode::exclusive, "cskod", {}},
-      {"szbevez", xbase::share_mode::exclusive, {}, {}},
-      {"telhely", xbase::share_mode::exclusive, {}, {}},
-      {"bankok", xbase::share_mode::exclusive, {}, {}},
-      {"bankkulf", xbase::share_mode::exclusive, {}, {}},
-      {"valutap", xbase::share_mode::exclusive, {}, {}},
+      shared("kerd"),
+      shared("kesz", "lap"),
+      shared("bevezet"),
+      exclusive("csopfej", "cskod"),
+      exclusive("nyom", "cskod"),
+      exclusive("szbevez"),
+      exclusive("telhely"),
+      exclusive("bankok"),
+      exclusive("bankkulf"),
+      exclusive("valutap"),
   };
   d.sample_table = "p01sz";
   d.order = opening_order::register_first;

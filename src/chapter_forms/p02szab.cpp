@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "chapter_forms/frame.h"
+#include "chapter_forms/page_builder.h"
 #include "ui/controls.h"
 #include "ui/list_grid.h"
 #include "ui/place.h"
@@ -19,16 +20,7 @@ namespace chapter_forms {
 
 namespace {
 
-using ui::apply_on;
-using ui::option_pair;
-using ui::text_block;
-using ui::text_source;
 namespace texts = p02szab_texts;
-
-constexpr int x0 = 12;     // left edge of the page's controls
-constexpr int wide = 724;  // width of a text block with its buttons
-
-std::string variant(int n, int count) { return "sz" + std::to_string(n >= 1 && n <= count ? n : 1); }
 
 // The role texts of the role rows of pkez; the cashier's row has no box of its own.
 constexpr const char* cashier = "Pénztáros";
@@ -61,59 +53,31 @@ class narrow_tabs final : public QProxyStyle {
 };
 
 // The controls of the eleven question pages and the rules between them. Owned by the form.
-class pages final : public QObject {
+class pages final : public page_builder {
  public:
-  explicit pages(chapter_form& f) : QObject(&f), f_(f) {
+  explicit pages(chapter_form& f) : page_builder(f, "pszab") {
     // Twelve tabs: a narrower margin around the captions keeps them all on the tab bar.
     auto* narrow = new narrow_tabs;
     narrow->setParent(f_.lp()->tabBar());
     f_.lp()->tabBar()->setStyle(narrow);
-    page1();
-    page2();
-    page3();
-    page4();
-    page5();
-    page6();
-    page7();
-    page8();
-    page9();
-    page10();
-    page11();
+    make_pages<pages>({&pages::page1, &pages::page2, &pages::page3, &pages::page4, &pages::page5,
+                       &pages::page6, &pages::page7, &pages::page8, &pages::page9, &pages::page10,
+                       &pages::page11});
     compose_blank_texts();
     show_groups();
   }
 
  private:
   ui::field_ref kerd(const char* name) const { return f_.field("kerd", name); }
-  ui::field_ref pszab(const char* name) const { return f_.field("pszab", name); }
-  int answer(const ui::field_ref& r) const { return static_cast<int>(std::lround(r.number())); }
-  QWidget* done() const { return f_.done_button(); }
-
-  text_block* block(int page, int n, const char* memo, std::optional<text_source> source, int y, int h,
-                    const QString& hint = QString::fromUtf8(ui::standard_hint)) {
-    auto* b = new text_block(f_.bindings(), f_.page(page), pszab(memo), QStringLiteral("szovegbe%1").arg(n),
-                             std::move(source), hint);
-    b->place(x0, y, wide, h);
-    return b;
-  }
+  ui::field_ref pszab(const char* name) const { return own(name); }
 
   option_pair* pair(int page, int n, ui::field_ref field, const QStringList& options) {
     // Leaving the number box applies the answer again, also when the digit did not change.
-    return new option_pair(f_.bindings(), f_.page(page), std::move(field), n, options, apply_on::leave);
+    return page_builder::pair(page, n, std::move(field), options, apply_on::leave);
   }
 
-  template <class W>
-  W* label(int page, const char* name, int x, int y, int w, int h, const char* text) {
-    return ui::place<W>(f_.page(page), QString::fromLatin1(name), x, y, w, h, QString::fromUtf8(text));
-  }
-
-  // A check box over a logical field of pszab; like the options, it takes no tab stop.
   ui::check_box* check(int page, const char* field, int x, int y, int w, const char* caption) {
-    auto* c = new ui::check_box(f_.bindings(), f_.page(page), pszab(field), QString::fromUtf8(caption));
-    c->setObjectName(QStringLiteral("chk_") + QString::fromLatin1(field));
-    c->setFocusPolicy(Qt::ClickFocus);
-    ui::put(c, x, y, w, 20);
-    return c;
+    return page_builder::check(page, field, caption, x, y, w);
   }
 
   ui::field_box* box(int page, ui::field_ref field, ui::box_kind kind, int x, int y, int w) {
@@ -557,7 +521,6 @@ class pages final : public QObject {
     bank_.set_shown(answer(kerd("bankkartya")) == 2);
   }
 
-  chapter_form& f_;
   option_pair *egyebvane_ = nullptr, *egyeb_ = nullptr, *megbizott_ = nullptr, *helyettes_ = nullptr,
               *ellenor_ = nullptr, *helyseg_ = nullptr;
   option_pair *vved_ = nullptr, *szallitas_ = nullptr, *nyitva_ = nullptr, *pmos_ = nullptr,
@@ -584,14 +547,9 @@ chapter_description p02szab() {
   d.question_pages = 11;
   d.menu_bar = 2;
   d.tables = {
-      {"kerd", xbase::share_mode::shared, {}, {}},
-      {"kesz", xbase::share_mode::shared, "lap", {}},
-      {"pszab", xbase::share_mode::shared, {}, {}},
-      {"pkez", xbase::share_mode::shared, {}, {}},
-      {"csopfej", xbase::share_mode::exclusive, "cskod", {}},
-      {"nyom", xbase::share_mode::exclusive, "cskod", {}},
-      {"szszab", xbase::share_mode::exclusive, {}, {}},
-      {"vagyonv", xbase::share_mode::exclusive, {}, {}},
+      shared("kerd"),      shared("kesz", "lap"),         shared("pszab"),
+      shared("pkez"),      exclusive("csopfej", "cskod"), exclusive("nyom", "cskod"),
+      exclusive("szszab"), exclusive("vagyonv"),
   };
   d.sample_table = "p02sz";
   d.next_form = "p03szab";

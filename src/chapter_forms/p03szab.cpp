@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chapter_forms/frame.h"
+#include "chapter_forms/page_builder.h"
 #include "ui/controls.h"
 #include "ui/place.h"
 
@@ -11,55 +12,18 @@ namespace chapter_forms {
 
 namespace {
 
-using ui::apply_on;
-using ui::option_pair;
-using ui::text_block;
-using ui::text_source;
-
-constexpr int x0 = 12;     // left edge of the page's controls
-constexpr int wide = 724;  // width of a text block with its buttons
-
-std::string variant(int n, int count) { return "sz" + std::to_string(n >= 1 && n <= count ? n : 1); }
-
 // The controls of the ten question pages and the rules between them. Owned by the form.
-class pages final : public QObject {
+class pages final : public page_builder {
  public:
-  explicit pages(chapter_form& f) : QObject(&f), f_(f) {
-    page1();
-    page2();
-    page3();
-    page4();
-    page5();
-    page6();
-    page7();
-    page8();
-    page9();
-    page10();
+  explicit pages(chapter_form& f) : page_builder(f, "pszab") {
+    make_pages<pages>({&pages::page1, &pages::page2, &pages::page3, &pages::page4, &pages::page5,
+                       &pages::page6, &pages::page7, &pages::page8, &pages::page9, &pages::page10});
     show_groups();
   }
 
  private:
   ui::field_ref kerd(const char* name) const { return f_.field("kerd", name); }
-  ui::field_ref pszab(const char* name) const { return f_.field("pszab", name); }
-  int answer(const ui::field_ref& r) const { return static_cast<int>(std::lround(r.number())); }
-  QWidget* done() const { return f_.done_button(); }
-
-  text_block* block(int page, int n, const char* memo, std::optional<text_source> source, int y, int h,
-                    const QString& hint = QString::fromUtf8(ui::standard_hint)) {
-    auto* b = new text_block(f_.bindings(), f_.page(page), pszab(memo), QStringLiteral("szovegbe%1").arg(n),
-                             std::move(source), hint);
-    b->place(x0, y, wide, h);
-    return b;
-  }
-
-  option_pair* pair(int page, int n, ui::field_ref field, const QStringList& options, apply_on when) {
-    return new option_pair(f_.bindings(), f_.page(page), std::move(field), n, options, when);
-  }
-
-  template <class W>
-  W* label(int page, const char* name, int x, int y, int w, int h, const char* text) {
-    return ui::place<W>(f_.page(page), QString::fromLatin1(name), x, y, w, h, QString::fromUtf8(text));
-  }
+  ui::field_ref pszab(const char* name) const { return own(name); }
 
   void page1() {
     label<ui::bkoszt::cim>(1, "cim1", x0, 8, wide, 22, "A pénztár kezelésével megbízottak feladatai");
@@ -287,7 +251,6 @@ class pages final : public QObject {
     backup_.set_shown(answer(kerd("bizonylat")) == 2);
   }
 
-  chapter_form& f_;
   text_block *pe1_ = nullptr, *pe2_ = nullptr, *pe3_ = nullptr, *pe4_ = nullptr, *pe5_ = nullptr,
              *ph_ = nullptr;
   text_block *pe_ = nullptr, *pn1_ = nullptr, *pn2_ = nullptr, *pn3_ = nullptr, *pker1_ = nullptr,
@@ -312,12 +275,12 @@ chapter_description p03szab() {
   d.question_pages = 10;
   d.menu_bar = 3;
   d.tables = {
-      {"kerd", xbase::share_mode::shared, {}, {}},
-      {"kesz", xbase::share_mode::shared, "lap", {}},
-      {"pszab", xbase::share_mode::shared, {}, {}},
-      {"csopfej", xbase::share_mode::exclusive, "cskod", {}},
-      {"nyom", xbase::share_mode::exclusive, "cskod", {}},
-      {"szszab", xbase::share_mode::exclusive, {}, {}},
+      shared("kerd"),
+      shared("kesz", "lap"),
+      shared("pszab"),
+      exclusive("csopfej", "cskod"),
+      exclusive("nyom", "cskod"),
+      exclusive("szszab"),
   };
   d.sample_table = "p03sz";
   d.next_form = "p04fb";

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chapter_forms/frame.h"
+#include "chapter_forms/page_builder.h"
 #include "chapters/compose.h"
 #include "chapters/decisions.h"
 #include "chapters/text_util.h"
@@ -17,36 +18,20 @@ namespace chapter_forms {
 
 namespace {
 
-using ui::apply_on;
-using ui::option_pair;
-using ui::text_block;
-using ui::text_source;
-
-constexpr int x0 = 12;     // left edge of the page's controls
-constexpr int wide = 724;  // width of a text block with its buttons
-
 QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The controls of the ten question pages and the rules between them. Owned by the form.
-class pages final : public QObject {
+class pages final : public page_builder {
  public:
-  explicit pages(chapter_form& f) : QObject(&f), f_(f) {
+  explicit pages(chapter_form& f) : page_builder(f, "pszab") {
     setObjectName(QStringLiteral("p04fb_pages"));
     // What the introduction says about the sites and the shop tills holds for the form's life.
     const chapters::compose::row kerd(f.tables(), "kerd");
     desk_ = chapters::decide::desk_case_of(kerd);
     sub_desks_ = chapters::decide::has_sub_desks(kerd);
     shop_tills_ = kerd.option("boltip") == 2;
-    page1();
-    page2();
-    page3();
-    page4();
-    page5();
-    page6();
-    page7();
-    page8();
-    page9();
-    page10();
+    make_pages<pages>({&pages::page1, &pages::page2, &pages::page3, &pages::page4, &pages::page5,
+                       &pages::page6, &pages::page7, &pages::page8, &pages::page9, &pages::page10});
     show_carrier();
     show_tills();
     show_card_readers();
@@ -64,34 +49,17 @@ class pages final : public QObject {
   static bool is_blank(const std::string& s) { return s.find_first_not_of(" \r\n\t") == std::string::npos; }
 
   ui::field_ref fuvbolt(const char* name) const { return f_.field("fuvbolt", name); }
-  ui::field_ref pszab(const char* name) const { return f_.field("pszab", name); }
-  int answer(const ui::field_ref& r) const { return static_cast<int>(std::lround(r.number())); }
-  QWidget* done() const { return f_.done_button(); }
+  ui::field_ref pszab(const char* name) const { return own(name); }
 
   // The sample text, or what `b` holds when the key is missing (reported by the lookup).
   std::string sample_or_kept(text_block* b, const std::string& key, const std::string& variant) const {
     return f_.sample_text(key, variant).value_or(b->stored());
   }
 
+  using page_builder::block;
   text_block* block(int page, int n, const char* table, const char* memo, std::optional<text_source> source,
                     int y, int h, const QString& hint = QString::fromUtf8(ui::standard_hint)) {
-    auto* b = new text_block(f_.bindings(), f_.page(page), f_.field(table, memo),
-                             QStringLiteral("szovegbe%1").arg(n), std::move(source), hint);
-    b->place(x0, y, wide, h);
-    return b;
-  }
-
-  option_pair* pair(int page, int n, ui::field_ref field, const QStringList& options, apply_on when) {
-    return new option_pair(f_.bindings(), f_.page(page), std::move(field), n, options, when);
-  }
-
-  template <class W>
-  W* label(int page, const char* name, int x, int y, int w, int h, const QString& text) {
-    return ui::place<W>(f_.page(page), QString::fromLatin1(name), x, y, w, h, text);
-  }
-  template <class W>
-  W* label(int page, const char* name, int x, int y, int w, int h, const char* text) {
-    return label<W>(page, name, x, y, w, h, QString::fromUtf8(text));
+    return block(page, n, f_.field(table, memo), std::move(source), y, h, hint);
   }
 
   ui::field_box* amount_box(int page, const char* name, ui::field_ref field, int x, int y) {
@@ -103,9 +71,7 @@ class pages final : public QObject {
 
   ui::list_grid* grid(int page, const char* name, const char* alias, std::vector<ui::grid_column> columns,
                       int x, int y, int w, int h) {
-    auto* g = new ui::list_grid(f_.bindings(), f_.page(page), &f_.tables(), alias, std::move(columns),
-                                f_.row_filter(alias));
-    g->setObjectName(QString::fromLatin1(name));
+    auto* g = page_builder::grid(page, QString::fromLatin1(name), alias, std::move(columns));
     ui::put(g, x, y, w, h);
     return g;
   }
@@ -440,7 +406,6 @@ class pages final : public QObject {
     till_list_.set_shown(readers && answer(fuvbolt("psz")) == 2);
   }
 
-  chapter_form& f_;
   chapters::decide::desk_case desk_;
   bool sub_desks_ = false;
   bool shop_tills_ = false;
@@ -478,18 +443,18 @@ chapter_description p04fb() {
   d.prefix = "21";
   d.question_pages = 10;
   d.menu_bar = 4;
-  d.tables = {{"kerd", xbase::share_mode::shared, {}, {}},
-              {"kesz", xbase::share_mode::shared, "lap", {}},
-              {"csopfej", xbase::share_mode::exclusive, "cskod", {}},
-              {"nyom", xbase::share_mode::exclusive, "cskod", {}},
-              {"szfb", xbase::share_mode::exclusive, {}, {}},
-              {"fuvbolt", xbase::share_mode::shared, {}, {}},
-              {"pszab", xbase::share_mode::shared, {}, {}},
-              {"valtop", xbase::share_mode::exclusive, {}, {}},
-              {"kartyao", xbase::share_mode::exclusive, {}, {}},
-              {"telhely", xbase::share_mode::exclusive, {}, [](const xbase::table& t) {
-                 return t.logical("alpenzt");
-               }}};
+  d.tables = {
+      shared("kerd"),
+      shared("kesz", "lap"),
+      exclusive("csopfej", "cskod"),
+      exclusive("nyom", "cskod"),
+      exclusive("szfb"),
+      shared("fuvbolt"),
+      shared("pszab"),
+      exclusive("valtop"),
+      exclusive("kartyao"),
+      exclusive("telhely", {}, [](const xbase::table& t) { return t.logical("alpenzt"); }),
+  };
   d.sample_table = "p04sz";
   d.next_form = "p05szab";
   d.build = [](chapter_form& f) { new pages(f); };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chapter_forms/frame.h"
+#include "chapter_forms/page_builder.h"
 #include "ui/controls.h"
 #include "ui/list_grid.h"
 #include "ui/place.h"
@@ -13,88 +14,23 @@ namespace chapter_forms {
 
 namespace {
 
-using ui::apply_on;
-using ui::option_pair;
-using ui::text_block;
-using ui::text_source;
-
-constexpr int x0 = 12;     // left edge of the page's controls
-constexpr int wide = 724;  // width of a text block with its buttons
-
-// One check box of a tick list: field and caption.
-struct tick {
-  const char* field;
-  const char* caption;
-};
-
 // The controls of the nine question pages and the rules between them. Owned by the form.
-class pages final : public QObject {
+class pages final : public page_builder {
  public:
-  explicit pages(chapter_form& f) : QObject(&f), f_(f) {
-    page1();
-    page2();
-    page3();
-    page4();
-    page5();
-    page6();
-    page7();
-    page8();
-    page9();
+  explicit pages(chapter_form& f) : page_builder(f, "pszab2") {
+    make_pages<pages>({&pages::page1, &pages::page2, &pages::page3, &pages::page4, &pages::page5,
+                       &pages::page6, &pages::page7, &pages::page8, &pages::page9});
     show_groups();
   }
 
  private:
-  ui::field_ref pszab2(const char* name) const { return f_.field("pszab2", name); }
-  int answer(const char* name) const { return static_cast<int>(std::lround(pszab2(name).number())); }
-  QWidget* done() const { return f_.done_button(); }
-
-  text_block* block(int page, int n, const char* memo, std::optional<text_source> source, int y, int h,
-                    const QString& hint = QString::fromUtf8(ui::standard_hint)) {
-    auto* b = new text_block(f_.bindings(), f_.page(page), pszab2(memo), QStringLiteral("szovegbe%1").arg(n),
-                             std::move(source), hint);
-    b->place(x0, y, wide, h);
-    return b;
-  }
+  ui::field_ref pszab2(const char* name) const { return own(name); }
+  int answer(const char* name) const { return page_builder::answer(pszab2(name)); }
 
   // Every pair of this form offers two options; the answer is applied when the box is left.
   option_pair* pair(int page, int n, const char* field, const char* first, const char* second) {
-    return new option_pair(f_.bindings(), f_.page(page), pszab2(field), n,
-                           {QString::fromUtf8(first), QString::fromUtf8(second)}, apply_on::leave);
-  }
-
-  template <class W>
-  W* label(int page, const char* name, int x, int y, int w, int h, const char* text) {
-    return ui::place<W>(f_.page(page), QString::fromLatin1(name), x, y, w, h, QString::fromUtf8(text));
-  }
-
-  // A check box over a logical field of pszab2; like the options, it takes no tab stop.
-  ui::check_box* check(int page, const tick& t, int x, int y, int w) {
-    auto* c = new ui::check_box(f_.bindings(), f_.page(page), pszab2(t.field), QString::fromUtf8(t.caption));
-    c->setObjectName(QStringLiteral("chk_") + QString::fromLatin1(t.field));
-    c->setFocusPolicy(Qt::ClickFocus);
-    ui::put(c, x, y, w, 20);
-    return c;
-  }
-
-  // The one-column grid of an "egyéb" box's own items.
-  ui::list_grid* own_list(int page, const char* alias, const char* header, int y, int h) {
-    auto* g = new ui::list_grid(f_.bindings(), f_.page(page), &f_.tables(), alias,
-                                {{"nev", QString::fromUtf8(header), wide - 24, ui::column_kind::text, {}}},
-                                f_.row_filter(alias));
-    g->setObjectName(QStringLiteral("Grid_") + QString::fromLatin1(alias));
-    ui::put(g, x0, y, wide, h);
-    return g;
-  }
-
-  // An "egyéb" box shows its grid while ticked; a tick by the user puts the focus in it.
-  void other_box(ui::check_box* box, ui::list_grid* grid) {
-    box->on_change = [grid](bool on) {
-      grid->setVisible(on);
-      if (!on) return;
-      if (!grid->currentIndex().isValid() && grid->rows() > 0)
-        grid->setCurrentIndex(grid->list()->index(0, 0));
-      grid->setFocus(Qt::OtherFocusReason);
-    };
+    return page_builder::pair(page, n, pszab2(field), {QString::fromUtf8(first), QString::fromUtf8(second)},
+                              apply_on::leave);
   }
 
   // --- page 1: advances ---
@@ -303,7 +239,6 @@ class pages final : public QObject {
     show_second_bold(answer("jogcimad"));
   }
 
-  chapter_form& f_;
   option_pair *evan_ = nullptr, *jogcimad_ = nullptr, *kiell_ = nullptr, *mikore_ = nullptr;
   text_block *elo1_ = nullptr, *elo2_ = nullptr, *elo3_ = nullptr, *elo4_ = nullptr, *elo5_ = nullptr,
              *elo6_ = nullptr;
@@ -325,16 +260,9 @@ chapter_description p05szab() {
   d.question_pages = 9;
   d.menu_bar = 5;
   d.tables = {
-      {"kerd", xbase::share_mode::shared, {}, {}},
-      {"kesz", xbase::share_mode::shared, "lap", {}},
-      {"csopfej", xbase::share_mode::exclusive, "cskod", {}},
-      {"nyom", xbase::share_mode::exclusive, "cskod", {}},
-      {"pszab2", xbase::share_mode::shared, {}, {}},
-      {"szszab2", xbase::share_mode::exclusive, {}, {}},
-      {"elojog", xbase::share_mode::exclusive, {}, {}},
-      {"elism", xbase::share_mode::exclusive, {}, {}},
-      {"pnov", xbase::share_mode::exclusive, {}, {}},
-      {"pcsok", xbase::share_mode::exclusive, {}, {}},
+      shared("kerd"),    shared("kesz", "lap"), exclusive("csopfej", "cskod"), exclusive("nyom", "cskod"),
+      shared("pszab2"),  exclusive("szszab2"),  exclusive("elojog"),           exclusive("elism"),
+      exclusive("pnov"), exclusive("pcsok"),
   };
   d.sample_table = "p05sz";
   d.next_form = "p06szab";

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chapter_forms/frame.h"
+#include "chapter_forms/page_builder.h"
 #include "ui/controls.h"
 #include "ui/list_grid.h"
 #include "ui/place.h"
@@ -14,88 +15,29 @@ namespace chapter_forms {
 
 namespace {
 
-using ui::apply_on;
-using ui::option_pair;
-using ui::text_block;
-using ui::text_source;
-
-constexpr int x0 = 12;     // left edge of the page's controls
-constexpr int wide = 724;  // width of a text block with its buttons
-
 const QString account_mask = QStringLiteral("99999999-99999999-99999999");
 
 // The caption of the card withdrawal while the introduction answered no bank card.
 constexpr const char* card_withdrawal_off =
     "bankkártyával    (A bevezetőben nem pipálta ki a bankkártyahasználatot)";
 
-struct tick {
-  const char* field;
-  const char* caption;
-};
-
 // The controls of the five question pages and the rules between them. Owned by the form.
-class pages final : public QObject {
+class pages final : public page_builder {
  public:
-  explicit pages(chapter_form& f) : QObject(&f), f_(f) {
-    page1();
-    page2();
-    page3();
-    page4();
-    page5();
+  explicit pages(chapter_form& f) : page_builder(f, "bankforg") {
+    make_pages<pages>({&pages::page1, &pages::page2, &pages::page3, &pages::page4, &pages::page5});
     show_groups();
   }
 
  private:
-  ui::field_ref bankforg(const char* name) const { return f_.field("bankforg", name); }
-  int kerd(const char* name) const { return static_cast<int>(std::lround(f_.field("kerd", name).number())); }
-  QWidget* done() const { return f_.done_button(); }
-
-  text_block* block(int page, int n, const char* memo, const char* key, int y, int h) {
-    auto* b = new text_block(f_.bindings(), f_.page(page), bankforg(memo),
-                             QStringLiteral("szovegbe%1").arg(n), text_source::sample(key));
-    b->place(x0, y, wide, h);
-    return b;
-  }
-
-  template <class W>
-  W* label(int page, const char* name, int x, int y, int w, int h, const char* text) {
-    return ui::place<W>(f_.page(page), QString::fromLatin1(name), x, y, w, h, QString::fromUtf8(text));
-  }
-
-  // A check box over a logical field of bankforg; like the options, it takes no tab stop.
-  ui::check_box* check(int page, const tick& t, int x, int y, int w) {
-    auto* c =
-        new ui::check_box(f_.bindings(), f_.page(page), bankforg(t.field), QString::fromUtf8(t.caption));
-    c->setObjectName(QStringLiteral("chk_") + QString::fromLatin1(t.field));
-    c->setFocusPolicy(Qt::ClickFocus);
-    ui::put(c, x, y, w, 20);
-    return c;
-  }
-
-  ui::list_grid* grid(int page, const char* alias, std::vector<ui::grid_column> columns, int y, int h,
-                      std::function<void(xbase::table&)> defaults = {}) {
-    auto* g = new ui::list_grid(f_.bindings(), f_.page(page), &f_.tables(), alias, std::move(columns),
-                                f_.row_filter(alias), std::move(defaults));
-    g->setObjectName(QStringLiteral("Grid_") + QString::fromLatin1(alias));
-    ui::put(g, x0, y, wide, h);
-    return g;
-  }
-
-  // An "egyéb" box shows its grid while ticked; a tick by the user puts the focus in it.
-  void other_box(ui::check_box* box, ui::list_grid* g) {
-    box->on_change = [g](bool on) {
-      g->setVisible(on);
-      if (!on) return;
-      if (!g->currentIndex().isValid() && g->rows() > 0) g->setCurrentIndex(g->list()->index(0, 0));
-      g->setFocus(Qt::OtherFocusReason);
-    };
-  }
+  ui::field_ref bankforg(const char* name) const { return own(name); }
+  int kerd(const char* name) const { return answer(f_.field("kerd", name)); }
 
   // --- page 1: cash and bank account ---
   void page1() {
     label<ui::bkoszt::cim>(1, "cim1", x0, 6, wide, 22,
                            "A készpénzben és a bankszámlán tartott pénzeszközök közötti forgalom");
-    kpbank_ = block(1, 1, "kpbank", "01", 34, 456);
+    kpbank_ = block(1, 1, "kpbank", text_source::sample("01"), 34, 456);
     kpbank_->set_keys(nullptr, done());
     f_.set_steps(1, {[this] { return kpbank_->editor(); }, {}, {}});
   }
@@ -103,19 +45,20 @@ class pages final : public QObject {
   // --- page 2: the traffic on the accounts and the persons entitled ---
   void page2() {
     label<ui::bkoszt::cim>(2, "cim1", x0, 6, wide, 22, "A bankszámlán történő pénzforgalom");
-    bank_ = block(2, 1, "bank", "02", 32, 226);
+    bank_ = block(2, 1, "bank", text_source::sample("02"), 32, 226);
     label<ui::bkoszt::slabel>(2, "Label1", x0, 264, wide, 18,
                               "A bankszámlák elektronikus kezelésére jogosultak:");
-    bankok2_ = grid(2, "bankok2",
-                    {{"szszam", QStringLiteral("Számlaszám"), 214, ui::column_kind::digits, account_mask},
-                     {"nev", QStringLiteral("Rendelkezésre  jogosult neve"), 240, ui::column_kind::text, {}},
-                     {"alair", QStringLiteral("Aláírásra "), 88, ui::column_kind::check, {}},
-                     {"elektro", QStringLiteral("Elektronikus kezelésre"), 160, ui::column_kind::check, {}}},
-                    286, 204, [](xbase::table& t) {
-                      // A new person has neither right until it is ticked, for every reader.
-                      (void)t.replace("alair", false);
-                      (void)t.replace("elektro", false);
-                    });
+    bankok2_ =
+        wide_grid(2, "bankok2",
+                  {{"szszam", QStringLiteral("Számlaszám"), 214, ui::column_kind::digits, account_mask},
+                   {"nev", QStringLiteral("Rendelkezésre  jogosult neve"), 240, ui::column_kind::text, {}},
+                   {"alair", QStringLiteral("Aláírásra "), 88, ui::column_kind::check, {}},
+                   {"elektro", QStringLiteral("Elektronikus kezelésre"), 160, ui::column_kind::check, {}}},
+                  286, 204, [](xbase::table& t) {
+                    // A new person has neither right until it is ticked, for every reader.
+                    (void)t.replace("alair", false);
+                    (void)t.replace("elektro", false);
+                  });
     bank_->set_keys(nullptr, bankok2_);
     bankok2_->set_keys(bank_->editor(), done());
     // A row without a name entitles nobody: it goes with the blank ones.
@@ -137,13 +80,7 @@ class pages final : public QObject {
     ui::check_box* r5 = nullptr;
     for (int i = 0; i < 5; ++i)
       r5 = i < 3 ? check(3, ways[i], 30, 28 + i * 22, 420) : check(3, ways[i], 470, 28 + (i - 3) * 22, 270);
-    rendk_ = grid(3, "rendk",
-                  {{"nev",
-                    QStringLiteral("Bankszámlák feletti rendelkezés egyéb módja"),
-                    wide - 24,
-                    ui::column_kind::text,
-                    {}}},
-                  98, 122);
+    rendk_ = own_list(3, "rendk", "Bankszámlák feletti rendelkezés egyéb módja", 98, 122);
     other_box(r5, rendk_);
     label<ui::bkoszt::slabel>(3, "Label2", x0, 230, wide, 18, "Bankszámláról készpénzfelvétel történhet:");
     const tick cash[] = {{"f1", "készpénzfelvételi csekk útján"},
@@ -156,13 +93,7 @@ class pages final : public QObject {
       if (i == 1) f2_ = c;
       if (i == 2) f3 = c;
     }
-    kpfel_ = grid(3, "kpfel",
-                  {{"nev",
-                    QStringLiteral("Bankszámláról való készpénzfelvétel egyéb módja"),
-                    wide - 24,
-                    ui::column_kind::text,
-                    {}}},
-                  344, 146);
+    kpfel_ = own_list(3, "kpfel", "Bankszámláról való készpénzfelvétel egyéb módja", 344, 146);
     other_box(f3, kpfel_);
     rendk_->set_keys(nullptr, done());
     kpfel_->set_keys(nullptr, done());
@@ -179,7 +110,7 @@ class pages final : public QObject {
 
   // --- page 4: bank cards ---
   void page4() {
-    bankk_ = block(4, 1, "bankk", "03", 6, 190);
+    bankk_ = block(4, 1, "bankk", text_source::sample("03"), 6, 190);
     label<ui::bkoszt::slabel>(4, "Label1", x0, 208, 220, 20, "A bankkártyák elszámolását ");
     elszell_ = new option_pair(
         f_.bindings(), f_.page(4), f_.field("kerd", "elszell"), 1,
@@ -188,11 +119,12 @@ class pages final : public QObject {
         apply_on::leave);
     elszell_->place(236, 208, 270, 200, 300);
     label<ui::bkoszt::slabel>(4, "Label2", x0, 282, wide, 18, "Bankkártyát használnak:");
-    bkartya_ = grid(4, "bkartya",
-                    {{"szszam", QStringLiteral("Számlaszám"), 232, ui::column_kind::digits, account_mask},
-                     {"kartyasz", QStringLiteral("Kártyaszám"), 200, ui::column_kind::text, {}},
-                     {"nev", QStringLiteral("Név"), 268, ui::column_kind::text, {}}},
-                    304, 186);
+    bkartya_ =
+        wide_grid(4, "bkartya",
+                  {{"szszam", QStringLiteral("Számlaszám"), 232, ui::column_kind::digits, account_mask},
+                   {"kartyasz", QStringLiteral("Kártyaszám"), 200, ui::column_kind::text, {}},
+                   {"nev", QStringLiteral("Név"), 268, ui::column_kind::text, {}}},
+                  304, 186);
     bankk_->set_keys(nullptr, elszell_->box());
     bkartya_->set_keys(bankk_->editor(), done());
     // A card without its account cannot be printed in the card table.
@@ -203,11 +135,11 @@ class pages final : public QObject {
   // --- page 5: responsibility ---
   void page5() {
     label<ui::bkoszt::cim>(5, "cim1", x0, 6, wide, 22, "A pénzkezelés felelősségi szabályai");
-    fel1_ = block(5, 1, "fel1", "04", 32, 222);
+    fel1_ = block(5, 1, "fel1", text_source::sample("04"), 32, 222);
     auto* frame = ui::place<QFrame>(f_.page(5), QStringLiteral("Frame1"), 6, 260, wide + 12, 232);
     frame->setFrameShape(QFrame::StyledPanel);
     frame->lower();
-    fel2_ = block(5, 2, "fel2", "05", 264, 224);
+    fel2_ = block(5, 2, "fel2", text_source::sample("05"), 264, 224);
     director_.add(frame);
     for (QWidget* w : fel2_->widgets()) director_.add(w);
     fel1_->set_key_targets({}, [this]() -> QWidget* { return director_.shown() ? fel2_->editor() : done(); });
@@ -228,7 +160,6 @@ class pages final : public QObject {
     director_.set_shown(kerd("megbizott") == 3);
   }
 
-  chapter_form& f_;
   text_block *kpbank_ = nullptr, *bank_ = nullptr, *bankk_ = nullptr, *fel1_ = nullptr, *fel2_ = nullptr;
   option_pair* elszell_ = nullptr;
   ui::check_box* f2_ = nullptr;
@@ -246,16 +177,9 @@ chapter_description p06szab() {
   d.question_pages = 5;
   d.menu_bar = 6;
   d.tables = {
-      {"kerd", xbase::share_mode::shared, {}, {}},
-      {"csopfej", xbase::share_mode::exclusive, "cskod", {}},
-      {"kesz", xbase::share_mode::shared, "lap", {}},
-      {"nyom", xbase::share_mode::exclusive, "cskod", {}},
-      {"bankforg", xbase::share_mode::shared, {}, {}},
-      {"bankok2", xbase::share_mode::exclusive, {}, {}},
-      {"kpfel", xbase::share_mode::exclusive, {}, {}},
-      {"rendk", xbase::share_mode::exclusive, {}, {}},
-      {"szszab2", xbase::share_mode::exclusive, {}, {}},
-      {"bkartya", xbase::share_mode::exclusive, {}, {}},
+      shared("kerd"),       exclusive("csopfej", "cskod"), shared("kesz", "lap"), exclusive("nyom", "cskod"),
+      shared("bankforg"),   exclusive("bankok2"),          exclusive("kpfel"),    exclusive("rendk"),
+      exclusive("szszab2"), exclusive("bkartya"),
   };
   d.sample_table = "p06sz";
   // The last chapter: the preview page offers no next one.

@@ -118,6 +118,18 @@ int data_set::csopfej_rows(const std::string& prefix) const {
   return n;
 }
 
+std::vector<std::vector<std::string>> data_set::rows(const std::string& table,
+                                                     const std::vector<const char*>& fields) const {
+  std::vector<std::vector<std::string>> out;
+  auto t = open(table);
+  for (; !t->eof(); need(t->skip())) {
+    std::vector<std::string> r;
+    for (const char* name : fields) r.push_back(xbase::rtrim(t->str(name)));
+    out.push_back(r);
+  }
+  return out;
+}
+
 chapter_forms::chapter_context data_set::context() {
   chapter_forms::chapter_context c;
   c.program = program_;

@@ -78,6 +78,9 @@ class data_set {
   };
   std::vector<print_line> nyom(const std::string& prefix) const;
   int csopfej_rows(const std::string& prefix) const;
+  // The rows of a list table in record order: the named fields, right blanks removed.
+  std::vector<std::vector<std::string>> rows(const std::string& table,
+                                             const std::vector<const char*>& fields) const;
 
   // The context of a form opened in the tests: messages to `messages`, the lock and the
   // marks kept here, the chain recorded (and answered by `chain`).

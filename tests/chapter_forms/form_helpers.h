@@ -11,12 +11,19 @@
 #include <QPushButton>
 #include <QString>
 #include <QtTest>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "chapter_forms/context.h"
 #include "chapter_forms/frame.h"
+#include "fixture.h"
+#include "support/files.h"
+#include "support/other_process.h"
 #include "ui/bound.h"
 #include "ui/list_grid.h"
+#include "xbase/table.h"
 
 namespace chapter_forms_test::form_helpers {
 
@@ -80,6 +87,82 @@ inline bool shown(QWidget* w) {
   return w != nullptr && page != nullptr && w->isVisibleTo(page);
 }
 
+// Types into a box and leaves it with Tab (unless told not to).
+inline void type_into(chapter_form* f, QLineEdit* box, const QString& text, bool leave = true) {
+  QVERIFY(box != nullptr);
+  f->show_page(page_of(box));
+  box->setFocus();
+  box->selectAll();
+  bool ascii = true;
+  for (QChar c : text) ascii = ascii && c.unicode() < 128;
+  if (ascii)
+    QTest::keyClicks(box, text);
+  else
+    box->insert(text);  // the test's key mapping knows no accented letters
+  if (leave) QTest::keyClick(box, Qt::Key_Tab);
+}
+
+// Types a digit into the number box of an option answer.
+inline void answer(chapter_form* f, const char* field, const QString& digit, bool leave = true) {
+  type_into(f, box_of(f, field), digit, leave);
+}
+
+// Runs `during` while another process holds the table `file` exclusively, as another user
+// with the same chapter open does; false when that process could not take the table.
+inline bool while_held(const std::filesystem::path& file, const std::function<void()>& during) {
+  support::other_process other([&file](const support::other_process::stepper& step) {
+    xbase::open_options o;
+    o.mode = xbase::share_mode::exclusive;
+    auto t = xbase::table::open(file, o);
+    step(t ? 'y' : 'n');
+  });
+  if (other.wait() != 'y') return false;
+  during();
+  other.finish();
+  return true;
+}
+
+// The one message of a form that a table held by another user kept from opening.
+inline const std::vector<std::string> held_message{
+    "Jelenleg másik felhasználó is használja az ügyfél adatait!|"};
+
+// What such a form leaves: no form, that message, the menu unlocked, no print text of the
+// chapter `prefix`.
+inline void verify_kept_closed(const QPointer<chapter_form>& f, const chapter_forms_test::data_set& ds,
+                               const std::string& prefix) {
+  QVERIFY(!f);
+  QCOMPARE(ds.messages.lines, held_message);
+  QVERIFY(!ds.locked);
+  QCOMPARE(ds.csopfej_rows(prefix), 0);
+}
+
+// The support tool, built beside the tests.
+inline std::string tool_path() { return DALVESTO_BINARY_DIR "/bin/dalvesto-tool"; }
+
+// What a python3 script prints, given `arg`.
+inline support::process_result python(const char* script, const std::string& arg) {
+  return support::run_process({"/usr/bin/python3", "-c", script, arg}, support::gather::standard_output);
+}
+
+// The text of chapter `code` (its print text with `print`) as `dalvesto-tool text` writes it.
+inline support::process_result tool_text(const chapter_forms_test::data_set& ds, const char* code,
+                                         bool print) {
+  std::vector<std::string> argv{tool_path(), "text", ds.program().string(), "001", "2015", code};
+  if (print) argv.emplace_back("--print");
+  return support::run_process(argv, support::gather::standard_output);
+}
+
+// What `read_back` (a dbfread script) prints: first `head`, then the print text of chapter
+// `code` that the tool writes, line for line.
+inline void verify_read_back(const support::process_result& read_back, const std::string& head,
+                             const chapter_forms_test::data_set& ds, const char* code) {
+  QCOMPARE(read_back.exit_code, 0);
+  QCOMPARE(q(read_back.out.substr(0, head.size())), q(head));
+  const support::process_result print = tool_text(ds, code, true);
+  QCOMPARE(print.exit_code, 0);
+  QCOMPARE(q(read_back.out.substr(head.size())), q(print.out));
+}
+
 // One cell of a grid, written as the cell editor writes it.
 inline void set_cell(ui::list_grid* g, int row, int column, const QString& text) {
   QVERIFY(g->list()->setData(g->list()->index(row, column), text, Qt::EditRole));
@@ -101,6 +184,23 @@ inline bool save_page_shot(chapter_form* f, const QByteArray& where, const char*
                            .arg(page, 2, 10, QLatin1Char('0'))
                            .arg(suffix);
   return f->grab().save(file);
+}
+
+// Opens the form by `open` and saves its question pages `pages` at `zoom` (see save_page_shot).
+inline void save_shots(const std::function<QPointer<chapter_form>()>& open, const QByteArray& where,
+                       const char* name, double zoom, const std::vector<int>& pages,
+                       const QString& suffix = {}) {
+  QPointer<chapter_form> f = open();
+  QVERIFY(f);
+  for (int p : pages) QVERIFY(save_page_shot(f, where, name, zoom, p, suffix));
+  close_form(f);
+}
+
+// Pages 1 … n.
+inline std::vector<int> pages_to(int n) {
+  std::vector<int> out;
+  for (int p = 1; p <= n; ++p) out.push_back(p);
+  return out;
 }
 
 }  // namespace chapter_forms_test::form_helpers

@@ -41,20 +41,19 @@ chapter_description later_chapter(opening_order order, bool last) {
   d.prefix = "31";
   d.question_pages = 9;
   d.menu_bar = 5;
-  using m = xbase::share_mode;
-  d.tables = {{"kerd", m::shared, {}, {}},
-              {"kesz", m::shared, "lap", {}},
-              {"pszab2", m::shared, {}, {}},
-              {"csopfej", m::exclusive, "cskod", {}},
-              {"nyom", m::exclusive, "cskod", {}},
-              {"szszab2", m::exclusive, {}, {}},
-              {"elojog",
-               m::exclusive,
-               {},
-               [](const xbase::table& t) { return xbase::rtrim(t.str("nev")) != "REJTETT"; }},
-              {"elism", m::exclusive, {}, {}},
-              {"pnov", m::exclusive, {}, {}},
-              {"pcsok", m::exclusive, {}, {}}};
+  d.tables = {
+      chapter_forms::shared("kerd"),
+      chapter_forms::shared("kesz", "lap"),
+      chapter_forms::shared("pszab2"),
+      chapter_forms::exclusive("csopfej", "cskod"),
+      chapter_forms::exclusive("nyom", "cskod"),
+      chapter_forms::exclusive("szszab2"),
+      chapter_forms::exclusive("elojog", {},
+                               [](const xbase::table& t) { return xbase::rtrim(t.str("nev")) != "REJTETT"; }),
+      chapter_forms::exclusive("elism"),
+      chapter_forms::exclusive("pnov"),
+      chapter_forms::exclusive("pcsok"),
+  };
   d.sample_table = "p05sz";
   d.order = order;
   d.next_form = last ? "" : "p06szab";
@@ -73,7 +72,7 @@ chapter_description later_chapter(opening_order order, bool last) {
     evan->on_apply = [&f](int) { f.update_switches(); };
     f.set_steps(1, {[evan] { return evan->box(); }, {}, {}});
     auto* grid = new ui::list_grid(f.bindings(), f.page(3), &f.tables(), "elojog",
-                                   {{"nev", QStringLiteral("Név"), 400, ui::column_kind::text}},
+                                   {{"nev", QStringLiteral("Név"), 400, ui::column_kind::text, {}}},
                                    f.row_filter("elojog"));
     grid->setObjectName(QStringLiteral("Grid1"));
     f.set_steps(3, {[grid] { return grid; }, [grid] { grid->ensure_row(); },

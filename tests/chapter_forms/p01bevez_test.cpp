@@ -29,6 +29,8 @@ using chapter_forms_test::form_helpers::close_form;
 using chapter_forms_test::form_helpers::open_in_front;
 using chapter_forms_test::form_helpers::q;
 using chapter_forms_test::form_helpers::save_page_shot;
+using chapter_forms_test::form_helpers::verify_kept_closed;
+using chapter_forms_test::form_helpers::while_held;
 
 namespace {
 
@@ -438,32 +440,9 @@ class p01bevez_test : public QObject {
     for (const auto& c : cases) {
       ds_->set("bevezet", "szekhely", std::string());
       ds_->messages.lines.clear();
-      int ready[2];
-      int done[2];
-      QVERIFY(::pipe(ready) == 0 && ::pipe(done) == 0);
-      const pid_t child = ::fork();
-      if (child == 0) {
-        xbase::open_options o;
-        o.mode = xbase::share_mode::exclusive;
-        auto t = xbase::table::open(c.file, o);
-        char k = t ? 'y' : 'n';
-        (void)!::write(ready[1], &k, 1);
-        (void)!::read(done[0], &k, 1);
-        ::_exit(0);
-      }
-      char k = 0;
-      QVERIFY(::read(ready[0], &k, 1) == 1);
-      QCOMPARE(k, 'y');
-      QPointer<chapter_form> f = open();
-      (void)!::write(done[1], "x", 1);
-      int status = 0;
-      ::waitpid(child, &status, 0);
-      for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
-      QVERIFY(!f);
-      QVERIFY(!ds_->locked);
-      QCOMPARE(ds_->messages.lines,
-               std::vector<std::string>{"Jelenleg másik felhasználó is használja az ügyfél adatait!|"});
-      QCOMPARE(ds_->csopfej_rows("11"), 0);
+      QPointer<chapter_form> f;
+      QVERIFY(while_held(c.file, [&] { f = open(); }));
+      verify_kept_closed(f, *ds_, "11");
       QCOMPARE(ds_->kesz("1100"), std::optional<bool>(false));
       QCOMPARE(q(ds_->text("bevezet", "szekhely")),
                QString::fromUtf8(c.seat));  // no postcode in the register

@@ -33,25 +33,6 @@ namespace {
 
 ui::list_grid* grid_on(chapter_form* f, int page) { return f->page(page)->findChild<ui::list_grid*>(); }
 
-// Types into a box and leaves it with Tab.
-void type_into(chapter_form* f, QLineEdit* box, const QString& text, bool leave = true) {
-  QVERIFY(box != nullptr);
-  f->show_page(page_of(box));
-  box->setFocus();
-  box->selectAll();
-  bool ascii = true;
-  for (QChar c : text) ascii = ascii && c.unicode() < 128;
-  if (ascii)
-    QTest::keyClicks(box, text);
-  else
-    box->insert(text);  // the test's key mapping knows no accented letters
-  if (leave) QTest::keyClick(box, Qt::Key_Tab);
-}
-
-void answer(chapter_form* f, const char* field, const QString& digit, bool leave = true) {
-  type_into(f, box_of(f, field), digit, leave);
-}
-
 std::string sample(const char* key, const char* variant) {
   return chapter_forms_test::sample_text("p02sz", key, variant);
 }
@@ -65,16 +46,8 @@ class p02szab_test : public QObject {
 
   QPointer<chapter_form> open() { return open_in_front(chapter_forms::p02szab(), ds_->context()); }
 
-  // The rows of a list table in record order: the named fields, right blanks removed.
   std::vector<std::vector<std::string>> rows(const char* table, std::vector<const char*> fields) const {
-    std::vector<std::vector<std::string>> out;
-    auto t = ds_->open(table);
-    for (; !t->eof(); (void)t->skip()) {
-      std::vector<std::string> r;
-      for (const char* name : fields) r.push_back(xbase::rtrim(t->str(name)));
-      out.push_back(r);
-    }
-    return out;
+    return ds_->rows(table, fields);
   }
 
  private slots:
@@ -499,31 +472,9 @@ class p02szab_test : public QObject {
   // The device list is this chapter's own: while another process holds it, the form does not
   // open, says why, and writes nothing; the shared role list stays usable for others.
   void a_second_process_holding_the_device_list_keeps_the_form_closed() {
-    int ready[2];
-    int done[2];
-    QVERIFY(::pipe(ready) == 0 && ::pipe(done) == 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      xbase::open_options o;
-      o.mode = xbase::share_mode::exclusive;
-      auto t = xbase::table::open(ds_->folder() / "vagyonv.dbf", o);
-      char c = t ? 'y' : 'n';
-      (void)!::write(ready[1], &c, 1);
-      (void)!::read(done[0], &c, 1);
-      ::_exit(0);
-    }
-    char c = 0;
-    QVERIFY(::read(ready[0], &c, 1) == 1);
-    QCOMPARE(c, 'y');
-    QPointer<chapter_form> f = open();
-    (void)!::write(done[1], "x", 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    QVERIFY(!f);
-    QCOMPARE(ds_->messages.lines,
-             std::vector<std::string>{"Jelenleg másik felhasználó is használja az ügyfél adatait!|"});
-    QVERIFY(!ds_->locked);
-    QCOMPARE(ds_->csopfej_rows("12"), 0);
+    QPointer<chapter_form> f;
+    QVERIFY(while_held(ds_->folder() / "vagyonv.dbf", [&] { f = open(); }));
+    verify_kept_closed(f, *ds_, "12");
     QVERIFY(rows("pkez", {"beo"}).empty());
     QCOMPARE(ds_->text("pszab", "korlatm"), std::string());  // nothing composed either
   }
@@ -593,14 +544,11 @@ class p02szab_test : public QObject {
       ui::shell().zoom_factor = [zoom] { return zoom; };
       for (int nyitva : {1, 3, 5}) {
         ds_->set("kerd", "nyitva", static_cast<double>(nyitva));
-        QPointer<chapter_form> f = open();
-        QVERIFY(f);
-        for (int p = 1; p <= 12; ++p) {
-          if (nyitva != 1 && p != 9) continue;
-          QVERIFY(save_page_shot(f, where, "p02szab", zoom, p,
-                                 nyitva == 1 ? QString() : QStringLiteral("-nyitva%1").arg(nyitva)));
-        }
-        close_form(f);
+        if (nyitva == 1)
+          save_shots([this] { return open(); }, where, "p02szab", zoom, pages_to(12));
+        else
+          save_shots([this] { return open(); }, where, "p02szab", zoom, {9},
+                     QStringLiteral("-nyitva%1").arg(nyitva));
       }
     }
   }

@@ -31,17 +31,6 @@ const QColor navy{0, 0, 128};
 
 std::string page_code(int p) { return "13" + std::string(p < 10 ? "0" : "") + std::to_string(p); }
 
-// Types a digit into a number box and leaves it with Tab.
-void answer(chapter_form* f, const char* field, const QString& digit, bool leave = true) {
-  QLineEdit* box = box_of(f, field);
-  QVERIFY(box != nullptr);
-  f->show_page(box->parentWidget()->objectName().mid(4).toInt());
-  box->setFocus();
-  box->selectAll();
-  QTest::keyClicks(box, digit);
-  if (leave) QTest::keyClick(box, Qt::Key_Tab);
-}
-
 // Fails the renames that put a packed nyom table into place.
 class failing_nyom_env : public support::forwarding_env {
  public:
@@ -322,33 +311,11 @@ class p03szab_test : public QObject {
   }
 
   void a_second_process_holding_nyom_keeps_the_form_closed() {
-    int ready[2];
-    int done[2];
-    QVERIFY(::pipe(ready) == 0 && ::pipe(done) == 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      xbase::open_options o;
-      o.mode = xbase::share_mode::exclusive;
-      auto t = xbase::table::open(ds_->folder() / "nyom.dbf", o);
-      char c = t ? 'y' : 'n';
-      (void)!::write(ready[1], &c, 1);
-      (void)!::read(done[0], &c, 1);
-      ::_exit(0);
-    }
-    char c = 0;
-    QVERIFY(::read(ready[0], &c, 1) == 1);
-    QCOMPARE(c, 'y');
     const auto before = ds_->kesz("1300");
-    QPointer<chapter_form> f = open();
-    (void)!::write(done[1], "x", 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    QVERIFY(!f);
-    QCOMPARE(ds_->messages.lines,
-             std::vector<std::string>{"Jelenleg másik felhasználó is használja az ügyfél adatait!|"});
-    QVERIFY(!ds_->locked);
+    QPointer<chapter_form> f;
+    QVERIFY(while_held(ds_->folder() / "nyom.dbf", [&] { f = open(); }));
+    verify_kept_closed(f, *ds_, "13");
     QCOMPARE(ds_->kesz("1300"), before);
-    QCOMPARE(ds_->csopfej_rows("13"), 0);
   }
 
   void a_missing_kesz_row_moves_no_flag() {
@@ -631,18 +598,11 @@ class p03szab_test : public QObject {
     QPointer<chapter_form> f = open();
     QVERIFY(f);
     close_form(f);
-    const support::process_result dbf =
-        support::run_process({"/usr/bin/python3", "-c", read_nyom, (ds_->folder() / "nyom.dbf").string()},
-                             support::gather::standard_output);
+    const support::process_result dbf = python(read_nyom, (ds_->folder() / "nyom.dbf").string());
     QCOMPARE(dbf.exit_code, 0);
-    const std::string tool = (std::filesystem::path(DALVESTO_BINARY_DIR) / "bin" / "dalvesto-tool").string();
-    if (!support::have_program(tool)) QSKIP("dalvesto-tool is not built");
-    const support::process_result text =
-        support::run_process({tool, "text", ds_->program().string(), "001", "2015", "13", "--print"},
-                             support::gather::standard_output);
-    QCOMPARE(text.exit_code, 0);
+    if (!support::have_program(tool_path())) QSKIP("dalvesto-tool is not built");
     QVERIFY(dbf.out.find("Árvíztűrő") != std::string::npos);
-    QCOMPARE(q(dbf.out), q(text.out));
+    verify_read_back(dbf, {}, *ds_, "13");
   }
 
   // With DALVESTO_SCREENSHOTS set to a folder: every page at zoom 1 and 1.5, every group shown.
@@ -656,12 +616,7 @@ class p03szab_test : public QObject {
     ds_->set("pszab", "ertek2", 50000.0);
     for (double zoom : {1.0, 1.5}) {
       ui::shell().zoom_factor = [zoom] { return zoom; };
-      QPointer<chapter_form> f = open();
-      QVERIFY(f);
-      for (int p = 1; p <= 11; ++p) {
-        QVERIFY(save_page_shot(f, where, "p03szab", zoom, p));
-      }
-      close_form(f);
+      save_shots([this] { return open(); }, where, "p03szab", zoom, pages_to(11));
     }
   }
 };

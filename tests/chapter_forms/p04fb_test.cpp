@@ -28,14 +28,20 @@
 using chapter_forms::chapter_form;
 using chapter_forms_test::data_set;
 
+using chapter_forms_test::form_helpers::answer;
 using chapter_forms_test::form_helpers::box_of;
 using chapter_forms_test::form_helpers::button_of;
 using chapter_forms_test::form_helpers::close_form;
 using chapter_forms_test::form_helpers::editor_of;
 using chapter_forms_test::form_helpers::open_in_front;
 using chapter_forms_test::form_helpers::page_of;
+using chapter_forms_test::form_helpers::python;
 using chapter_forms_test::form_helpers::q;
 using chapter_forms_test::form_helpers::save_page_shot;
+using chapter_forms_test::form_helpers::tool_path;
+using chapter_forms_test::form_helpers::verify_kept_closed;
+using chapter_forms_test::form_helpers::verify_read_back;
+using chapter_forms_test::form_helpers::while_held;
 
 namespace {
 
@@ -49,17 +55,6 @@ std::string sample(const char* key, const char* variant) {
 
 // Whether a control is shown on its page (the page itself need not be the shown one).
 bool shown(chapter_form* f, QWidget* w) { return w != nullptr && w->isVisibleTo(f->page(page_of(w))); }
-
-// Types a digit into a number box, leaving it with Tab unless told not to.
-void answer(chapter_form* f, const char* field, const QString& digit, bool leave = true) {
-  QLineEdit* box = box_of(f, field);
-  QVERIFY(box != nullptr);
-  f->show_page(page_of(box));
-  box->setFocus();
-  box->selectAll();
-  QTest::keyClicks(box, digit);
-  if (leave) QTest::keyClick(box, Qt::Key_Tab);
-}
 
 ui::list_grid* grid_on(chapter_form* f, int page) {
   return f->page(page)->findChild<ui::list_grid*>(QStringLiteral("Grid1"));
@@ -463,32 +458,10 @@ class p04fb_test : public QObject {
   }
 
   void a_second_process_holding_telhely_keeps_the_form_closed() {
-    int ready[2];
-    int done[2];
-    QVERIFY(::pipe(ready) == 0 && ::pipe(done) == 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      xbase::open_options o;
-      o.mode = xbase::share_mode::exclusive;
-      auto t = xbase::table::open(ds_->folder() / "telhely.dbf", o);
-      char c = t ? 'y' : 'n';
-      (void)!::write(ready[1], &c, 1);
-      (void)!::read(done[0], &c, 1);
-      ::_exit(0);
-    }
-    char c = 0;
-    QVERIFY(::read(ready[0], &c, 1) == 1);
-    QCOMPARE(c, 'y');
-    QPointer<chapter_form> f = open();
-    (void)!::write(done[1], "x", 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    QVERIFY(!f);
-    QCOMPARE(ds_->messages.lines,
-             std::vector<std::string>{"Jelenleg másik felhasználó is használja az ügyfél adatait!|"});
-    QVERIFY(!ds_->locked);
+    QPointer<chapter_form> f;
+    QVERIFY(while_held(ds_->folder() / "telhely.dbf", [&] { f = open(); }));
+    verify_kept_closed(f, *ds_, "21");
     QCOMPARE(q(ds_->text("pszab", "zaro3")), QString());  // nothing written
-    QCOMPARE(ds_->csopfej_rows("21"), 0);
   }
 
   void the_chain_asks_for_p05szab_after_writing_the_texts() {
@@ -598,7 +571,7 @@ class p04fb_test : public QObject {
 
   void the_chapter_text_after_closing_follows_the_answers() {
     if (!support::have_program("/usr/bin/python3")) QSKIP("python3 is not installed");
-    const std::string tool = (std::filesystem::path(DALVESTO_BINARY_DIR) / "bin" / "dalvesto-tool").string();
+    const std::string tool = tool_path();
     if (!support::have_program(tool)) QSKIP("dalvesto-tool is not built");
     ds_->set("kerd", "boltip", 2.0);
     sites(3, 1, 1);
@@ -663,16 +636,10 @@ class p04fb_test : public QObject {
     QVERIFY(!out.contains(q(sample("07", "sz1"))));    // the single-till texts stay out
 
     // The print lines read by dbfread are the tool's print text.
-    const support::process_result dbf =
-        support::run_process({"/usr/bin/python3", "-c", read_nyom, (ds_->folder() / "nyom.dbf").string()},
-                             support::gather::standard_output);
+    const support::process_result dbf = python(read_nyom, (ds_->folder() / "nyom.dbf").string());
     QCOMPARE(dbf.exit_code, 0);
-    const support::process_result print =
-        support::run_process({tool, "text", ds_->program().string(), "001", "2015", "21", "--print"},
-                             support::gather::standard_output);
-    QCOMPARE(print.exit_code, 0);
     QVERIFY(dbf.out.find("Árvíztűrő") != std::string::npos);
-    QCOMPARE(q(dbf.out), q(print.out));
+    verify_read_back(dbf, {}, *ds_, "21");
   }
 
   // With DALVESTO_SCREENSHOTS set to a folder: every page at zoom 1 and 1.5, every group shown.

@@ -34,20 +34,6 @@ namespace {
 
 const QColor navy{0, 0, 128};
 
-// Types into a box and leaves it with Tab.
-void type_into(chapter_form* f, QLineEdit* box, const QString& text, bool leave = true) {
-  QVERIFY(box != nullptr);
-  f->show_page(page_of(box));
-  box->setFocus();
-  box->selectAll();
-  QTest::keyClicks(box, text);
-  if (leave) QTest::keyClick(box, Qt::Key_Tab);
-}
-
-void answer(chapter_form* f, const char* field, const QString& digit, bool leave = true) {
-  type_into(f, box_of(f, field), digit, leave);
-}
-
 std::string sample(const char* key) { return chapter_forms_test::sample_text("p05sz", key, "sz1"); }
 
 }  // namespace
@@ -457,31 +443,9 @@ class p05szab_test : public QObject {
   }
 
   void a_second_process_holding_a_list_keeps_the_form_closed() {
-    int ready[2];
-    int done[2];
-    QVERIFY(::pipe(ready) == 0 && ::pipe(done) == 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      xbase::open_options o;
-      o.mode = xbase::share_mode::exclusive;
-      auto t = xbase::table::open(ds_->folder() / "pcsok.dbf", o);
-      char c = t ? 'y' : 'n';
-      (void)!::write(ready[1], &c, 1);
-      (void)!::read(done[0], &c, 1);
-      ::_exit(0);
-    }
-    char c = 0;
-    QVERIFY(::read(ready[0], &c, 1) == 1);
-    QCOMPARE(c, 'y');
-    QPointer<chapter_form> f = open();
-    (void)!::write(done[1], "x", 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    QVERIFY(!f);
-    QCOMPARE(ds_->messages.lines,
-             std::vector<std::string>{"Jelenleg másik felhasználó is használja az ügyfél adatait!|"});
-    QVERIFY(!ds_->locked);
-    QCOMPARE(ds_->csopfej_rows("31"), 0);
+    QPointer<chapter_form> f;
+    QVERIFY(while_held(ds_->folder() / "pcsok.dbf", [&] { f = open(); }));
+    verify_kept_closed(f, *ds_, "31");
     // The shared answers stay usable by the other user meanwhile: a second form opens once
     // the list is free again.
     f = open();
@@ -491,7 +455,7 @@ class p05szab_test : public QObject {
 
   // What the form stored is what the chapter's text says, and what another reader reads.
   void the_tool_and_dbfread_read_what_the_form_stored() {
-    const std::string tool = DALVESTO_BINARY_DIR "/bin/dalvesto-tool";
+    const std::string tool = tool_path();
     if (!support::have_program(tool)) QSKIP("dalvesto-tool not built");
     if (!support::have_program("/usr/bin/python3")) QSKIP("python3 missing");
     QPointer<chapter_form> f = open();
@@ -541,19 +505,11 @@ class p05szab_test : public QObject {
         "for r in dbfread.DBF(d + '/nyom.dbf', encoding='cp1250'):\n"
         "    if r['CSKOD'].startswith('31'):\n"
         "        print('%4d %s' % (int(r['SOR']), r['SZOV1'].rstrip()))\n";
-    const support::process_result py = support::run_process(
-        {"/usr/bin/python3", "-c", script, ds_->folder().string()}, support::gather::standard_output);
-    QCOMPARE(py.exit_code, 0);
     const std::string head =
         "elojog|Tűzoltó készülék javítása\n"
         "pcsok|Ügyvezetői előleg\n"
         "pszab2|1|150000|False|True|True|True|2|2|2\n";
-    QCOMPARE(q(py.out.substr(0, head.size())), q(head));
-    const support::process_result print =
-        support::run_process({tool, "text", ds_->program().string(), "001", "2015", "31", "--print"},
-                             support::gather::standard_output);
-    QCOMPARE(print.exit_code, 0);
-    QCOMPARE(q(py.out.substr(head.size())), q(print.out));
+    verify_read_back(python(script, ds_->folder().string()), head, *ds_, "31");
   }
 
   // With DALVESTO_SCREENSHOTS set to a folder: every page at zoom 1 and 1.5, every group shown.
@@ -565,12 +521,7 @@ class p05szab_test : public QObject {
     ds_->set("pszab2", "jogcimad", 2.0);
     for (double zoom : {1.0, 1.5}) {
       ui::shell().zoom_factor = [zoom] { return zoom; };
-      QPointer<chapter_form> f = open();
-      QVERIFY(f);
-      for (int p = 1; p <= 10; ++p) {
-        QVERIFY(save_page_shot(f, where, "p05szab", zoom, p));
-      }
-      close_form(f);
+      save_shots([this] { return open(); }, where, "p05szab", zoom, pages_to(10));
     }
   }
 };

@@ -31,16 +31,6 @@ using namespace chapter_forms_test::form_helpers;
 
 namespace {
 
-void answer(chapter_form* f, const char* field, const QString& digit) {
-  QLineEdit* box = box_of(f, field);
-  QVERIFY(box != nullptr);
-  f->show_page(page_of(box));
-  box->setFocus();
-  box->selectAll();
-  QTest::keyClicks(box, digit);
-  QTest::keyClick(box, Qt::Key_Tab);
-}
-
 // Types into a cell as the user does: the cell's editor opens, takes the keys and is left
 // with `leave`.
 void type_cell(ui::list_grid* g, int row, int column, const QString& keys, Qt::Key leave) {
@@ -66,14 +56,7 @@ class p06szab_test : public QObject {
   QPointer<chapter_form> open() { return open_in_front(chapter_forms::p06szab(), ds_->context()); }
 
   std::vector<std::vector<std::string>> rows(const char* table, std::vector<const char*> fields) const {
-    std::vector<std::vector<std::string>> out;
-    auto t = ds_->open(table);
-    for (; !t->eof(); (void)t->skip()) {
-      std::vector<std::string> r;
-      for (const char* name : fields) r.push_back(xbase::rtrim(t->str(name)));
-      out.push_back(r);
-    }
-    return out;
+    return ds_->rows(table, fields);
   }
 
  private slots:
@@ -352,32 +335,10 @@ class p06szab_test : public QObject {
   }
 
   void a_second_process_holding_the_cards_keeps_the_form_closed() {
-    int ready[2];
-    int done[2];
-    QVERIFY(::pipe(ready) == 0 && ::pipe(done) == 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      xbase::open_options o;
-      o.mode = xbase::share_mode::exclusive;
-      auto t = xbase::table::open(ds_->folder() / "bkartya.dbf", o);
-      char c = t ? 'y' : 'n';
-      (void)!::write(ready[1], &c, 1);
-      (void)!::read(done[0], &c, 1);
-      ::_exit(0);
-    }
-    char c = 0;
-    QVERIFY(::read(ready[0], &c, 1) == 1);
-    QCOMPARE(c, 'y');
     ds_->set("bankforg", "f2", true);
-    QPointer<chapter_form> f = open();
-    (void)!::write(done[1], "x", 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    QVERIFY(!f);
-    QCOMPARE(ds_->messages.lines,
-             std::vector<std::string>{"Jelenleg másik felhasználó is használja az ügyfél adatait!|"});
-    QVERIFY(!ds_->locked);
-    QCOMPARE(ds_->csopfej_rows("41"), 0);
+    QPointer<chapter_form> f;
+    QVERIFY(while_held(ds_->folder() / "bkartya.dbf", [&] { f = open(); }));
+    verify_kept_closed(f, *ds_, "41");
     QVERIFY(ds_->open("bankforg")->logical("f2"));  // no form, nothing changed
   }
 
@@ -395,7 +356,7 @@ class p06szab_test : public QObject {
 
   // What the form stored is what the chapter's text says, and what another reader reads.
   void the_tool_and_dbfread_read_what_the_form_stored() {
-    const std::string tool = DALVESTO_BINARY_DIR "/bin/dalvesto-tool";
+    const std::string tool = tool_path();
     if (!support::have_program(tool)) QSKIP("dalvesto-tool not built");
     if (!support::have_program("/usr/bin/python3")) QSKIP("python3 missing");
     ds_->set("kerd", "bankkartya", 2.0);
@@ -452,21 +413,13 @@ class p06szab_test : public QObject {
         "for r in dbfread.DBF(d + '/nyom.dbf', encoding='cp1250'):\n"
         "    if r['CSKOD'].startswith('41'):\n"
         "        print('%4d %s' % (int(r['SOR']), r['SZOV1'].rstrip()))\n";
-    const support::process_result py = support::run_process(
-        {"/usr/bin/python3", "-c", script, ds_->folder().string()}, support::gather::standard_output);
-    QCOMPARE(py.exit_code, 0);
     const std::string head =
         "bankok2|111122223333444455556666|Kovács Ágnes|True|False\n"
         "bankok2|1177788899990000|Szabó Ödön|False|True\n"
         "bkartya|111122223333444455556666|4111111111111111|Kovács Ágnes\n"
         "kpfel|pénzszállító cég útján\n"
         "bankforg|False|True|False|True|True\n";
-    QCOMPARE(q(py.out.substr(0, head.size())), q(head));
-    const support::process_result print =
-        support::run_process({tool, "text", ds_->program().string(), "001", "2015", "41", "--print"},
-                             support::gather::standard_output);
-    QCOMPARE(print.exit_code, 0);
-    QCOMPARE(q(py.out.substr(head.size())), q(print.out));
+    verify_read_back(python(script, ds_->folder().string()), head, *ds_, "41");
   }
 
   // With DALVESTO_SCREENSHOTS set to a folder: every page at zoom 1 and 1.5, every group shown.
@@ -490,14 +443,10 @@ class p06szab_test : public QObject {
       ds_->set("kerd", "megbizott", round == 0 ? 3.0 : 1.0);
       for (double zoom : {1.0, 1.5}) {
         ui::shell().zoom_factor = [zoom] { return zoom; };
-        QPointer<chapter_form> f = open();
-        QVERIFY(f);
-        for (int p = 1; p <= 6; ++p) {
-          if (round == 1 && p != 3) continue;
-          QVERIFY(save_page_shot(f, where, "p06szab", zoom, p,
-                                 round == 0 ? QString() : QStringLiteral("-nocard")));
-        }
-        close_form(f);
+        if (round == 0)
+          save_shots([this] { return open(); }, where, "p06szab", zoom, pages_to(6));
+        else
+          save_shots([this] { return open(); }, where, "p06szab", zoom, {3}, QStringLiteral("-nocard"));
       }
     }
   }

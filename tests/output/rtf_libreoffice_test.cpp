@@ -12,6 +12,7 @@
 #include "chapters/texts/texts.h"
 #include "output/rtf/document.h"
 #include "rtf_test_support.h"
+#include "support/office_run.h"
 
 namespace rtf_test {
 namespace {
@@ -23,40 +24,10 @@ using chapters_test::flag;
 using chapters_test::num;
 using chapters_test::txt;
 
-// Runs a program with an argument vector and its own HOME (LibreOffice keeps its profile
-// there); returns its exit status.
+using support::on_path;
+using support::squeeze;
 int run(const std::vector<std::string>& args, const fs::path& home) {
-  std::vector<std::string> argv{"/usr/bin/env", "HOME=" + home.string()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return support::run_process(argv).exit_code;
-}
-
-bool on_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
-  std::string p(path);
-  std::size_t start = 0;
-  while (start <= p.size()) {
-    std::size_t end = p.find(':', start);
-    if (end == std::string::npos) end = p.size();
-    if (::access((fs::path(p.substr(start, end - start)) / program).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Blanks and line breaks as one blank, so that wrapped lines compare with the sentences.
-std::string squeeze(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
-    if (blank) {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return support::run_with_home(args, home);
 }
 
 class RtfInLibreOffice : public chapters_test::data_set {};

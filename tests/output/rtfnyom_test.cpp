@@ -14,6 +14,7 @@
 #include "store/createab.h"
 #include "store/layouts.h"
 #include "support/files.h"
+#include "support/output_program.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
 #include "xbase/session.h"
@@ -23,33 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct shown_message {
-  std::string line1, line2, line3;
-};
-
-class recorder : public ui::messenger {
- public:
-  std::vector<shown_message> shown;
-  void uzen1(const std::string& a) override { shown.push_back({a, {}, {}}); }
-  void uzen12(const std::string& a, const std::string& b) override { shown.push_back({a, b, {}}); }
-  void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
-    shown.push_back({a, b, c});
-  }
-  bool uzen22i(const std::string&, const std::string&) override { return false; }
-  bool uzen22h(const std::string&, const std::string&) override { return false; }
-  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return false; }
-  bool uzen3(const std::string&) override { return false; }
-  void warning(const std::string& a) override { shown.push_back({a, {}, {}}); }
-};
+using support::line_recorder;
+using support::set_client_name;
 
 using support::read_file;
-
-bool set_client_name(const fs::path& program, const std::string& name) {
-  auto t = xbase::table::open(program / "ceg.dbf");
-  if (!t) return false;
-  xbase::table& ceg = **t;
-  return ceg.go_top() && ceg.replace("vnev", xbase::value(name)) && ceg.close();
-}
 
 }  // namespace
 
@@ -59,7 +37,7 @@ class RtfnyomTest : public QObject {
  private:
   std::unique_ptr<support::temp_folder> tmp_;
   fs::path program_;
-  recorder messages_;
+  line_recorder messages_;
   platform::recording_shell shell_;
   QStringList proposed_;     // what the save dialog was offered
   QString save_answer_;      // what it answers ("" cancels)
@@ -94,19 +72,7 @@ class RtfnyomTest : public QObject {
   void init() {
     tmp_ = std::make_unique<support::temp_folder>("dalvesto-rtfnyom");
     program_ = tmp_->path() / "program";
-    fs::create_directories(program_);
-    support::build_sample_tables(program_ / "MINTA15",
-                                 [](const std::string& t, const std::string& k, const std::string& v) {
-                                   return "<" + t + " " + k + " " + v + ">";
-                                 });
-    QVERIFY(support::create_client_year(program_ / "00115", program_ / "MINTA15").ok);
-    QVERIFY(xbase::table::create(program_ / "ceg.dbf", store::ceg_layout().fields).is_ok());
-    auto t = xbase::table::open(program_ / "ceg.dbf");
-    QVERIFY(t.is_ok());
-    xbase::table& ceg = **t;
-    QVERIFY(ceg.append_blank() && ceg.replace("vkod", xbase::value(std::string("001"))) &&
-            ceg.replace("vnev", xbase::value(std::string("Minta Kft."))) && ceg.create_tag("vkod", "VKOD") &&
-            ceg.close());
+    QVERIFY(support::make_output_program(program_));
     messages_.shown.clear();
     shell_.clear();
     proposed_.clear();

@@ -13,6 +13,7 @@
 #include "store/createab.h"
 #include "store/layouts.h"
 #include "support/files.h"
+#include "support/output_program.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
 #include "word_test_support.h"
@@ -23,31 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct shown_message {
-  std::string line1, line2, line3;
-};
-
-class recorder : public ui::messenger {
- public:
-  std::vector<shown_message> shown;
-  void uzen1(const std::string& a) override { shown.push_back({a, {}, {}}); }
-  void uzen12(const std::string& a, const std::string& b) override { shown.push_back({a, b, {}}); }
-  void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
-    shown.push_back({a, b, c});
-  }
-  bool uzen22i(const std::string&, const std::string&) override { return false; }
-  bool uzen22h(const std::string&, const std::string&) override { return false; }
-  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return false; }
-  bool uzen3(const std::string&) override { return false; }
-  void warning(const std::string& a) override { shown.push_back({a, {}, {}}); }
-};
-
-bool set_client_name(const fs::path& program, const std::string& name) {
-  auto t = xbase::table::open(program / "ceg.dbf");
-  if (!t) return false;
-  xbase::table& ceg = **t;
-  return ceg.go_top() && ceg.replace("vnev", xbase::value(name)) && ceg.close();
-}
+using support::line_recorder;
+using support::set_client_name;
 
 // Whether the file is a .docx package whose main part holds `text`.
 bool docx_holds(const fs::path& file, const QString& text) {
@@ -71,7 +49,7 @@ class NyomdokTest : public QObject {
  private:
   std::unique_ptr<support::temp_folder> tmp_;
   fs::path program_;
-  recorder messages_;
+  line_recorder messages_;
   platform::recording_shell shell_;
   QStringList offered_;  // what the save dialog was offered
   QString answer_;       // what it answers ("" cancels)
@@ -101,20 +79,8 @@ class NyomdokTest : public QObject {
   void init() {
     tmp_ = std::make_unique<support::temp_folder>("dalvesto-nyomdok");
     program_ = tmp_->path() / "program";
-    fs::create_directories(program_);
-    support::build_sample_tables(program_ / "MINTA15",
-                                 [](const std::string& t, const std::string& k, const std::string& v) {
-                                   return "<" + t + " " + k + " " + v + ">";
-                                 });
-    word_test::build_templates(program_ / "MINTA15");
-    QVERIFY(support::create_client_year(program_ / "00115", program_ / "MINTA15").ok);
-    QVERIFY(xbase::table::create(program_ / "ceg.dbf", store::ceg_layout().fields).is_ok());
-    auto t = xbase::table::open(program_ / "ceg.dbf");
-    QVERIFY(t.is_ok());
-    xbase::table& ceg = **t;
-    QVERIFY(ceg.append_blank() && ceg.replace("vkod", xbase::value(std::string("001"))) &&
-            ceg.replace("vnev", xbase::value(std::string("Minta Kft."))) && ceg.create_tag("vkod", "VKOD") &&
-            ceg.close());
+    QVERIFY(support::make_output_program(
+        program_, [](const fs::path& samples) { word_test::build_templates(samples); }));
     messages_.shown.clear();
     shell_.clear();
     offered_.clear();

@@ -13,6 +13,7 @@
 #include "chapters/texts/texts.h"
 #include "output/word/document.h"
 #include "support/files.h"
+#include "support/office_run.h"
 #include "word_test_support.h"
 
 namespace word_test {
@@ -25,37 +26,10 @@ using chapters_test::num;
 using chapters_test::txt;
 using support::read_file;
 
+using support::on_path;
+using support::squeeze;
 int run(const std::vector<std::string>& args, const fs::path& home) {
-  std::vector<std::string> argv{"/usr/bin/env", "HOME=" + home.string()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return support::run_process(argv).exit_code;
-}
-
-bool on_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
-  std::string p(path);
-  std::size_t start = 0;
-  while (start <= p.size()) {
-    std::size_t end = p.find(':', start);
-    if (end == std::string::npos) end = p.size();
-    if (::access((fs::path(p.substr(start, end - start)) / program).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-std::string squeeze(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
-    if (blank) {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return support::run_with_home(args, home);
 }
 
 class WordInLibreOffice : public chapters_test::data_set {};

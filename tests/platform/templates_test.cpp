@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include "output/forms/annex_titles.h"
 #include "platform/templates/render.h"
 #include "platform/templates/source.h"
 #include "support.h"
@@ -30,25 +31,12 @@ QString loose(const QString& text) {
 const QString sources_dir = QStringLiteral(DALVESTO_SOURCE_DIR "/data/templates");
 const QString built_dir = QStringLiteral(DALVESTO_BINARY_DIR "/program/MINTA15");
 
-// The annex titles as the annex form shows them, odd spellings included.
-const QStringList annex_titles = {
-    "Megbízás (minta) pénztárosi teendőkre",
-    "Megbízás (minta) pénztáros helyettesi teendők ellátására",
-    "Megbízás (minta) pénztár ellenőri tevékenység ellátására",
-    "Felelősség vállalási nyilatkozat a pénztárostól",
-    "Pénztáros munkaköri leírása. (minta)",
-    "Utalványozásra jogosultak nyilvántartása",
-    "Pénzszekrény kulcs kezelési nyilvántartás",
-    "Jegyzőkönyv a házipénztár átadás-átvételről",
-    "Jegyzőkönyv a hamis (hamisnap tűnő) bankjegy vagy érme visszatartásáról",
-    "Elismervény hamis (hamisnak tűnő) bankjegy vagy érme átvételéről",
-    "Minta az elszámolási előlegek nyilvántartására",
-    "Kimutatás a házipénztárban elhelyezett letétekről",
-    "Kimutatás a házipénztárban elhelyezett értékpapírokról",
-    "Pénztár ellenőri jegyzőkönyv (minta)",
-    "Nyilvántartás a pénztári ellenőrzésekről",
-    "Átvételi elismervény elszámolási előleg felvételéről",
-};
+// The annex titles as the annex form shows them.
+const QStringList annex_titles = [] {
+  QStringList out;
+  for (const char* title : output_forms::annex_titles) out << QString::fromUtf8(title);
+  return out;
+}();
 
 QStringList shipped_names() {
   QStringList names;

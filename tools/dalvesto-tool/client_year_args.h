@@ -6,7 +6,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "command.h"
 #include "store/createab.h"
 
 namespace tool {
@@ -44,6 +46,29 @@ inline std::optional<client_year_arg> client_year_argument(const std::filesystem
     return std::nullopt;
   }
   return client_year_arg{folder.value(), *year};
+}
+
+// The arguments PROGRAMMAPPA KÓD ÉV FÁJL of the commands that write a client-year's document.
+struct document_args {
+  std::filesystem::path program;
+  client_year_arg client_year;
+  std::string code;
+  std::filesystem::path target;  // absolute
+};
+
+// The arguments, or nullopt after the usage line (`exit_code` 2) or the client-year's message.
+inline std::optional<document_args> document_arguments(const std::vector<std::string>& args,
+                                                       const char* usage_line, std::ostream& err,
+                                                       int& exit_code) {
+  if (args.size() != 4) {
+    err << usage_line << "\n";
+    exit_code = 2;
+    return std::nullopt;
+  }
+  const std::filesystem::path program = program_folder_argument(args[0]);
+  auto cy = client_year_argument(program, args[1], args[2], err, exit_code);
+  if (!cy) return std::nullopt;
+  return document_args{program, *cy, args[1], std::filesystem::absolute(args[3])};
 }
 
 }  // namespace tool

@@ -18,21 +18,16 @@ namespace fs = std::filesystem;
 constexpr const char* usage_line = "Használat: dalvesto-tool docx PROGRAMMAPPA KÓD ÉV FÁJL";
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 4) {
-    err << usage_line << "\n";
-    return 2;
-  }
-  const fs::path program = tool::program_folder_argument(args[0]);
   int rc = 0;
-  auto cy = tool::client_year_argument(program, args[1], args[2], err, rc);
-  if (!cy) return rc;
+  const auto a = tool::document_arguments(args, usage_line, err, rc);
+  if (!a) return rc;
   output::word::policy_request r;
-  r.program = program;
-  r.client_year = cy->folder;
-  r.code = args[1];
-  r.word_template = program / "MINTA15" / "pszab.dotx";
-  r.target = fs::absolute(args[3]);
-  r.year = cy->year;
+  r.program = a->program;
+  r.client_year = a->client_year.folder;
+  r.code = a->code;
+  r.word_template = a->program / "MINTA15" / "pszab.dotx";
+  r.target = a->target;
+  r.year = a->client_year.year;
   output::word::outcome o = output::word::write_policy(r);
   if (o.k != output::word::outcome::kind::written) {
     err << o.line1 << "\n";

@@ -1,8 +1,5 @@
 #include "output/forms/kerdesek.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
-
 #include "output/forms/printing.h"
 #include "report/format.h"
 #include "ui/place.h"
@@ -10,7 +7,7 @@
 namespace output_forms {
 
 kerdesek::kerdesek(output_context ctx, std::unique_ptr<xbase::session> tables)
-    : ui::kep1(nullptr, tables.get()), own_(std::move(tables)), ctx_(std::move(ctx)) {
+    : menu_locked_form(std::move(ctx), std::move(tables)) {
   setObjectName(QStringLiteral("kerdesek"));
   setWindowTitle(QStringLiteral("Dalvesto  -   Kérdések"));
   resize(520, 230);
@@ -29,24 +26,6 @@ kerdesek::kerdesek(output_context ctx, std::unique_ptr<xbase::session> tables)
   connect(word_button, &QPushButton::clicked, this, [this] { word(); });
   connect(exit, &QPushButton::clicked, this, [this] { close(); });
   finish_design();
-}
-
-kerdesek::~kerdesek() {
-  if (ctx_.set_menu_lock) ctx_.set_menu_lock(false);
-}
-
-// The menu is free again as soon as the window closes, before the window is deleted.
-void kerdesek::closeEvent(QCloseEvent* event) {
-  if (ctx_.set_menu_lock) ctx_.set_menu_lock(false);
-  ui::kep1::closeEvent(event);
-}
-
-void kerdesek::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  ui::kep1::keyPressEvent(event);
 }
 
 void kerdesek::print(report::destination where) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "output/forms/context.h"
+#include "output/forms/menu_locked_form.h"
 #include "report/report.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
@@ -13,12 +14,11 @@
 
 namespace output_forms {
 
-class kerdesek : public ui::kep1 {
+class kerdesek : public menu_locked_form {
   Q_OBJECT
 
  public:
   kerdesek(output_context ctx, std::unique_ptr<xbase::session> tables);
-  ~kerdesek() override;
 
   // "Nyomt.kép" and "Nyomtat": the current client's questionnaire.
   void print(report::destination where);
@@ -26,7 +26,6 @@ class kerdesek : public ui::kep1 {
   void word();
 
   QString wordtemplate() const { return wordtemplate_; }
-  xbase::session& tables() { return *own_; }
 
   QLineEdit* title_box;               // NOLINT: the controls, by their names
   ui::bkoszt::nyomo* preview_button;  // NOLINT
@@ -34,13 +33,7 @@ class kerdesek : public ui::kep1 {
   ui::bkoszt::nyomo* word_button;     // NOLINT
   ui::dravel::kilep* exit;            // NOLINT
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  std::unique_ptr<xbase::session> own_;
-  output_context ctx_;
   QString wordtemplate_;
 };
 

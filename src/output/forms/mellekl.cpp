@@ -1,15 +1,12 @@
 #include "output/forms/mellekl.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
-
 #include "output/forms/printing.h"
 #include "ui/place.h"
 
 namespace output_forms {
 
 mellekl::mellekl(output_context ctx, std::unique_ptr<xbase::session> tables, int annex)
-    : ui::kep1(nullptr, tables.get()), own_(std::move(tables)), ctx_(std::move(ctx)), pmell_(annex) {
+    : menu_locked_form(std::move(ctx), std::move(tables)), pmell_(annex) {
   setObjectName(QStringLiteral("mellekl"));
   setWindowTitle(QStringLiteral("Dalvesto  -   Mellékletek"));
   resize(600, 290);
@@ -55,24 +52,6 @@ mellekl::mellekl(output_context ctx, std::unique_ptr<xbase::session> tables, int
   connect(blank_button, &QPushButton::clicked, this, [this] { open_template(false); });
   connect(exit, &QPushButton::clicked, this, [this] { close(); });
   finish_design();
-}
-
-mellekl::~mellekl() {
-  if (ctx_.set_menu_lock) ctx_.set_menu_lock(false);
-}
-
-// The menu is free again as soon as the window closes, before the window is deleted.
-void mellekl::closeEvent(QCloseEvent* event) {
-  if (ctx_.set_menu_lock) ctx_.set_menu_lock(false);
-  ui::kep1::closeEvent(event);
-}
-
-void mellekl::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  ui::kep1::keyPressEvent(event);
 }
 
 void mellekl::print(report::destination where, bool second) {

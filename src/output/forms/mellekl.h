@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "output/forms/context.h"
+#include "output/forms/menu_locked_form.h"
 #include "report/report.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
@@ -14,12 +15,11 @@
 
 namespace output_forms {
 
-class mellekl : public ui::kep1 {
+class mellekl : public menu_locked_form {
   Q_OBJECT
 
  public:
   mellekl(output_context ctx, std::unique_ptr<xbase::session> tables, int annex);
-  ~mellekl() override;
 
   // "Nyomt.kép" / "Nyomtat"; `second` for the "2. minta" buttons of annexes 12 and 13.
   void print(report::destination where, bool second = false);
@@ -29,7 +29,6 @@ class mellekl : public ui::kep1 {
   int pmell() const { return pmell_; }
   QString cim() const { return cim_; }
   QString wordtemplate() const { return wordtemplate_; }
-  xbase::session& tables() { return *own_; }
 
   QLineEdit* title_box;                // NOLINT: the controls, by their names
   ui::bkoszt::nyomo* preview_button;   // NOLINT
@@ -40,13 +39,7 @@ class mellekl : public ui::kep1 {
   ui::bkoszt::nyomo* blank_button;     // NOLINT
   ui::dravel::kilep* exit;             // NOLINT
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  std::unique_ptr<xbase::session> own_;
-  output_context ctx_;
   int pmell_;
   QString cim_;
   QString wordtemplate_;

@@ -1,15 +1,12 @@
 #include "output/forms/nyomitt.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
-
 #include "output/forms/printing.h"
 #include "ui/place.h"
 
 namespace output_forms {
 
 nyomitt::nyomitt(output_context ctx, std::unique_ptr<xbase::session> tables)
-    : ui::kep1(nullptr, tables.get()), own_(std::move(tables)), ctx_(std::move(ctx)) {
+    : menu_locked_form(std::move(ctx), std::move(tables)) {
   setObjectName(QStringLiteral("nyomitt"));
   setWindowTitle(QStringLiteral("Dalvesto  -   Nyomtatás"));
   resize(420, 300);
@@ -37,24 +34,6 @@ nyomitt::nyomitt(output_context ctx, std::unique_ptr<xbase::session> tables)
           [this] { print_annexes(report::destination::preview); });
   connect(exit, &QPushButton::clicked, this, [this] { close(); });
   finish_design();
-}
-
-nyomitt::~nyomitt() {
-  if (ctx_.set_menu_lock) ctx_.set_menu_lock(false);
-}
-
-// The menu is free again as soon as the window closes, before the window is deleted.
-void nyomitt::closeEvent(QCloseEvent* event) {
-  if (ctx_.set_menu_lock) ctx_.set_menu_lock(false);
-  ui::kep1::closeEvent(event);
-}
-
-void nyomitt::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  ui::kep1::keyPressEvent(event);
 }
 
 void nyomitt::select_nyom() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "output/forms/context.h"
+#include "output/forms/menu_locked_form.h"
 #include "report/report.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
@@ -14,19 +15,16 @@
 
 namespace output_forms {
 
-class nyomitt : public ui::kep1 {
+class nyomitt : public menu_locked_form {
   Q_OBJECT
 
  public:
   nyomitt(output_context ctx, std::unique_ptr<xbase::session> tables);
-  ~nyomitt() override;
 
   // "Nyomt.kép szöveg" (to previews) and "Nyomtat szöveg" (a printer dialog before each).
   void print_text(report::destination where);
   // "Összes melléklet nyomtatása" (current printer) and "Összes melléklet nyom. kép".
   void print_annexes(report::destination where);
-
-  xbase::session& tables() { return *own_; }
 
   ui::bkoszt::nyomo* preview_text;          // NOLINT: the controls, by their names
   ui::bkoszt::nyomo* print_text_button;     // NOLINT
@@ -34,14 +32,8 @@ class nyomitt : public ui::kep1 {
   ui::bkoszt::nyomo* preview_annex_button;  // NOLINT
   ui::dravel::kilep* exit;                  // NOLINT
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void select_nyom();
-  std::unique_ptr<xbase::session> own_;
-  output_context ctx_;
 };
 
 // Opens the print dialog as a working form of the program's screen, in its opening order:

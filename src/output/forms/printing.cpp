@@ -7,25 +7,6 @@
 
 namespace output_forms {
 
-const std::array<const char*, 16> annex_titles = {
-    "Megbízás (minta) pénztárosi teendőkre",
-    "Megbízás (minta) pénztáros helyettesi teendők ellátására",
-    "Megbízás (minta) pénztár ellenőri tevékenység ellátására",
-    "Felelősség vállalási nyilatkozat a pénztárostól",
-    "Pénztáros munkaköri leírása. (minta)",
-    "Utalványozásra jogosultak nyilvántartása",
-    "Pénzszekrény kulcs kezelési nyilvántartás",
-    "Jegyzőkönyv a házipénztár átadás-átvételről",
-    "Jegyzőkönyv a hamis (hamisnap tűnő) bankjegy vagy érme visszatartásáról",
-    "Elismervény hamis (hamisnak tűnő) bankjegy vagy érme átvételéről",
-    "Minta az elszámolási előlegek nyilvántartására",
-    "Kimutatás a házipénztárban elhelyezett letétekről",
-    "Kimutatás a házipénztárban elhelyezett értékpapírokról",
-    "Pénztár ellenőri jegyzőkönyv (minta)",
-    "Nyilvántartás a pénztári ellenőrzésekről",
-    "Átvételi elismervény elszámolási előleg felvételéről",
-};
-
 const std::array<const char*, 18> annex_run = {"mell1",   "mell2",  "mell3",   "mell4",  "mell5",  "mell6",
                                                "mell7",   "mell8",  "mell9",   "mell10", "mell11", "mell12",
                                                "mell12b", "mell13", "mell13b", "mell14", "mell15", "mell16"};

@@ -7,14 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "output/forms/annex_titles.h"
 #include "output/forms/context.h"
 #include "report/report.h"
 #include "xbase/session.h"
 
 namespace output_forms {
-
-// The titles of the sixteen annexes, exactly as the annex form shows them.
-extern const std::array<const char*, 16> annex_titles;
 
 // The eighteen layouts of the whole annex run, in their order.
 extern const std::array<const char*, 18> annex_run;

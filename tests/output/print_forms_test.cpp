@@ -16,6 +16,7 @@
 #include "platform/templates/source.h"
 #include "report/report.h"
 #include "support/other_process.h"
+#include "support/output_program.h"
 #include "support/temp_folder.h"
 #include "xbase/session.h"
 
@@ -98,14 +99,7 @@ class PrintFormsTest : public QObject {
   std::string fail_layout_;  // the destination fails for this layout
 
   output_forms::output_context context() {
-    output_forms::output_context c;
-    c.program = program_;
-    c.client_year = program_ / "00115";
-    c.samples = program_ / "MINTA15";
-    c.pvkod = "001";
-    c.pev = 2015;
-    c.messages = &messages_;
-    c.shell = &shell_;
+    output_forms::output_context c = support::output_context_in(program_, messages_, shell_);
     c.set_menu_lock = [this](bool locked) { locks_.push_back(locked); };
     c.send_report = [this](const report::document& d, destination where, QWidget*) {
       sent_.push_back({d.name, where, all_text(d)});

@@ -45,16 +45,9 @@ class RtfnyomTest : public QObject {
   QString folder_answer_;
 
   output_forms::output_context context() {
-    output_forms::output_context c;
-    c.program = program_;
-    c.client_year = program_ / "00115";
-    c.samples = program_ / "MINTA15";
-    c.pvkod = "001";
-    c.pev = 2015;
+    output_forms::output_context c = support::output_context_in(program_, messages_, shell_);
     c.hasznk = "Könyvelő Iroda";
     c.hasznv = "Szeged";
-    c.messages = &messages_;
-    c.shell = &shell_;
     c.choose_file = [this](const QString& prompt, const QString& proposed, const QString& type) {
       if (prompt != QStringLiteral("Mentett fájl neve:") || type != QStringLiteral("rtf")) return QString();
       proposed_ << proposed;

@@ -56,14 +56,7 @@ class NyomdokTest : public QObject {
   std::vector<bool> locks_;
 
   output_forms::output_context context() {
-    output_forms::output_context c;
-    c.program = program_;
-    c.client_year = program_ / "00115";
-    c.samples = program_ / "MINTA15";
-    c.pvkod = "001";
-    c.pev = 2015;
-    c.messages = &messages_;
-    c.shell = &shell_;
+    output_forms::output_context c = support::output_context_in(program_, messages_, shell_);
     c.choose_file = [this](const QString& prompt, const QString& proposed, const QString& type) {
       if (prompt != QStringLiteral("Mentés helye:") || type != QStringLiteral("docx")) return QString();
       offered_ << proposed;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/messenger.h"
+#include "output/forms/context.h"
+#include "platform/recording_shell.h"
 #include "store/layouts.h"
 #include "support/samples.h"
 #include "xbase/table.h"
@@ -54,6 +56,22 @@ inline bool make_output_program(const std::filesystem::path& program,
   return ceg.append_blank() && ceg.replace("vkod", xbase::value(std::string("001"))) &&
          ceg.replace("vnev", xbase::value(std::string("Minta Kft."))) && ceg.create_tag("vkod", "VKOD") &&
          ceg.close();
+}
+
+// The context of an output form in such a folder: client 001 in 2015, its messages and its
+// shell; a test adds the dialogs and hooks it looks at.
+inline output_forms::output_context output_context_in(const std::filesystem::path& program,
+                                                      base::messenger& messages,
+                                                      platform::recording_shell& shell) {
+  output_forms::output_context c;
+  c.program = program;
+  c.client_year = program / "00115";
+  c.samples = program / "MINTA15";
+  c.pvkod = "001";
+  c.pev = 2015;
+  c.messages = &messages;
+  c.shell = &shell;
+  return c;
 }
 
 // Renames the register's first client.

@@ -43,21 +43,10 @@ void kerdesek::print(report::destination where) {
 void kerdesek::word() { wordtemplate_ = new_from_template(ctx_, "kerdes.dotx"); }
 
 kerdesek* open_kerdesek(const output_context& ctx) {
-  auto release = [&] {
-    if (ctx.set_menu_lock) ctx.set_menu_lock(false);
-  };
-  auto s = own_tables(ctx);
-  if (!open_guarded(*s, ctx, "bevezet", xbase::share_mode::shared, "bevezet")) {
-    release();
-    return nullptr;
-  }
-  auto* form = new kerdesek(ctx, std::move(s));
-  if (ctx.set_menu_lock) ctx.set_menu_lock(true);
-  if (!cegnyit(form->tables(), ctx)) {
-    delete form;
-    return nullptr;
-  }
-  ui::open_form(form);
+  kerdesek* form = make_menu_locked_form(
+      ctx, [&ctx](xbase::session& s) { return open_bevezet(s, ctx); },
+      [&ctx](std::unique_ptr<xbase::session> s) { return new kerdesek(ctx, std::move(s)); });
+  if (form != nullptr) ui::open_form(form);
   return form;
 }
 

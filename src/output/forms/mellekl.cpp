@@ -77,25 +77,14 @@ void mellekl::open_template(bool filled) {
 }
 
 mellekl* open_mellekl_form(const output_context& ctx, int annex) {
-  auto release = [&] {
-    if (ctx.set_menu_lock) ctx.set_menu_lock(false);
-  };
   if (annex < 1 || annex > 16) {
-    release();
+    if (ctx.set_menu_lock) ctx.set_menu_lock(false);
     return nullptr;
   }
-  auto s = own_tables(ctx);
-  if (!open_guarded(*s, ctx, "bevezet", xbase::share_mode::shared, "bevezet")) {
-    release();
-    return nullptr;
-  }
-  auto* form = new mellekl(ctx, std::move(s), annex);
-  if (ctx.set_menu_lock) ctx.set_menu_lock(true);
-  if (!cegnyit(form->tables(), ctx)) {
-    delete form;
-    return nullptr;
-  }
-  ui::open_form(form);
+  mellekl* form = make_menu_locked_form(
+      ctx, [&ctx](xbase::session& s) { return open_bevezet(s, ctx); },
+      [&ctx, annex](std::unique_ptr<xbase::session> s) { return new mellekl(ctx, std::move(s), annex); });
+  if (form != nullptr) ui::open_form(form);
   return form;
 }
 

@@ -71,23 +71,16 @@ void nyomitt::print_annexes(report::destination where) {
 }
 
 nyomitt* open_nyomitt(const output_context& ctx) {
-  auto release = [&] {
-    if (ctx.set_menu_lock) ctx.set_menu_lock(false);
-  };
-  auto s = own_tables(ctx);
   // Without the print tables there is nothing to print: the dialog does not open.
-  if (!open_guarded(*s, ctx, "csopfej", xbase::share_mode::exclusive, "csopfej", "cskod") ||
-      !open_guarded(*s, ctx, "nyom", xbase::share_mode::exclusive, "nyom", "cskod") ||
-      !open_guarded(*s, ctx, "bevezet", xbase::share_mode::shared, "bevezet")) {
-    release();
-    return nullptr;
-  }
-  auto* form = new nyomitt(ctx, std::move(s));
-  if (ctx.set_menu_lock) ctx.set_menu_lock(true);
-  if (!cegnyit(form->tables(), ctx)) {
-    delete form;  // unlocks the menu
-    return nullptr;
-  }
+  nyomitt* form = make_menu_locked_form(
+      ctx,
+      [&ctx](xbase::session& s) {
+        return open_guarded(s, ctx, "csopfej", xbase::share_mode::exclusive, "csopfej", "cskod") &&
+               open_guarded(s, ctx, "nyom", xbase::share_mode::exclusive, "nyom", "cskod") &&
+               open_bevezet(s, ctx);
+      },
+      [&ctx](std::unique_ptr<xbase::session> s) { return new nyomitt(ctx, std::move(s)); });
+  if (form == nullptr) return nullptr;
   (void)form->tables().select("nyom");
   (void)form->tables().area("nyom").go_top();
   ui::open_form(form);

@@ -87,6 +87,17 @@ inline bool shown(QWidget* w) {
   return w != nullptr && page != nullptr && w->isVisibleTo(page);
 }
 
+// A form just opened on a new client-year: its caption, the menu locked, the tabs of the
+// `pages` question pages "1.oldal" … and the preview's "Nyomt.kép".
+inline void verify_new_form(chapter_form* f, const chapter_forms_test::data_set& ds, const QString& caption,
+                            int pages) {
+  QCOMPARE(f->windowTitle(), caption);
+  QVERIFY(ds.locked);
+  QCOMPARE(f->lp()->count(), pages + 1);
+  for (int p = 1; p <= pages; ++p) QCOMPARE(f->tab_caption(p), QStringLiteral("%1.oldal").arg(p));
+  QCOMPARE(f->tab_caption(pages + 1), QStringLiteral("Nyomt.kép"));
+}
+
 // Types into a box and leaves it with Tab (unless told not to).
 inline void type_into(chapter_form* f, QLineEdit* box, const QString& text, bool leave = true) {
   QVERIFY(box != nullptr);

@@ -30,6 +30,7 @@ using chapter_forms_test::form_helpers::open_in_front;
 using chapter_forms_test::form_helpers::q;
 using chapter_forms_test::form_helpers::save_page_shot;
 using chapter_forms_test::form_helpers::verify_kept_closed;
+using chapter_forms_test::form_helpers::verify_new_form;
 using chapter_forms_test::form_helpers::while_held;
 
 namespace {
@@ -126,11 +127,7 @@ class p01bevez_test : public QObject {
     ds_->set("bevezet", "szekhely", std::string("régi cím"));
     QPointer<chapter_form> f = open();
     QVERIFY(f);
-    QCOMPARE(f->windowTitle(), QStringLiteral("Dalvesto  -   Bevezető rész"));
-    QVERIFY(ds_->locked);
-    QCOMPARE(f->lp()->count(), 7);
-    for (int p = 1; p <= 6; ++p) QCOMPARE(f->tab_caption(p), QStringLiteral("%1.oldal").arg(p));
-    QCOMPARE(f->tab_caption(7), QStringLiteral("Nyomt.kép"));
+    verify_new_form(f, *ds_, QStringLiteral("Dalvesto  -   Bevezető rész"), 6);
     const QString seat = q("9021 " + town + ", " + street).left(60);
     QCOMPARE(q(ds_->text("bevezet", "szekhely")), seat);
     auto* shown = on_page<QLineEdit>(f, 1, "szekhely");

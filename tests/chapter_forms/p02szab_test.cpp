@@ -46,10 +46,6 @@ class p02szab_test : public QObject {
 
   QPointer<chapter_form> open() { return open_in_front(chapter_forms::p02szab(), ds_->context()); }
 
-  std::vector<std::vector<std::string>> rows(const char* table, std::vector<const char*> fields) const {
-    return ds_->rows(table, fields);
-  }
-
  private slots:
   void init() { ds_ = std::make_unique<data_set>(); }
   void cleanup() {
@@ -99,7 +95,7 @@ class p02szab_test : public QObject {
     ui::list_grid* g = grid_on(f, 4);
     using rows_t = std::vector<std::vector<std::string>>;
     QCOMPARE(
-        rows("pkez", {"beo", "nev"}),
+        ds_->rows("pkez", {"beo", "nev"}),
         (rows_t{{"Pénztáros", ""}, {"Pénztár-helyettes", ""}, {"Pénztárellenőr", ""}, {"Utalványozó", ""}}));
     QCOMPARE(g->rows(), 4);
     set_cell(g, 2, 1, QStringLiteral("Ellenőr Éva"));
@@ -107,14 +103,14 @@ class p02szab_test : public QObject {
     // Unticking the checker: its row goes with its name, "03" sz3 comes in.
     check_of(f, "pte")->click();
     QVERIFY(!ds_->open("pszab")->logical("pte"));
-    QCOMPARE(rows("pkez", {"beo", "nev", "cim"}),
+    QCOMPARE(ds_->rows("pkez", {"beo", "nev", "cim"}),
              (rows_t{{"Pénztáros", "", ""}, {"Pénztár-helyettes", "", ""}, {"Utalványozó", "", ""}}));
     QCOMPARE(ds_->text("pszab", "osszeferh"), sample("03", "sz3"));
     QCOMPARE(g->rows(), 3);
     // Ticked again: an empty checker row at the end, "03" sz1 again.
     check_of(f, "pte")->click();
     QCOMPARE(
-        rows("pkez", {"beo", "nev"}),
+        ds_->rows("pkez", {"beo", "nev"}),
         (rows_t{{"Pénztáros", ""}, {"Pénztár-helyettes", ""}, {"Utalványozó", ""}, {"Pénztárellenőr", ""}}));
     QCOMPARE(ds_->text("pszab", "osszeferh"), sample("03", "sz1"));
     // A role the user retyped no longer counts as that role.
@@ -123,11 +119,11 @@ class p02szab_test : public QObject {
     set_cell(g, 1, 0, QString());
     set_cell(g, 1, 1, QStringLiteral("Helyettes Hedvig"));
     f->show_page(5);
-    QCOMPARE(rows("pkez", {"beo", "nev"}),
+    QCOMPARE(ds_->rows("pkez", {"beo", "nev"}),
              (rows_t{{"Pénztáros", ""}, {"utalványozó", ""}, {"Pénztárellenőr", ""}}));
     f->show_page(4);
     QCOMPARE(
-        rows("pkez", {"beo"}),
+        ds_->rows("pkez", {"beo"}),
         (rows_t{{"Pénztáros"}, {"utalványozó"}, {"Pénztárellenőr"}, {"Pénztár-helyettes"}, {"Utalványozó"}}));
     // The incompatibility text follows every combination of the boxes.
     const struct {
@@ -143,7 +139,7 @@ class p02szab_test : public QObject {
       QCOMPARE(ds_->text("pszab", "osszeferh"), sample(c.key, c.variant));
     }
     // No role box ticked: only the cashier's row and the retyped one are left.
-    QCOMPARE(rows("pkez", {"beo"}), (rows_t{{"Pénztáros"}, {"utalványozó"}}));
+    QCOMPARE(ds_->rows("pkez", {"beo"}), (rows_t{{"Pénztáros"}, {"utalványozó"}}));
     close_form(f);
   }
 
@@ -335,7 +331,7 @@ class p02szab_test : public QObject {
     answer(f, "vved", QStringLiteral("1"));
     QVERIFY(!shown(g));
     close_form(f);
-    QCOMPARE(rows("vagyonv", {"eszkoz", "erthat"}),
+    QCOMPARE(ds_->rows("vagyonv", {"eszkoz", "erthat"}),
              (std::vector<std::vector<std::string>>{{"Páncélszekrény", ""}}));
   }
 
@@ -475,7 +471,7 @@ class p02szab_test : public QObject {
     QPointer<chapter_form> f;
     QVERIFY(while_held(ds_->folder() / "vagyonv.dbf", [&] { f = open(); }));
     verify_kept_closed(f, *ds_, "12");
-    QVERIFY(rows("pkez", {"beo"}).empty());
+    QVERIFY(ds_->rows("pkez", {"beo"}).empty());
     QCOMPARE(ds_->text("pszab", "korlatm"), std::string());  // nothing composed either
   }
 
@@ -500,7 +496,7 @@ class p02szab_test : public QObject {
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // The form's own Utalványozó row is found first; the other user's row stays with its name.
     check_of(f, "ptu")->click();
-    QCOMPARE(rows("pkez", {"beo", "nev"}),
+    QCOMPARE(ds_->rows("pkez", {"beo", "nev"}),
              (std::vector<std::vector<std::string>>{{"Pénztáros", ""},
                                                     {"Pénztár-helyettes", ""},
                                                     {"Pénztárellenőr", ""},

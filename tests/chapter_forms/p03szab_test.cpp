@@ -69,11 +69,7 @@ class p03szab_test : public QObject {
   void new_client_year_opens_with_plain_captions() {
     QPointer<chapter_form> f = open();
     QVERIFY(f);
-    QCOMPARE(f->windowTitle(), QStringLiteral("Általános pénzkezelési szabályok   /    2"));
-    QVERIFY(ds_->locked);
-    QCOMPARE(f->lp()->count(), 11);
-    for (int p = 1; p <= 10; ++p) QCOMPARE(f->tab_caption(p), QStringLiteral("%1.oldal").arg(p));
-    QCOMPARE(f->tab_caption(11), QStringLiteral("Nyomt.kép"));
+    verify_new_form(f, *ds_, QStringLiteral("Általános pénzkezelési szabályok   /    2"), 10);
     QCOMPARE(f->tab_colour(1), QColor(255, 0, 0));
     QCOMPARE(f->tab_colour(2), QColor(0, 0, 0));
     QCOMPARE(f->aktlap(), 1);

@@ -62,11 +62,7 @@ class p05szab_test : public QObject {
   void a_new_client_year_opens_with_its_defaults() {
     QPointer<chapter_form> f = open();
     QVERIFY(f);
-    QCOMPARE(f->windowTitle(), QStringLiteral("Általános pénzkezelési szabályok   /    4"));
-    QVERIFY(ds_->locked);
-    QCOMPARE(f->lp()->count(), 10);
-    for (int p = 1; p <= 9; ++p) QCOMPARE(f->tab_caption(p), QStringLiteral("%1.oldal").arg(p));
-    QCOMPARE(f->tab_caption(10), QStringLiteral("Nyomt.kép"));
+    verify_new_form(f, *ds_, QStringLiteral("Általános pénzkezelési szabályok   /    4"), 9);
     QCOMPARE(f->focusWidget(), box_of(f, "evan"));
     QVERIFY(shown(editor_of(f, "elo1")));
     QVERIFY(shown(box_of(f, "eloossz")));

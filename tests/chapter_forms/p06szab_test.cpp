@@ -55,10 +55,6 @@ class p06szab_test : public QObject {
 
   QPointer<chapter_form> open() { return open_in_front(chapter_forms::p06szab(), ds_->context()); }
 
-  std::vector<std::vector<std::string>> rows(const char* table, std::vector<const char*> fields) const {
-    return ds_->rows(table, fields);
-  }
-
  private slots:
   void init() { ds_ = std::make_unique<data_set>(); }
   void cleanup() {
@@ -169,7 +165,7 @@ class p06szab_test : public QObject {
     f->show_page(1);
     QCOMPARE(g->rows(), 2);
     close_form(f);
-    QCOMPARE(rows("bankok2", {"szszam", "nev"}),
+    QCOMPARE(ds_->rows("bankok2", {"szszam", "nev"}),
              (std::vector<std::vector<std::string>>{{"111122223333444455556666", "Kovács Ágnes"},
                                                     {"1177788899990000", "Szabó Ödön"}}));
   }
@@ -204,7 +200,7 @@ class p06szab_test : public QObject {
     QCOMPARE(cards->rows(), 1);  // a list with rows gets none
     QCOMPARE(cell(cards, 0, 2), QStringLiteral("Szabó Ödön"));
     close_form(f);
-    QCOMPARE(rows("bkartya", {"szszam", "kartyasz", "nev"}),
+    QCOMPARE(ds_->rows("bkartya", {"szszam", "kartyasz", "nev"}),
              (std::vector<std::vector<std::string>>{{"111122223333444455556666", "", "Szabó Ödön"}}));
   }
 
@@ -227,8 +223,8 @@ class p06szab_test : public QObject {
       check_of(f, box)->click();
     }
     close_form(f);
-    QCOMPARE(rows("rendk", {"nev"}), (std::vector<std::vector<std::string>>{{"<rendk>"}}));
-    QCOMPARE(rows("kpfel", {"nev"}), (std::vector<std::vector<std::string>>{{"<kpfel>"}}));
+    QCOMPARE(ds_->rows("rendk", {"nev"}), (std::vector<std::vector<std::string>>{{"<rendk>"}}));
+    QCOMPARE(ds_->rows("kpfel", {"nev"}), (std::vector<std::vector<std::string>>{{"<kpfel>"}}));
     QVERIFY(!ds_->open("bankforg")->logical("r5"));
     ds_->set("bankforg", "f3", true);
     f = open();

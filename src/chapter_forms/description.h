@@ -54,15 +54,23 @@ struct page_steps {
   std::function<void()> leave;              // the page is left (blank list rows go)
 };
 
+// The tables every chapter form works in, opened first: the introduction's answers (kerd),
+// the page flags (kesz, order lap), and the print text's groups and lines (csopfej and nyom,
+// order cskod, held by the form alone).
+inline std::vector<table_use> frame_tables() {
+  return {shared("kerd"), shared("kesz", "lap"), exclusive("csopfej", "cskod"), exclusive("nyom", "cskod")};
+}
+
 struct chapter_description {
   std::string form;        // "p03szab"
   QString caption;         // the window caption
   std::string prefix;      // the chapter prefix, "13": page codes "1301" …, chapter row "1300"
   int question_pages = 0;  // N; the preview page is N + 1
   int menu_bar = 0;        // bar of "Fejezetek" whose check mark the chapter sets, 1 … 6
-  // The form's own tables besides the register and the sample table, in the order they are
-  // opened. Every table the text builder reads must be among them (kerd, the chapter's
-  // answer tables) and so must csopfej, nyom and the preview table.
+  // The chapter's own tables, in the order they are opened, after the ones every chapter form
+  // works in (frame_tables()) and before the register and the sample table. Every table the
+  // text builder reads besides kerd must be among them (the chapter's answer tables) and so
+  // must the preview table.
   std::vector<table_use> tables;
   std::string sample_table;  // "p03sz", opened shared in order kod from the sample folder
   opening_order order = opening_order::sample_first;

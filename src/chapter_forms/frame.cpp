@@ -111,7 +111,9 @@ chapter_form* open_chapter(const chapter_description& desc, const chapter_contex
   s->set_search_path({ctx.program / "reports", ctx.program, ctx.samples});
   ui::shell().apply_settings(*s);
   // 1. The form's own tables: without any one of them the rebuilds would run on nothing.
-  for (const table_use& t : desc.tables) {
+  std::vector<table_use> tables = frame_tables();
+  tables.insert(tables.end(), desc.tables.begin(), desc.tables.end());
+  for (const table_use& t : tables) {
     if (!ui::nyithiba([&] { return open_table(*s, t.name, t.mode, t.name, t.order); }, ctx.msg())) {
       release();
       return nullptr;

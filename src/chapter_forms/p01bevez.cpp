@@ -366,16 +366,8 @@ chapter_description p01bevez() {
   d.question_pages = 6;
   d.menu_bar = 1;
   d.tables = {
-      shared("kerd"),
-      shared("kesz", "lap"),
-      shared("bevezet"),
-      exclusive("csopfej", "cskod"),
-      exclusive("nyom", "cskod"),
-      exclusive("szbevez"),
-      exclusive("telhely"),
-      exclusive("bankok"),
-      exclusive("bankkulf"),
-      exclusive("valutap"),
+      shared("bevezet"),   exclusive("szbevez"),  exclusive("telhely"),
+      exclusive("bankok"), exclusive("bankkulf"), exclusive("valutap"),
   };
   d.sample_table = "p01sz";
   d.order = opening_order::register_first;

@@ -547,9 +547,10 @@ chapter_description p02szab() {
   d.question_pages = 11;
   d.menu_bar = 2;
   d.tables = {
-      shared("kerd"),      shared("kesz", "lap"),         shared("pszab"),
-      shared("pkez"),      exclusive("csopfej", "cskod"), exclusive("nyom", "cskod"),
-      exclusive("szszab"), exclusive("vagyonv"),
+      shared("pszab"),
+      shared("pkez"),
+      exclusive("szszab"),
+      exclusive("vagyonv"),
   };
   d.sample_table = "p02sz";
   d.next_form = "p03szab";

@@ -275,11 +275,7 @@ chapter_description p03szab() {
   d.question_pages = 10;
   d.menu_bar = 3;
   d.tables = {
-      shared("kerd"),
-      shared("kesz", "lap"),
       shared("pszab"),
-      exclusive("csopfej", "cskod"),
-      exclusive("nyom", "cskod"),
       exclusive("szszab"),
   };
   d.sample_table = "p03sz";

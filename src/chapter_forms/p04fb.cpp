@@ -444,10 +444,6 @@ chapter_description p04fb() {
   d.question_pages = 10;
   d.menu_bar = 4;
   d.tables = {
-      shared("kerd"),
-      shared("kesz", "lap"),
-      exclusive("csopfej", "cskod"),
-      exclusive("nyom", "cskod"),
       exclusive("szfb"),
       shared("fuvbolt"),
       shared("pszab"),

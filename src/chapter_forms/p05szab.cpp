@@ -75,32 +75,32 @@ class pages final : public page_builder {
   // --- page 3: titles of advances and how they are settled ---
   void page3() {
     label<ui::bkoszt::slabel>(3, "Label1", x0, 6, wide, 18, "Elszámolási előleg jogcímei:");
-    const tick titles[] = {
-        {"ej1", "kiküldetés"},     {"ej2", "anyagvásárlás"},
-        {"ej3", "egyéb kiadások"}, {"ej4", "egyszerűsített foglalkoztatottak bérének kifizetése"},
-        {"ej5", "reprezentáció"},  {"ej6", "postaköltség"},
-        {"ej7", "egyéb"}};
-    for (int i = 0; i < 7; ++i) {
-      ui::check_box* c = i < 4 ? check(3, titles[i], 30, 28 + i * 22, 420)
-                               : check(3, titles[i], 470, 28 + (i - 4) * 22, 270);
-      if (i == 0) ej1_ = c;
-      if (i == 6) ej7_ = c;
-    }
+    const auto titles = tick_columns(3,
+                                     {{"ej1", "kiküldetés"},
+                                      {"ej2", "anyagvásárlás"},
+                                      {"ej3", "egyéb kiadások"},
+                                      {"ej4", "egyszerűsített foglalkoztatottak bérének kifizetése"},
+                                      {"ej5", "reprezentáció"},
+                                      {"ej6", "postaköltség"},
+                                      {"ej7", "egyéb"}},
+                                     4, 28);
+    ej1_ = titles.front();
+    ej7_ = titles.back();
     elojog_ = own_list(3, "elojog", "Jogcím", 120, 88);
     other_box(ej7_, elojog_);
     ej1_->on_change = [this](bool on) { travel_.set_shown(on); };
 
     label<ui::bkoszt::slabel>(3, "Label2", x0, 216, wide, 18,
                               "Előleg utólagos elszámolásának elismerése történhet");
-    const tick ways[] = {
-        {"el1", "kiküldetési rendelvénnyel"},          {"el2", "vásárolt anyagról szóló számlával"},
-        {"el3", "készpénzfizetési számlával"},         {"el4", "szállítólevélen történt elismervénnyel"},
-        {"el5", "egyéb kiadást igazoló bizonylattal"}, {"el6", "egyéb"}};
-    for (int i = 0; i < 6; ++i) {
-      ui::check_box* c =
-          i < 3 ? check(3, ways[i], 30, 238 + i * 22, 420) : check(3, ways[i], 470, 238 + (i - 3) * 22, 270);
-      if (i == 5) el6_ = c;
-    }
+    el6_ = tick_columns(3,
+                        {{"el1", "kiküldetési rendelvénnyel"},
+                         {"el2", "vásárolt anyagról szóló számlával"},
+                         {"el3", "készpénzfizetési számlával"},
+                         {"el4", "szállítólevélen történt elismervénnyel"},
+                         {"el5", "egyéb kiadást igazoló bizonylattal"},
+                         {"el6", "egyéb"}},
+                        3, 238)
+               .back();
     elism_ = own_list(3, "elism", "Kiadás elismerése történhet", 308, 88);
     other_box(el6_, elism_);
     label<ui::bkoszt::sszov>(3, "Label3", x0, 404, wide, 40,
@@ -159,18 +159,17 @@ class pages final : public page_builder {
   void page6() {
     label<ui::bkoszt::slabel>(6, "Label1", x0, 6, wide, 18,
                               "A banki készpénzfelvétel jogcímei a következők lehetnek");
-    const tick titles[] = {{"pcs1", "tárgyi eszköz beszerzés"},
-                           {"pcs2", "egyéb beszerzés"},
-                           {"pcs3", "szolgáltatások (pl. közüzemi, telefon stb.) kifizetése"},
-                           {"pcs4", "munkabér, osztalék kifizetés"},
-                           {"pcs5", "alvállalkozói kifizetés"},
-                           {"pcs6", "tagi kölcsön visszafizetés"},
-                           {"pcs7", "elszámolási előleg"},
-                           {"pcs8", "egyéb"}};
-    ui::check_box* pcs8 = nullptr;
-    for (int i = 0; i < 8; ++i)
-      pcs8 = i < 4 ? check(6, titles[i], 30, 28 + i * 22, 420)
-                   : check(6, titles[i], 470, 28 + (i - 4) * 22, 270);
+    ui::check_box* pcs8 = tick_columns(6,
+                                       {{"pcs1", "tárgyi eszköz beszerzés"},
+                                        {"pcs2", "egyéb beszerzés"},
+                                        {"pcs3", "szolgáltatások (pl. közüzemi, telefon stb.) kifizetése"},
+                                        {"pcs4", "munkabér, osztalék kifizetés"},
+                                        {"pcs5", "alvállalkozói kifizetés"},
+                                        {"pcs6", "tagi kölcsön visszafizetés"},
+                                        {"pcs7", "elszámolási előleg"},
+                                        {"pcs8", "egyéb"}},
+                                       4, 28)
+                              .back();
     pcsok_ = own_list(6, "pcsok", "Jogcím", 120, 110);
     other_box(pcs8, pcsok_);
     label<ui::bkoszt::sszov>(6, "Label2", x0, 238, wide, 36,
@@ -260,9 +259,8 @@ chapter_description p05szab() {
   d.question_pages = 9;
   d.menu_bar = 5;
   d.tables = {
-      shared("kerd"),    shared("kesz", "lap"), exclusive("csopfej", "cskod"), exclusive("nyom", "cskod"),
-      shared("pszab2"),  exclusive("szszab2"),  exclusive("elojog"),           exclusive("elism"),
-      exclusive("pnov"), exclusive("pcsok"),
+      shared("pszab2"),   exclusive("szszab2"), exclusive("elojog"),
+      exclusive("elism"), exclusive("pnov"),    exclusive("pcsok"),
   };
   d.sample_table = "p05sz";
   d.next_form = "p06szab";

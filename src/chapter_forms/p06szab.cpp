@@ -72,14 +72,14 @@ class pages final : public page_builder {
         3, "Label1", x0, 6, wide, 18,
         "A bankszámlák feletti rendelkezés a hitelintézettel kötött megállapodás szerint "
         "történhet:");
-    const tick ways[] = {{"r1", "írásban, átutalási megbízás kitöltésével"},
-                         {"r2", "távközlési eszközön keresztül szóban"},
-                         {"r3", "távközlési eszközön keresztül elektronikusan"},
-                         {"r4", "számítógép útján elektronikusan"},
-                         {"r5", "egyéb"}};
-    ui::check_box* r5 = nullptr;
-    for (int i = 0; i < 5; ++i)
-      r5 = i < 3 ? check(3, ways[i], 30, 28 + i * 22, 420) : check(3, ways[i], 470, 28 + (i - 3) * 22, 270);
+    ui::check_box* r5 = tick_columns(3,
+                                     {{"r1", "írásban, átutalási megbízás kitöltésével"},
+                                      {"r2", "távközlési eszközön keresztül szóban"},
+                                      {"r3", "távközlési eszközön keresztül elektronikusan"},
+                                      {"r4", "számítógép útján elektronikusan"},
+                                      {"r5", "egyéb"}},
+                                     3, 28)
+                            .back();
     rendk_ = own_list(3, "rendk", "Bankszámlák feletti rendelkezés egyéb módja", 98, 122);
     other_box(r5, rendk_);
     label<ui::bkoszt::slabel>(3, "Label2", x0, 230, wide, 18, "Bankszámláról készpénzfelvétel történhet:");
@@ -177,9 +177,8 @@ chapter_description p06szab() {
   d.question_pages = 5;
   d.menu_bar = 6;
   d.tables = {
-      shared("kerd"),       exclusive("csopfej", "cskod"), shared("kesz", "lap"), exclusive("nyom", "cskod"),
-      shared("bankforg"),   exclusive("bankok2"),          exclusive("kpfel"),    exclusive("rendk"),
-      exclusive("szszab2"), exclusive("bkartya"),
+      shared("bankforg"), exclusive("bankok2"), exclusive("kpfel"),
+      exclusive("rendk"), exclusive("szszab2"), exclusive("bkartya"),
   };
   d.sample_table = "p06sz";
   // The last chapter: the preview page offers no next one.

@@ -46,6 +46,17 @@ ui::check_box* page_builder::check(int page, const char* field, const char* capt
   return c;
 }
 
+std::vector<ui::check_box*> page_builder::tick_columns(int page, const std::vector<tick>& ticks,
+                                                       std::size_t left, int y) {
+  std::vector<ui::check_box*> boxes;
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    const bool first = i < left;
+    const int row = static_cast<int>(first ? i : i - left);
+    boxes.push_back(check(page, ticks[i], first ? 30 : 470, y + row * 22, first ? 420 : 270));
+  }
+  return boxes;
+}
+
 ui::list_grid* page_builder::grid(int page, const QString& name, const char* alias,
                                   std::vector<ui::grid_column> columns,
                                   std::function<void(xbase::table&)> defaults) {

@@ -79,6 +79,9 @@ class page_builder : public QObject {
   ui::check_box* check(int page, const tick& t, int x, int y, int w) {
     return check(page, t.field, t.caption, x, y, w);
   }
+  // A tick list in two columns from `y`, 22 apart: the first `left` ticks in the left column,
+  // the others beside them. The boxes in the list's order.
+  std::vector<ui::check_box*> tick_columns(int page, const std::vector<tick>& ticks, std::size_t left, int y);
 
   // A list grid over `alias`, showing the description's rows of it, named `name`; not placed.
   ui::list_grid* grid(int page, const QString& name, const char* alias, std::vector<ui::grid_column> columns,

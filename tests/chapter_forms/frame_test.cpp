@@ -42,11 +42,7 @@ chapter_description later_chapter(opening_order order, bool last) {
   d.question_pages = 9;
   d.menu_bar = 5;
   d.tables = {
-      chapter_forms::shared("kerd"),
-      chapter_forms::shared("kesz", "lap"),
       chapter_forms::shared("pszab2"),
-      chapter_forms::exclusive("csopfej", "cskod"),
-      chapter_forms::exclusive("nyom", "cskod"),
       chapter_forms::exclusive("szszab2"),
       chapter_forms::exclusive("elojog", {},
                                [](const xbase::table& t) { return xbase::rtrim(t.str("nev")) != "REJTETT"; }),

@@ -9,6 +9,7 @@
 #include "chapters/builders.h"
 #include "chapters/rebuild.h"
 #include "report/report.h"
+#include "store/folders.h"
 #include "store/messages.h"
 #include "ui/controls.h"
 #include "ui/place.h"
@@ -49,8 +50,7 @@ xbase::status open_table(xbase::session& s, const std::string& file, xbase::shar
 // `cegnyit` in the form's own set: the register shared, in code order, on the current
 // client found exactly.
 bool cegnyit(xbase::session& s, const chapter_context& ctx) {
-  const std::string file = xbase::find_case_insensitive(s.environment(), ctx.program, "ceg.dbf").string();
-  if (!ui::nyithiba([&] { return open_table(s, file, xbase::share_mode::shared, "ceg", "vkod"); }, ctx.msg()))
+  if (!ui::nyithiba([&] { return store::open_register(s, ctx.program, {.code_order = true}); }, ctx.msg()))
     return false;
   xbase::table& ceg = s.area("ceg");
   if (!seek_exact(ceg, ctx.pvkod)) {

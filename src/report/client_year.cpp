@@ -1,5 +1,6 @@
 #include "report/client_year.h"
 
+#include "base/client_year.h"
 #include "report/format.h"
 #include "report/text_util.h"
 
@@ -53,12 +54,13 @@ bool is_annex(const std::string& n) {
 }  // namespace
 
 fs::path client_year::folder() const {
-  const int yy = ((year % 100) + 100) % 100;
-  return program_folder / (code + (yy < 10 ? "0" : "") + std::to_string(yy));
+  // A code or a year that names no client-year folder names no path either.
+  const std::optional<std::string> name = base::client_year_name(code, year);
+  return name ? program_folder / *name : fs::path();
 }
 
 xbase::status client_year::validate() const {
-  if (!digits(code, 3))
+  if (!base::valid_client_code(code))
     return xbase::status::error(xbase::error_kind::invalid, "az ügyfélkód három számjegy legyen: " + code);
   if (year < 1990 || year > 2099)
     return xbase::status::error(xbase::error_kind::invalid, "érvénytelen év: " + std::to_string(year));

@@ -17,7 +17,9 @@ struct client_year {
   std::string code;                      // "001"
   int year = 0;                          // 2015
 
-  std::filesystem::path folder() const;  // program folder + code + the year's last two digits
+  // The program folder and the client-year folder's name (base/client_year.h); empty when the
+  // code or the year names no folder.
+  std::filesystem::path folder() const;
   // Checks the code (three digits), the year (1990-2099) and that the folder holds data.
   xbase::status validate() const;
 };

@@ -10,6 +10,8 @@
 #include "store/createab.h"
 #include "store/layouts.h"
 #include "store/messages.h"
+#include "store/register_table.h"
+#include "store/settings.h"
 #include "store/table_access.h"
 #include "xbase/table.h"
 
@@ -124,13 +126,6 @@ class upgrader {
     if (st && t.eof()) return;  // a one-row table without its row: nothing to set
     if (st) st = t.replace(field, v);
     check(t.name() + "." + field, st);
-  }
-  void widen(xbase::table& t, const std::string& field, int width) {
-    int i = t.field_index(field);
-    if (i < 0 || t.fields()[static_cast<std::size_t>(i)].width >= width) return;
-    xbase::field_def def = t.fields()[static_cast<std::size_t>(i)];
-    def.width = width;
-    check(t.name() + "." + field, t.alter_field(field, def));
   }
   void close(table_ptr& t) {
     if (t) check(t->name(), t->close());
@@ -268,12 +263,7 @@ class upgrader {
       }
     }
     if (auto beall = guarded(c_.folders.program, "beall", xbase::share_mode::exclusive)) {
-      if (!beall->has_field("novel")) {
-        check("beall.novel", beall->add_field(catalogue_field("beall", "novel")));
-        set(*beall, "novel", 1.0);
-      }
-      widen(*beall, "mentm", 150);
-      if (beall->go_top() && !beall->eof() && beall->num("mentpr") == 4) set(*beall, "mentpr", 1.0);
+      for (const auto& [what, st] : settings::upgrade_below_210(*beall)) fail(what, st);
       close(beall);
     }
     create_missing("bankkulf");
@@ -305,8 +295,7 @@ class upgrader {
 
   void below_213() {
     if (auto ceg = guarded(c_.folders.program, "ceg", xbase::share_mode::exclusive)) {
-      widen(*ceg, "varos", 40);
-      widen(*ceg, "cim", 50);
+      check("ceg", widen_register(*ceg));
       close(ceg);
     }
   }

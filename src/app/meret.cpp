@@ -141,7 +141,7 @@ meret::meret(QWidget* parent, xbase::session* tables)
   // Opening: the settings table, shared, for the stored factor.
   vnovel2 = 1;
   if (nyithiba([&] { return store::settings::open(tables_, g().pakonyv); })) {
-    xbase::table& b = tables_.area("beall");
+    xbase::table& b = tables_.area(store::settings::alias);
     (void)b.go_top();
     if (!b.eof() && b.has_field("novel")) vnovel = b.num("novel");
   }
@@ -153,15 +153,15 @@ meret::meret(QWidget* parent, xbase::session* tables)
 }
 
 meret::~meret() {
-  if (tables_.used("beall")) (void)tables_.close("beall");
+  if (tables_.used(store::settings::alias)) (void)store::settings::close(tables_);
 }
 
 xbase::table* meret::settings_table() {
-  if (!tables_.used("beall")) {
+  if (!tables_.used(store::settings::alias)) {
     // A menu action closed the tables meanwhile: open them again for the write.
     if (!nyithiba([&] { return store::settings::open(tables_, g().pakonyv); })) return nullptr;
   }
-  return tables_.find("beall");
+  return tables_.find(store::settings::alias);
 }
 
 bool meret::store_factor(double factor) {

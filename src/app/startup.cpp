@@ -45,7 +45,7 @@ void pvalt(xbase::session& s, const fs::path& program_folder) {
   s.set_current_folder(v.pakonyv);
   // Data made on Windows may spell the folder in another case.
   v.pmkonyv = store::file_in(s, v.pakonyv, store::samples_folder_name);
-  s.set_search_path({store::file_in(s, v.pakonyv, "reports"), v.pakonyv, v.pmkonyv});
+  s.set_search_path(store::search_path(s, v.pakonyv, v.pmkonyv));
   setall(s);
   v.menutilt = true;
   v.pverzio = base::version_text;

@@ -108,7 +108,7 @@ chapter_form* open_chapter(const chapter_description& desc, const chapter_contex
   };
   auto s = ctx.files != nullptr ? std::make_unique<xbase::session>(ctx.client_year, *ctx.files)
                                 : std::make_unique<xbase::session>(ctx.client_year);
-  s->set_search_path({ctx.program / "reports", ctx.program, ctx.samples});
+  s->set_search_path(store::search_path(*s, ctx.program, ctx.samples));
   ui::shell().apply_settings(*s);
   // 1. The form's own tables: without any one of them the rebuilds would run on nothing.
   for (const table_use& t : desc.tables) {

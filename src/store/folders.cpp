@@ -31,6 +31,10 @@ std::optional<int> parse_year(std::string_view text) {
   return std::stoi(std::string(text));
 }
 
+std::vector<fs::path> search_path(xbase::session& s, const fs::path& program, const fs::path& samples) {
+  return {file_in(s, program, reports_folder_name), program, samples};
+}
+
 bool has_data(const fs::path& client_year) {
   std::error_code ec;
   return fs::exists(xbase::find_case_insensitive(xbase::env::posix(), client_year, data_marker_file), ec);

@@ -25,6 +25,7 @@ inline constexpr const char* register_file = "ceg.dbf";  // the client register
 inline constexpr const char* register_index = "ceg.cdx";
 inline constexpr const char* settings_file = "beall.dbf";  // the settings table
 inline constexpr const char* samples_folder_name = "MINTA15";
+inline constexpr const char* reports_folder_name = "reports";  // the report layouts
 // Files of a client-year folder.
 inline constexpr const char* data_marker_file = "kerd.dbf";  // a folder with it has data for its year
 inline constexpr const char* container_file = "penzab.dbc";
@@ -38,6 +39,10 @@ using base::valid_client_code;
 xbase::result<fs::path> client_year_folder(const fs::path& program, std::string_view code, int year);
 // A year typed as text: exactly four digits, not beginning with 0; nullopt otherwise.
 std::optional<int> parse_year(std::string_view text);
+
+// Where a session finds the tables and layouts it names without a folder: the program
+// folder's reports, the program folder, the sample folder.
+std::vector<fs::path> search_path(xbase::session& s, const fs::path& program, const fs::path& samples);
 
 // Whether a client-year folder holds data for its year: it contains `kerd.dbf` (any case).
 bool has_data(const fs::path& client_year);

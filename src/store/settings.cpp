@@ -25,10 +25,10 @@ status create(const fs::path& program, const std::string& pcver, xbase::env& e) 
   return st ? closed : st;
 }
 
-status open(xbase::session& s, const fs::path& program, xbase::share_mode mode) {
+status open(xbase::session& s, const fs::path& program, xbase::share_mode mode, bool read_only) {
   if (s.used(alias))
     if (status st = s.close(alias); !st) return st;
-  return use_waiting(s, file_in(s, program, settings_file), mode, alias);
+  return use_waiting(s, file_in(s, program, settings_file), mode, alias, read_only);
 }
 
 status close(xbase::session& s) { return s.close(alias); }

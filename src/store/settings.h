@@ -29,9 +29,10 @@ inline constexpr const char* alias = "beall";
 xbase::status create(const fs::path& program, const std::string& pcver, xbase::env& e = xbase::env::posix());
 
 // Opens the settings of `program` into the work area "beall" of `s` (one open there is
-// closed first), shared unless asked, waiting the lock retry time.
+// closed first), shared unless asked, waiting the lock retry time; `read_only` for readers
+// that never write (the support tool's layouts).
 xbase::status open(xbase::session& s, const fs::path& program,
-                   xbase::share_mode mode = xbase::share_mode::shared);
+                   xbase::share_mode mode = xbase::share_mode::shared, bool read_only = false);
 // Closes them; a write lost at close is the status.
 xbase::status close(xbase::session& s);
 

@@ -10,7 +10,7 @@
 #include "report/report.h"
 #include "xbase/session.h"
 
-namespace report {
+namespace report_tables {
 
 struct client_year {
   std::filesystem::path program_folder;  // holds ceg, reports, MINTA15 and the client-year folders
@@ -29,7 +29,7 @@ struct client_year {
 // the selected table and the relation; returns the request to pass to report::run with the
 // offered values filled in. `prefix` (nyom1: the chapter prefix, two digits) filters the
 // print lines on their chapter code.
-xbase::result<request> prepare(xbase::session& s, const client_year& cy, const std::string& name,
-                               const std::string& prefix = {});
+xbase::result<report::request> prepare(xbase::session& s, const client_year& cy, const std::string& name,
+                                       const std::string& prefix = {});
 
-}  // namespace report
+}  // namespace report_tables

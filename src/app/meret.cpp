@@ -167,15 +167,16 @@ xbase::table* meret::settings_table() {
 bool meret::store_factor(double factor) {
   xbase::table* b = settings_table();
   if (b == nullptr) return false;
-  (void)b->go_top();
-  if (b->eof() || !b->lock_record()) {
-    uzen1("Az állomány foglalt!");
-    return false;
-  }
-  const xbase::status st = b->replace("novel", factor);
-  (void)b->unlock_record();
-  if (!st) {
-    uzen12("A nagyítás mentése nem sikerült!", st.message());
+  xbase::status written;  // stays ok when the write never ran: no record, or the lock refused
+  const bool ok = store::settings::write_locked(*b, [&] {
+    written = b->replace("novel", factor);
+    return written;
+  });
+  if (!ok) {
+    if (written)
+      uzen1("Az állomány foglalt!");
+    else
+      uzen12("A nagyítás mentése nem sikerült!", written.message());
     return false;
   }
   g().nagyitas = factor;

@@ -105,8 +105,8 @@ ment::ment(backup_context& ctx, char mode, QWidget* parent)
   opened_ = parts::open_settings(ctx_);
   if (opened_) {
     xbase::table& b = ctx_.tables.area(store::settings::alias);
-    Text1->setText(
-        parts::shown_folder(store::settings::backup_folder(b).value_or("C:\\MENTPENZ"), ctx_.home));
+    Text1->setText(parts::shown_folder(
+        store::settings::backup_folder(b).value_or(store::settings::default_backup_folder), ctx_.home));
     // A number an older version stored outside 1…3 starts as 7-Zip.
     set_number(current_archiver_number(store::settings::archiver_number(b).value_or(1)));
   } else {

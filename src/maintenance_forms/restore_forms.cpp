@@ -288,7 +288,8 @@ mentregi::mentregi(backup_context& ctx, char mode, QWidget* parent)
                  true},
           parent),
       mode_(mode) {
-  Text1->setText(shown_folder(stored_folder_.empty() ? "C:\\MENTPENZ" : stored_folder_, ctx_.home));
+  Text1->setText(shown_folder(
+      stored_folder_.empty() ? store::settings::default_backup_folder : stored_folder_, ctx_.home));
   const double r = std::round(stored_number_);
   set_number(r >= 2 && r <= 4 ? int(r) : 2);
   finish_design();

@@ -1,5 +1,6 @@
 #include "store/settings.h"
 
+#include "store/createab.h"
 #include "store/folders.h"
 #include "store/layouts.h"
 
@@ -12,15 +13,12 @@ status create(const fs::path& program, const std::string& pcver, xbase::env& e) 
   if (!t) return t.get_status();
   if (!*t) return status::ok();
   xbase::table& b = **t;
+  // The one record with the layout's starting values.
+  create_context c;
+  c.pcver = pcver;
+  c.env = &e;
   status st = b.append_blank();
-  if (st) st = b.replace("meghajt", "A:");
-  if (st) st = b.replace("verzio", std::string_view(pcver));
-  if (st) st = b.replace("modkell", true);
-  if (st) st = b.replace("mentm", "C:\\MENTPENZ");
-  if (st) st = b.replace("mentpr", 1);
-  if (st) st = b.replace("cegkod", "");
-  if (st) st = b.replace("szerzod", false);
-  if (st) st = b.replace("novel", 1);
+  if (st) st = fill_start_row(b, beall_layout(), c);
   status closed = b.close();
   return st ? closed : st;
 }

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 // The work area the settings are opened into.
 inline constexpr const char* alias = "beall";
+// The backup folder of new settings (mentm), and of settings that have none.
+inline constexpr const char* default_backup_folder = "C:\\MENTPENZ";
 
 // Creates beall.dbf with its one record of starting values (data version `pcver`) when the
 // program folder has none; another user's start making it at the same moment is no failure.

@@ -10,6 +10,7 @@
 
 #include "command.h"
 #include "store/createab.h"
+#include "store/folders.h"
 
 namespace tool {
 
@@ -25,7 +26,7 @@ inline std::optional<client_year_arg> client_year_argument(const std::filesystem
                                                            const std::string& year_text, std::ostream& err,
                                                            int& exit_code) {
   exit_code = 2;
-  if (code.size() != 3 || code.find_first_not_of("0123456789") != std::string::npos) {
+  if (!store::valid_client_code(code)) {
     err << "Hibás ügyfélkód: " << code << " (pontosan három számjegy kell)\n";
     return std::nullopt;
   }

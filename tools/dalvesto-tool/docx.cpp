@@ -25,7 +25,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   r.program = a->program;
   r.client_year = a->client_year.folder;
   r.code = a->code;
-  r.word_template = a->program / "MINTA15" / "pszab.dotx";
+  r.word_template = a->program / store::samples_folder_name / "pszab.dotx";
   r.target = a->target;
   r.year = a->client_year.year;
   output::word::outcome o = output::word::write_policy(r);

@@ -752,9 +752,8 @@ struct table::impl {
     o.shared = is_shared;
     o.read_only = is_read_only;
     o.lock_retry_ms = s.lock_retry_ms;
-    // Nobody changes the memos of a read-only exclusive open; a read-ahead listing accepts
-    // what it read in blocks, as it does for the records.
-    o.read_ahead = is_read_only && (read_ahead || !is_shared);
+    // A listing that reads its records in blocks accepts its memos read in blocks too.
+    o.read_ahead = read_ahead;
     const fs::path mp =
         found ? *found : find_case_insensitive(*e, path.parent_path(), memo_file_name(path, o.dbt));
     auto m = detail::memo_file::open(*e, mp, o, fname);

@@ -183,9 +183,8 @@ status fill_row(xbase::table& t, const table_layout& layout, const create_contex
 
 // Builds one table in the work folder; a member of the container joins it before it is
 // closed, so it is opened once.
-status build_table(const fs::path& folder, const table_layout& layout, const create_context& c,
-                   xbase::env& e, xbase::database& db, sample_source& samples,
-                   std::vector<std::string>& missing) {
+status build_table(const fs::path& folder, const table_layout& layout, const create_context& c, xbase::env& e,
+                   xbase::database& db, sample_source& samples, std::vector<std::string>& missing) {
   const fs::path path = folder / (layout.name + ".dbf");
   xbase::create_options made;
   made.in_place = true;  // the work folder is ours alone

@@ -348,7 +348,8 @@ status database::add_table(const fs::path& dbf_path) {
 status database::add_open_table(table& m) {
   if (!p_->t) return p_->invalid("closed");
   if (p_->shared) return p_->invalid("adding a table needs exclusive use of the container");
-  if (m.shared()) return p_->invalid(m.path().filename().string() + ": a new member must be held exclusively");
+  if (m.shared())
+    return p_->invalid(m.path().filename().string() + ": a new member must be held exclusively");
   auto found = p_->in_folder(m.path());
   if (!found) return found.get_status();
   const fs::path& real = found.value();

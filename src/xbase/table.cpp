@@ -785,8 +785,8 @@ status table::create(const fs::path& path, const std::vector<field_def>& fields,
   bool memo = false;
   for (const auto& f : fields)
     if (detail::is_memo_type(f.type)) memo = true;
-  if (auto st = create_files(e, real, found[1], header.value(), memo, options.memo_block_size,
-                             options.in_place);
+  if (auto st =
+          create_files(e, real, found[1], header.value(), memo, options.memo_block_size, options.in_place);
       !st)
     return st;
   // A new table has no tags: a structural index left from an older table must go.

@@ -487,14 +487,17 @@ TEST(appended_keys, equal_a_reindex_whatever_follows_the_last_field) {
     std::function<status(table&, const fs::path&)> after;
   };
   const std::vector<step> steps = {
-      {"seek", [](table& t, const fs::path&) -> status {
+      {"seek",
+       [](table& t, const fs::path&) -> status {
          if (auto st = t.set_order("VNEV"); !st) return st;
          auto hit = t.seek(value("ZEBRA"));
          if (!hit) return hit.get_status();
-         return hit.value() && t.recno() == 3 ? status::ok() : status::error(error_kind::invalid, "not found");
+         return hit.value() && t.recno() == 3 ? status::ok()
+                                              : status::error(error_kind::invalid, "not found");
        }},
       {"delete", [](table& t, const fs::path&) { return t.delete_record(); }},
-      {"unique", [](table& t, const fs::path&) -> status {
+      {"unique",
+       [](table& t, const fs::path&) -> status {
          if (auto st = t.append_blank(); !st) return st;
          if (auto st = t.replace("sor", 2); !st) return st;
          return t.replace("vnev", "zebra");
@@ -523,8 +526,7 @@ TEST(appended_keys, equal_a_reindex_whatever_follows_the_last_field) {
       temp_dir dir;
       const fs::path p = dir / "t.dbf";
       const fs::path other = dir / "mas.dbf";
-      for (const fs::path& f : {p, other})
-        XB_OK(table::create(f, {C("VNEV", 20), N("SOR", 5), M("JEGYZ")}));
+      for (const fs::path& f : {p, other}) XB_OK(table::create(f, {C("VNEV", 20), N("SOR", 5), M("JEGYZ")}));
       {
         auto o = open_or_die(other);
         XB_OK(o->append_blank());

@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "command.h"
-#include "qt_commands.h"
 #include "output/layouts/forms.h"
+#include "qt_commands.h"
 
 namespace {
 

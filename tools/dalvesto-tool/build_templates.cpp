@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "command.h"
-#include "qt_commands.h"
 #include "platform/templates/render.h"
+#include "qt_commands.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "client_year_args.h"
 #include "command.h"
-#include "qt_commands.h"
 #include "output/word/document.h"
+#include "qt_commands.h"
 
 namespace {
 

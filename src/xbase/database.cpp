@@ -212,13 +212,14 @@ const std::vector<tag_def>& container_tags() {
 
 }  // namespace
 
-result<std::unique_ptr<database>> database::build(const fs::path& dbc_path, env& e) {
+result<std::unique_ptr<database>> database::build(const fs::path& dbc_path, env& e, bool in_place) {
   if (lower_ascii(dbc_path.extension().string()) != ".dbc")
     return status::error(error_kind::invalid,
                          dbc_path.filename().string() + ": a container's file name ends in .dbc");
   create_options o;
   o.container = true;
   o.memo_block_size = 64;
+  o.in_place = in_place;
   if (auto st = table::create(dbc_path, container_fields(), o, e); !st) return st;
   auto t = table::open(dbc_path, {share_mode::exclusive, false}, {}, e);
   if (!t) return t.get_status();
@@ -238,7 +239,7 @@ result<std::unique_ptr<database>> database::build(const fs::path& dbc_path, env&
 }
 
 status database::create(const fs::path& dbc_path, env& e) {
-  auto db = build(dbc_path, e);
+  auto db = build(dbc_path, e, false);
   if (!db) return db.get_status();
   return db.value()->close();
 }

@@ -21,8 +21,10 @@ class database {
   // Creates a container and keeps it open, for exclusive use, to be filled with members;
   // its index is made when close() succeeds, from all rows at once, instead of entry by entry.
   // Until then the container has no index: for a folder no one else uses yet (a data set
-  // being built in a work folder).
-  static result<std::unique_ptr<database>> build(const fs::path& dbc_path, env& e = env::posix());
+  // being built in a work folder), where its files are also written under their own names
+  // (create_options::in_place).
+  static result<std::unique_ptr<database>> build(const fs::path& dbc_path, env& e = env::posix(),
+                                                 bool in_place = true);
   static result<std::unique_ptr<database>> open(const fs::path& dbc_path, bool shared, env& e = env::posix());
   // Deletes the three files of a container and clears the backlinks of its members, which
   // stay as free tables. Fails with `busy` while another process holds the container or a

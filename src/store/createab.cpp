@@ -181,6 +181,16 @@ status fill_row(xbase::table& t, const table_layout& layout, const create_contex
   return status::ok();
 }
 
+}  // namespace
+
+status fill_start_row(xbase::table& t, const table_layout& layout, const create_context& c) {
+  sample_source samples(c.samples, c.env ? *c.env : xbase::env::posix());
+  std::vector<std::string> missing;
+  return fill_row(t, layout, c, samples, missing);
+}
+
+namespace {
+
 // Builds one table in the work folder; a member of the container joins it before it is
 // closed, so it is opened once.
 status build_table(const fs::path& folder, const table_layout& layout, const create_context& c, xbase::env& e,

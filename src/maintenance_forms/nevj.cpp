@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "base/versions.h"
 #include "maintenance/about.h"
 #include "maintenance_forms/link_label.h"
 #include "ui/controls.h"
@@ -16,7 +17,8 @@ nevj::nevj(const services_context& ctx, QWidget* parent) : ui::kep1(parent, null
   setObjectName(QStringLiteral("nevj"));
   setWindowTitle(QString::fromUtf8(maintenance::about_caption));
 
-  Label1 = ui::place<ui::bkoszt::cim>(this, "Label1", 20, 16, 440, 40, QStringLiteral("Dalvesto"));
+  Label1 =
+      ui::place<ui::bkoszt::cim>(this, "Label1", 20, 16, 440, 40, QString::fromUtf8(base::program_title));
   Label1->setTextFormat(Qt::PlainText);
   Label1->setAlignment(Qt::AlignCenter);
   QFont tf = Label1->font();

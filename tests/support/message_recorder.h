@@ -4,6 +4,7 @@
 // the program's own recorder (base/messenger.h), under the name the tests have used for it.
 
 #include "base/messenger.h"
+#include "ui/messenger.h"  // the tests that use it speak of ui::messenger
 
 namespace support {
 

@@ -1,0 +1,36 @@
+#pragma once
+// Answers the program's message dialogs in the form tests as a user would: every one is kept
+// as "name: first line", the questions take the queued answers in turn ("Nem" when none is
+// left), and any other dialog is rejected.
+//
+// Header only, for the test executables that link the window layers.
+
+#include <QDialog>
+#include <QPushButton>
+#include <QStringList>
+#include <deque>
+
+#include "ui/dialogs.h"
+
+namespace support {
+
+// `shown` and `answers` must outlive the hook (until ui::set_dialog_hook({})).
+inline void answer_dialogs(QStringList& shown, std::deque<bool>& answers) {
+  ui::set_dialog_hook([&shown, &answers](QDialog& d) {
+    auto* m = qobject_cast<ui::message_dialog*>(&d);
+    if (m == nullptr) {
+      d.reject();
+      return;
+    }
+    shown << d.objectName() + ": " + m->line(1);
+    if (!m->is_question()) {
+      d.accept();
+      return;
+    }
+    const bool yes = !answers.empty() && answers.front();
+    if (!answers.empty()) answers.pop_front();
+    d.findChild<QPushButton*>(yes ? QStringLiteral("igen") : QStringLiteral("nem"))->click();
+  });
+}
+
+}  // namespace support

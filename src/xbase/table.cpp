@@ -11,6 +11,7 @@
 #include "xbase/table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -111,6 +112,7 @@ struct table::impl {
 
   detail::parsed_header h;
   std::vector<field_def> visible;
+  std::vector<int> visible_at;   // layout index of each visible field
   std::uint32_t count = 0;       // records of the table, buffered ones included
   std::uint32_t disk_count = 0;  // the count the file's header holds
   bool header_dirty = false;     // date or autoincrement values to write with the count
@@ -131,8 +133,9 @@ struct table::impl {
   bool at_bof = true;
   bool at_eof = true;
   std::string rec;
-  std::string old_rec;  // the current record before a change
-  std::string scratch;  // a record read while searching for the next current one
+  std::string old_rec;               // the current record before a change
+  std::string scratch;               // a record read while searching for the next current one
+  mutable std::string memo_scratch;  // a memo's stored bytes on their way to text
 
   detail::record_locks locks;  // shared use
 
@@ -143,6 +146,12 @@ struct table::impl {
   fs::path cdx_path;
   std::string order;
   bool was_found = false;
+  // Exclusive use: a record just appended whose keys are not in the tags yet. Its fields are
+  // set one by one after append_blank, and entering its keys once, when it is complete,
+  // spares an erase and an insert per field in every tag. Only the current record can be
+  // pending (`rec` holds it): whatever moves away from it, appends, flushes or reads the
+  // tags settles it first, and a flush does so before it writes the index pages.
+  std::uint32_t index_pending = 0;
 
   std::uint16_t reclen() const { return h.info.record_length; }
   std::uint64_t record_offset(std::uint32_t n) const {
@@ -201,6 +210,7 @@ struct table::impl {
   // The index pages of the records written, then the count that makes them part of the
   // table: a writer stopped before the count leaves keys past it, which verify() names.
   status commit() {
+    if (auto st = settle_index(); !st) return st;
     if (idx)
       if (auto st = idx->flush(); !st) return st;
     if (count != disk_count || header_dirty) return write_count();
@@ -211,6 +221,23 @@ struct table::impl {
     if (auto st = flush_window(); !st) return st;
     if (auto st = flush_memo(); !st) return st;
     return commit();
+  }
+
+  // Enters the keys of the pending appended record into the tags (once: a failure leaves
+  // the index to be rebuilt, which reads every record anyway).
+  status settle_index() {
+    if (!index_pending) return status::ok();
+    const std::uint32_t n = index_pending;
+    index_pending = 0;
+    if (!idx || idx_broken) return status::ok();
+    const std::string* r = &rec;
+    std::string other;
+    if (recno != n || at_eof) {  // not expected: the record is read back
+      if (auto st = read_record(n, other); !st) return st;
+      r = &other;
+    }
+    if (auto st = idx->record_added(n, *r); !st) return index_fault(st);
+    return status::ok();
   }
 
   void drop_window() {
@@ -364,6 +391,113 @@ struct table::impl {
     return i;
   }
 
+  int visible_or_throw(std::size_t k) const {
+    if (k >= visible_at.size())
+      throw error(status::error(error_kind::missing, fname + ": no field number " + std::to_string(k + 1)));
+    return visible_at[k];
+  }
+
+  // What table::str() gives for field `fi`, appended to `out`: the common kinds straight from
+  // the record bytes, the rest through the decoded value.
+  void append_text(int fi, std::string& out) const {
+    const auto& fd = h.layout.fields[static_cast<std::size_t>(fi)];
+    if (!at_eof && !codec.bit(rec, h.null_bit[static_cast<std::size_t>(fi)])) {
+      const std::string_view b = h.layout.bytes(rec, fi);
+      switch (fd.type) {
+        case field_type::character:
+          if (fd.binary) break;
+          append_utf8(h.layout.cp, b, out);
+          return;
+        case field_type::numeric:
+        case field_type::floating: {
+          // Shown as stored: no need to parse the number first.
+          std::size_t from = 0, to = b.size();
+          while (from < to && b[from] == ' ') ++from;
+          while (to > from && b[to - 1] == ' ') --to;
+          out.append(b.substr(from, to - from));
+          return;
+        }
+        case field_type::date: {
+          const auto d = date::from_dtos(b);
+          if (!d) {
+            out += "    .  .  ";
+            return;
+          }
+          // from_dtos gives years 1-9999: always four digits.
+          char t[10] = {static_cast<char>('0' + d->year / 1000),
+                        static_cast<char>('0' + d->year / 100 % 10),
+                        static_cast<char>('0' + d->year / 10 % 10),
+                        static_cast<char>('0' + d->year % 10),
+                        '.',
+                        static_cast<char>('0' + d->month / 10),
+                        static_cast<char>('0' + d->month % 10),
+                        '.',
+                        static_cast<char>('0' + d->day / 10),
+                        static_cast<char>('0' + d->day % 10)};
+          out.append(t, sizeof t);
+          return;
+        }
+        case field_type::logical: {
+          const char c = b[0];
+          if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+            out += 'T';
+          else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+            out += 'F';
+          return;
+        }
+        case field_type::integer: {
+          char t[16];
+          const auto r = std::to_chars(t, t + sizeof t, static_cast<std::int32_t>(get_le32(b.data())));
+          out.append(t, static_cast<std::size_t>(r.ptr - t));
+          return;
+        }
+        case field_type::memo:
+          if (fd.binary) break;
+          codec.memo_bytes(rec, fi, recno, memo_scratch);
+          append_utf8(h.layout.cp, memo_scratch, out);
+          return;
+        default:
+          break;
+      }
+    }
+    out += text_of_value(fi);
+  }
+
+  std::string text_of_value(int fi) const {
+    const auto& fd = h.layout.fields[static_cast<std::size_t>(fi)];
+    const value v = at_eof ? codec.decode(codec.blank(), fi, recno) : codec.decode(rec, fi, recno);
+    if (auto t = std::get_if<std::string>(&v)) return *t;
+    if (std::holds_alternative<std::monostate>(v)) {
+      if (fd.type == field_type::date) return date{}.hungarian();
+      return {};
+    }
+    switch (fd.type) {
+      case field_type::numeric:
+      case field_type::floating:
+        return alltrim(h.layout.bytes(rec, fi));
+      default:
+        break;
+    }
+    if (auto d = std::get_if<double>(&v)) {
+      char buf[64];
+      if (fd.type == field_type::currency)
+        std::snprintf(buf, sizeof buf, "%.4f", *d);
+      else
+        std::snprintf(buf, sizeof buf, "%.15g", *d);
+      return buf;
+    }
+    if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (auto b = std::get_if<bool>(&v)) return *b ? "T" : "F";
+    if (auto d = std::get_if<date>(&v)) return d->hungarian();
+    if (auto t = std::get_if<datetime>(&v)) {
+      char buf[32];
+      const int sec = t->milliseconds / 1000;
+      std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", sec / 3600, (sec / 60) % 60, sec % 60);
+      return t->day.hungarian() + buf;
+    }
+    return {};
+  }
+
   // ------------------------------------------------------------------ navigation
   bool hidden(const std::string& r) const { return s.deleted_hidden && !r.empty() && r[0] == '*'; }
 
@@ -441,6 +575,7 @@ struct table::impl {
   }
 
   status go_end(int dir) {
+    if (auto st = settle_index(); !st) return st;
     bool refreshed = false;
     if (dir < 0) {
       refreshed = true;
@@ -462,6 +597,7 @@ struct table::impl {
   }
 
   status do_skip(long k) {
+    if (auto st = settle_index(); !st) return st;
     bool refreshed = false;
     if (k == 0) {
       if (!at_eof && recno >= 1 && recno <= count) return load(recno);
@@ -550,7 +686,7 @@ struct table::impl {
         if (idx) rec.assign(old_rec);
         return r;
       }
-      if (idx)
+      if (idx && n != index_pending)
         if (auto r = idx->record_changed(n, old_rec, rec); !r) return index_fault(r);
       return status::ok();
     }();
@@ -642,6 +778,8 @@ struct table::impl {
     o.shared = is_shared;
     o.read_only = is_read_only;
     o.lock_retry_ms = s.lock_retry_ms;
+    // A listing that reads its records in blocks accepts its memos read in blocks too.
+    o.read_ahead = read_ahead;
     const fs::path mp =
         found ? *found : find_case_insensitive(*e, path.parent_path(), memo_file_name(path, o.dbt));
     auto m = detail::memo_file::open(*e, mp, o, fname);
@@ -652,8 +790,12 @@ struct table::impl {
 
   void setup_after_header() {
     visible.clear();
-    for (const auto& fd : h.layout.fields)
-      if (!fd.system) visible.push_back(fd);
+    visible_at.clear();
+    for (std::size_t i = 0; i < h.layout.fields.size(); ++i)
+      if (!h.layout.fields[i].system) {
+        visible.push_back(h.layout.fields[i]);
+        visible_at.push_back(static_cast<int>(i));
+      }
     count = disk_count = h.info.record_count;
     win_capacity = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / reclen()));
     drop_window();
@@ -676,11 +818,12 @@ table::~table() {
 
 namespace {
 
-// Creates the files of a table under temporary names and renames them into place.
+// Creates the files of a table under temporary names and renames them into place (with
+// `in_place`, under their own names).
 status create_files(env& e, const fs::path& path, const fs::path& memo_path, const std::string& header,
-                    bool memo, std::uint16_t block_size) {
-  const fs::path tmp = fs::path(path.string() + ".tmp");
-  const fs::path memo_tmp = fs::path(memo_path.string() + ".tmp");
+                    bool memo, std::uint16_t block_size, bool in_place) {
+  const fs::path tmp = in_place ? path : fs::path(path.string() + ".tmp");
+  const fs::path memo_tmp = in_place ? memo_path : fs::path(memo_path.string() + ".tmp");
   {
     auto f = e.open(tmp, open_flags::read | open_flags::write | open_flags::create | open_flags::truncate);
     if (!f) return f.get_status();
@@ -704,6 +847,10 @@ status create_files(env& e, const fs::path& path, const fs::path& memo_path, con
       (void)e.remove(memo_tmp);
       return st;
     }
+  }
+  if (in_place) {
+    if (!memo && e.exists(memo_path)) (void)e.remove(memo_path);
+    return status::ok();
   }
   if (memo) {
     if (auto st = e.rename(memo_tmp, memo_path); !st) {
@@ -754,7 +901,9 @@ status table::create(const fs::path& path, const std::vector<field_def>& fields,
   bool memo = false;
   for (const auto& f : fields)
     if (detail::is_memo_type(f.type)) memo = true;
-  if (auto st = create_files(e, real, found[1], header.value(), memo, options.memo_block_size); !st)
+  if (auto st =
+          create_files(e, real, found[1], header.value(), memo, options.memo_block_size, options.in_place);
+      !st)
     return st;
   // A new table has no tags: a structural index left from an older table must go.
   const fs::path& cdx = found[2];
@@ -918,6 +1067,7 @@ bool table::eof() const { return p_->at_eof; }
 status table::go_top() { return p_->go_end(1); }
 status table::go_bottom() { return p_->go_end(-1); }
 status table::go(std::uint32_t n) {
+  if (auto st = p_->settle_index(); !st) return st;
   bool refreshed = false;
   if (auto st = p_->refresh_past(n, refreshed); !st) return st;
   if (n < 1 || n > p_->count) {
@@ -945,44 +1095,13 @@ value table::get(std::string_view field) const {
 }
 
 std::string table::str(std::string_view field) const {
-  const int fi = p_->field_or_throw(field);
-  const auto& fd = p_->h.layout.fields[static_cast<std::size_t>(fi)];
-  // Numbers are shown as stored: no need to parse them first.
-  if ((fd.type == field_type::numeric || fd.type == field_type::floating) && !p_->at_eof &&
-      !p_->codec.bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]))
-    return alltrim(p_->h.layout.bytes(p_->rec, fi));
-  const value v = p_->at_eof ? p_->codec.decode(p_->codec.blank(), fi, p_->recno)
-                             : p_->codec.decode(p_->rec, fi, p_->recno);
-  if (auto t = std::get_if<std::string>(&v)) return *t;
-  if (std::holds_alternative<std::monostate>(v)) {
-    if (fd.type == field_type::date) return date{}.hungarian();
-    return {};
-  }
-  switch (fd.type) {
-    case field_type::numeric:
-    case field_type::floating:
-      return alltrim(p_->h.layout.bytes(p_->rec, fi));
-    default:
-      break;
-  }
-  if (auto d = std::get_if<double>(&v)) {
-    char buf[64];
-    if (fd.type == field_type::currency)
-      std::snprintf(buf, sizeof buf, "%.4f", *d);
-    else
-      std::snprintf(buf, sizeof buf, "%.15g", *d);
-    return buf;
-  }
-  if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-  if (auto b = std::get_if<bool>(&v)) return *b ? "T" : "F";
-  if (auto d = std::get_if<date>(&v)) return d->hungarian();
-  if (auto t = std::get_if<datetime>(&v)) {
-    char buf[32];
-    const int sec = t->milliseconds / 1000;
-    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", sec / 3600, (sec / 60) % 60, sec % 60);
-    return t->day.hungarian() + buf;
-  }
-  return {};
+  std::string out;
+  p_->append_text(p_->field_or_throw(field), out);
+  return out;
+}
+
+void table::append_str_at(std::size_t field, std::string& out) const {
+  p_->append_text(p_->visible_or_throw(field), out);
 }
 
 double table::num(std::string_view field) const {
@@ -1016,6 +1135,12 @@ bool table::is_null(std::string_view field) const {
   return p_->codec.bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]);
 }
 
+bool table::is_null_at(std::size_t field) const {
+  const int fi = p_->visible_or_throw(field);
+  if (p_->at_eof) return false;
+  return p_->codec.bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]);
+}
+
 // Text into a character field without building a value: the common change, kept cheap.
 status table::replace_text_(std::string_view field, std::string_view text) {
   const int fi = p_->h.layout.find(field);
@@ -1041,13 +1166,19 @@ status table::replace(std::string_view field, const value& v) {
 
 status table::append_blank() {
   if (auto st = p_->ensure_write(); !st) return st;
+  if (auto st = p_->settle_index(); !st) return st;
   std::string r = p_->codec.blank();
   if (auto st = p_->append_record_bytes(r, true); !st) return st;
   p_->at_bof = p_->at_eof = false;
   p_->recno = p_->count;
   p_->rec = r;
-  if (p_->idx)
+  if (p_->idx) {
+    if (!p_->is_shared) {
+      p_->index_pending = p_->recno;
+      return status::ok();
+    }
     if (auto st = p_->idx->record_added(p_->recno, r); !st) return p_->index_fault(st);
+  }
   return status::ok();
 }
 
@@ -1363,6 +1494,7 @@ status table::alter_field(std::string_view name, const field_def& field) {
 
 status table::append_from(const fs::path& source) {
   if (auto st = p_->ensure_write(); !st) return st;
+  if (auto st = p_->settle_index(); !st) return st;
   auto src = open(source, {share_mode::shared, true}, p_->s, *p_->e);
   if (!src) return src.get_status();
   impl& s = *src.value()->p_;
@@ -1408,6 +1540,7 @@ status table::copy_structure(const fs::path& target, const create_options& optio
 
 status table::verify() {
   impl& o = *p_;
+  if (auto st = o.settle_index(); !st) return st;
   if (auto st = o.refresh_count(); !st) return st;
   std::string r;
   for (std::uint32_t n = 1; n <= o.count; ++n) {
@@ -1502,6 +1635,10 @@ status table::delete_tag(std::string_view name) {
                : p_->idx_status;
   bool up = false;
   if (auto st = p_->exclusive_use(up); !st) return st;
+  if (auto st = p_->settle_index(); !st) {
+    p_->end_exclusive_use(up);
+    return st;
+  }
   status st = p_->idx->delete_tag(name);
   if (st && upper_ascii(std::string(name)) == upper_ascii(p_->order)) p_->order.clear();
   p_->end_exclusive_use(up);
@@ -1518,6 +1655,7 @@ status table::delete_all_tags() {
     return st;
   }
   status st = [&]() -> status {
+    p_->index_pending = 0;
     p_->idx.reset();
     p_->order.clear();
     p_->idx_status = status::ok();
@@ -1574,6 +1712,7 @@ std::string table::order() const { return p_->order; }
 
 result<bool> table::seek(const value& key) {
   if (!p_->ordered()) return p_->invalid("seek needs an order");
+  if (auto st = p_->settle_index(); !st) return st;
   bool refreshed = false;
   auto r = p_->idx->seek(p_->order, key, p_->s.exact);
   if (!r) return r.get_status();

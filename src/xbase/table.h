@@ -49,6 +49,10 @@ struct create_options {
   bool overwrite = true;   // files are overwritten without asking
   bool container = false;  // header flag 0x04: the table is a database container (.dbc)
   std::uint16_t memo_block_size = 64;
+  // The files are written under their own names at once instead of under temporary names
+  // renamed into place: for a folder that no one else uses yet (a data set being built in
+  // a work folder that replaces the real one only when complete).
+  bool in_place = false;
 };
 
 struct tag_info {
@@ -133,6 +137,10 @@ class table {
   bool logical(std::string_view field) const;     // L; false for blank
   std::optional<xbase::date> dat(std::string_view field) const;
   bool is_null(std::string_view field) const;
+  // The same by position among fields() (0 …), for listings that read every field of every
+  // record: no name to look up, the text appended to `out`. Out of range throws xbase::error.
+  bool is_null_at(std::size_t field) const;
+  void append_str_at(std::size_t field, std::string& out) const;  // str() appended
 
   // --- changes of the current record ---
   // C is truncated to its width (in characters); N/F are formatted to width and decimals

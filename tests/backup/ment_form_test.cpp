@@ -22,6 +22,7 @@
 #include "maintenance_forms/restore_forms.h"
 #include "store/entry.h"
 #include "support/files.h"
+#include "support/modal_windows.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
@@ -49,6 +50,7 @@ class ment_form_test : public QObject {
   QStringList shown;
   std::deque<bool> answers;
   int ends = 0;
+  std::unique_ptr<support::dialog_answers> dialogs_;
 
   void set_stored(const std::string& folder, double number) {
     auto t = xbase::table::open(dir / "beall.dbf", {xbase::share_mode::shared});
@@ -66,13 +68,13 @@ class ment_form_test : public QObject {
     c.year = 2015;
     c.home = home;
     c.messages = &app::messages();
+    c.ui_shell = app::program_shell();
     return c;
   }
 
  private slots:
   void init() {
     app::reset_globals();
-    ui::reset_shell();
     forms_ = app::program_forms();
     std::random_device rd;
     dir = fs::temp_directory_path() / ("dalvesto-ment-" + std::to_string(rd()) + std::to_string(rd()));
@@ -89,7 +91,7 @@ class ment_form_test : public QObject {
     forms_->end_program = [this] { ++ends; };
     shown.clear();
     answers.clear();
-    ui::set_dialog_hook([this](QDialog& d) {
+    dialogs_ = std::make_unique<support::dialog_answers>([this](QDialog& d) {
       auto* m = qobject_cast<ui::message_dialog*>(&d);
       if (m == nullptr) {
         d.reject();
@@ -104,15 +106,11 @@ class ment_form_test : public QObject {
       if (!answers.empty()) answers.pop_front();
       d.findChild<QPushButton*>(yes ? QStringLiteral("igen") : QStringLiteral("nem"))->click();
     });
-    app::install_shell_hooks();
   }
 
   void cleanup() {
-    maintenance_forms::set_ment_hook({});
-    maintenance_forms::set_archive_form_hook({});
-    ui::set_dialog_hook({});
+    dialogs_.reset();
     forms_ = app::program_forms();
-    ui::reset_shell();
     app::reset_main_session(fs::temp_directory_path());
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -275,7 +273,7 @@ class ment_form_test : public QObject {
     const std::string kept = support::read_file(dir / "00115" / "KERD.DBF");
     support::write_file(dir / "00115" / "KERD.DBF", "broken");
     shown.clear();
-    maintenance_forms::set_archive_form_hook([&](maintenance_forms::archive_form& form) {
+    support::when_shown<maintenance_forms::archive_form> restore([&](maintenance_forms::archive_form& form) {
       form.Text1->setText(QString::fromStdString(archive.string()));
       form.mentes->click();
       if (form.isVisible()) form.reject();
@@ -308,7 +306,7 @@ class ment_form_test : public QObject {
     const fs::path target = dir / "mentes";
     fs::create_directories(target);
     bool form_seen = false;
-    maintenance_forms::set_ment_hook([&](maintenance_forms::ment& form) {
+    support::when_shown<maintenance_forms::ment> backup([&](maintenance_forms::ment& form) {
       form_seen = true;
       QCOMPARE(form.cim->text(), QStringLiteral("001 ügyfél 2015 évi adatainak mentése!"));
       form.Text1->setText(QString::fromStdString(target.string()) + QStringLiteral("/"));

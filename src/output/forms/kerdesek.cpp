@@ -10,7 +10,7 @@
 namespace output_forms {
 
 kerdesek::kerdesek(output_context ctx, std::unique_ptr<xbase::session> tables)
-    : ui::kep1(nullptr, tables.get()), own_(std::move(tables)), ctx_(std::move(ctx)) {
+    : ui::kep1(nullptr, tables.get(), ctx.ui_shell), own_(std::move(tables)), ctx_(std::move(ctx)) {
   setObjectName(QStringLiteral("kerdesek"));
   setWindowTitle(QStringLiteral("Dalvesto  -   Kérdések"));
   resize(520, 230);

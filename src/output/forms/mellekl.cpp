@@ -9,7 +9,10 @@
 namespace output_forms {
 
 mellekl::mellekl(output_context ctx, std::unique_ptr<xbase::session> tables, int annex)
-    : ui::kep1(nullptr, tables.get()), own_(std::move(tables)), ctx_(std::move(ctx)), pmell_(annex) {
+    : ui::kep1(nullptr, tables.get(), ctx.ui_shell),
+      own_(std::move(tables)),
+      ctx_(std::move(ctx)),
+      pmell_(annex) {
   setObjectName(QStringLiteral("mellekl"));
   setWindowTitle(QStringLiteral("Dalvesto  -   Mellékletek"));
   resize(600, 290);

@@ -9,7 +9,7 @@
 namespace output_forms {
 
 nyomitt::nyomitt(output_context ctx, std::unique_ptr<xbase::session> tables)
-    : ui::kep1(nullptr, tables.get()), own_(std::move(tables)), ctx_(std::move(ctx)) {
+    : ui::kep1(nullptr, tables.get(), ctx.ui_shell), own_(std::move(tables)), ctx_(std::move(ctx)) {
   setObjectName(QStringLiteral("nyomitt"));
   setWindowTitle(QStringLiteral("Dalvesto  -   Nyomtatás"));
   resize(420, 300);

@@ -6,41 +6,12 @@
 
 #include "app/startup.h"
 #include "maintenance/services.h"
-#include "ui/messenger.h"
+#include "support/message_recorder.h"
 
 namespace test {
 
-// Records every message; questions get the answer set beforehand.
-class recording_messenger : public ui::messenger {
- public:
-  std::vector<std::string> shown;  // "uzen12: line1 | line2"
-  bool answer = false;
-
-  void uzen1(const std::string& a) override { shown.push_back("uzen1: " + a); }
-  void uzen12(const std::string& a, const std::string& b) override {
-    shown.push_back("uzen12: " + a + " | " + b);
-  }
-  void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
-    shown.push_back("uzen13: " + a + " | " + b + " | " + c);
-  }
-  bool uzen22i(const std::string& a, const std::string& b) override {
-    shown.push_back("uzen22i: " + a + " | " + b);
-    return answer;
-  }
-  bool uzen22h(const std::string& a, const std::string& b) override {
-    shown.push_back("uzen22h: " + a + " | " + b);
-    return answer;
-  }
-  bool uzen23h(const std::string& a, const std::string& b, const std::string& c) override {
-    shown.push_back("uzen23h: " + a + " | " + b + " | " + c);
-    return answer;
-  }
-  bool uzen3(const std::string& a) override {
-    shown.push_back("uzen3: " + a);
-    return answer;
-  }
-  void warning(const std::string& text) override { shown.push_back("warning: " + text); }
-};
+// Records every message; questions are answered "Nem".
+using recording_messenger = support::message_recorder;
 
 class recording_view : public app::startup_view {
  public:

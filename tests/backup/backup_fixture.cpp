@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "../store_flows/old_data_sets.h"
 #include "support/files.h"
+#include "support/old_data_sets.h"
 #include "support/samples.h"
 
 namespace backup_testing {

@@ -8,10 +8,8 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <deque>
-#include <random>
 #include <regex>
 
-#include "../store_flows/old_data_sets.h"
 #include "app/backup_menu.h"
 #include "app/composition.h"
 #include "app/globals.h"
@@ -21,8 +19,11 @@
 #include "maintenance_forms/ment.h"
 #include "maintenance_forms/restore_forms.h"
 #include "store/entry.h"
+#include "support/dialog_answers.h"
 #include "support/files.h"
 #include "support/modal_windows.h"
+#include "support/old_data_sets.h"
+#include "support/temp_folder.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
@@ -46,6 +47,7 @@ class ment_form_test : public QObject {
   // The menu's openers as the program fills them; a test replaces the ones it looks at.
   std::shared_ptr<app::menu_context> forms_ = app::program_forms();
 
+  std::unique_ptr<support::temp_folder> tmp;
   fs::path dir, home;
   QStringList shown;
   std::deque<bool> answers;
@@ -76,8 +78,8 @@ class ment_form_test : public QObject {
   void init() {
     app::reset_globals();
     forms_ = app::program_forms();
-    std::random_device rd;
-    dir = fs::temp_directory_path() / ("dalvesto-ment-" + std::to_string(rd()) + std::to_string(rd()));
+    tmp = std::make_unique<support::temp_folder>("dalvesto-ment");
+    dir = tmp->path();
     home = dir / "home";
     fs::create_directories(home);
     testing_old::make_program_folder(dir);
@@ -91,29 +93,14 @@ class ment_form_test : public QObject {
     forms_->end_program = [this] { ++ends; };
     shown.clear();
     answers.clear();
-    dialogs_ = std::make_unique<support::dialog_answers>([this](QDialog& d) {
-      auto* m = qobject_cast<ui::message_dialog*>(&d);
-      if (m == nullptr) {
-        d.reject();
-        return;
-      }
-      shown << d.objectName() + ": " + m->line(1);
-      if (!m->is_question()) {
-        d.accept();
-        return;
-      }
-      const bool yes = !answers.empty() && answers.front();
-      if (!answers.empty()) answers.pop_front();
-      d.findChild<QPushButton*>(yes ? QStringLiteral("igen") : QStringLiteral("nem"))->click();
-    });
+    dialogs_ = support::answer_dialogs(shown, answers);
   }
 
   void cleanup() {
     dialogs_.reset();
     forms_ = app::program_forms();
     app::reset_main_session(fs::temp_directory_path());
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    tmp.reset();
   }
 
   void form_shows_the_settings_and_the_mode() {

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "../store_flows/old_data_sets.h"
 #include "app/globals.h"
 #include "app/program.h"
 #include "app/takeover_menu.h"
@@ -20,6 +19,7 @@
 #include "store_forms/gyceg.h"
 #include "store_forms/modal_form.h"
 #include "support/modal_windows.h"
+#include "support/old_data_sets.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
 #include "ui/controls.h"

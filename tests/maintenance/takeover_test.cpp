@@ -12,12 +12,12 @@
 #include <map>
 #include <set>
 
-#include "../store_flows/old_data_sets.h"
 #include "maintenance/takeover.h"
 #include "store/layouts.h"
 #include "support/files.h"
 #include "support/forwarding_env.h"
 #include "support/message_recorder.h"
+#include "support/old_data_sets.h"
 #include "support/other_process.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"

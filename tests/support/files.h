@@ -25,7 +25,8 @@ struct process_result {
 // Which of the program's output streams `process_result::out` gathers.
 enum class gather { standard_output, output_and_errors };
 
-// Runs a program with an argument vector (no shell) and waits for it.
+// Runs a program with an argument vector (no shell) and waits for it; a name without a
+// slash is looked up on PATH.
 process_result run_process(const std::vector<std::string>& argv, gather what = gather::output_and_errors);
 
 // Whether `path` is a program this process may run.

@@ -1,20 +1,14 @@
 #pragma once
-// Helpers of the index tests: temporary folders and raw access to table files.
+// Helpers of the index tests: raw access to table files, over the shared test helpers.
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "xbase/env.h"
 #include "xbase/table_format.h"
 
@@ -24,35 +18,10 @@ namespace fs = std::filesystem;
 
 inline fs::path fixtures() { return fs::path(DALVESTO_FIXTURES); }
 
-// A fresh folder, removed again at the end of the test.
-class temp_dir {
- public:
-  temp_dir() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("xbase-index-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-inline std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-inline void write_file(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+// The shared helpers under the names these tests use.
+using temp_dir = support::temp_folder;
+using support::read_file;
+using support::write_file;
 
 // A table read straight from its file: header and every record's bytes.
 struct raw_table {
@@ -81,30 +50,9 @@ inline raw_table load_raw(const fs::path& dbf) {
 // Runs a program with an argument vector (no shell); returns its exit code, and its
 // standard output and error together in `out`.
 inline int run(const std::vector<std::string>& args, std::string* out) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  if (out) *out = s;
-  if (rc != 0) return -1;
-  int st = 0;
-  waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  support::process_result r = support::run_process(args);
+  if (out) *out = r.out;
+  return r.exit_code;
 }
 
 }  // namespace idx_test

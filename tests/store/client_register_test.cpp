@@ -6,9 +6,9 @@
 
 #include <fstream>
 
-#include "old_data_sets.h"
 #include "store/layouts.h"
 #include "support/files.h"
+#include "support/old_data_sets.h"
 #include "support/temp_folder.h"
 #include "xbase/table.h"
 

@@ -6,10 +6,10 @@
 #include <map>
 
 #include "chapters/texts/texts.h"
-#include "old_data_sets.h"
 #include "store/layouts.h"
 #include "store/messages.h"
 #include "support/files.h"
+#include "support/old_data_sets.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"

@@ -2,8 +2,6 @@
 // picker, "Belép" with creation and the tests of an existing folder, the repair, the
 // update-check switch, and the windows that show a rebuild and an upgrade.
 
-#include <stdlib.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +13,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "../store_flows/old_data_sets.h"
 #include "app/cegvalt.h"
 #include "app/composition.h"
 #include "app/globals.h"
@@ -28,7 +25,9 @@
 #include "store_forms/gyceg.h"
 #include "store_forms/modal_form.h"
 #include "support/modal_windows.h"
+#include "support/old_data_sets.h"
 #include "support/samples.h"
+#include "support/temp_folder.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
@@ -62,6 +61,7 @@ void save_shot(QWidget* w, const char* name) {
 class entry_screen_test : public QObject {
   Q_OBJECT
 
+  std::unique_ptr<support::temp_folder> tmp;
   fs::path dir;
   QStringList shown;          // "uzen12: line1 | line2"
   std::deque<bool> answers;   // the answers to the questions, in order ("Nem" when none left)
@@ -140,9 +140,8 @@ class entry_screen_test : public QObject {
   void init() {
     app::reset_globals();
     ctx = {};
-    std::string pattern = (fs::temp_directory_path() / "dalvesto-entry-XXXXXX").string();
-    QVERIFY(mkdtemp(pattern.data()) != nullptr);
-    dir = pattern;
+    tmp = std::make_unique<support::temp_folder>("dalvesto-entry");
+    dir = tmp->path();
     testing_old::make_program_folder(dir);
     {
       // The settings as the start-up leaves them: with the update-check switch.
@@ -205,7 +204,7 @@ class entry_screen_test : public QObject {
     dialogs_.reset();
     ctx = {};
     app::reset_main_session(fs::temp_directory_path());
-    fs::remove_all(dir);
+    tmp.reset();
   }
 
   // --- opening ---

@@ -7,13 +7,13 @@
 #include <deque>
 #include <map>
 
-#include "old_data_sets.h"
 #include "store/entry.h"
 #include "store/layouts.h"
 #include "store/rebuild.h"
 #include "store/upgrade.h"
 #include "support/failing_writes.h"
 #include "support/files.h"
+#include "support/old_data_sets.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"

@@ -4,10 +4,10 @@
 
 #include <deque>
 
-#include "old_data_sets.h"
 #include "store/createab.h"
 #include "store/messages.h"
 #include "support/files.h"
+#include "support/old_data_sets.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"

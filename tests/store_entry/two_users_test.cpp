@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <map>
 
-#include "old_data_sets.h"
 #include "store/entry.h"
 #include "store/rebuild.h"
 #include "support/files.h"
+#include "support/old_data_sets.h"
 #include "support/other_process.h"
 #include "support/temp_folder.h"
 #include "xbase/table.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <map>
 
-#include "old_data_sets.h"
 #include "store/layouts.h"
 #include "support/files.h"
+#include "support/old_data_sets.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"

@@ -1,4 +1,4 @@
-#include "old_data_sets.h"
+#include "support/old_data_sets.h"
 
 #include <algorithm>
 #include <map>

@@ -18,9 +18,7 @@
 #include <QtTest>
 #include <deque>
 #include <filesystem>
-#include <random>
 
-#include "../store_flows/old_data_sets.h"
 #include "app/composition.h"
 #include "app/find_replace.h"
 #include "app/globals.h"
@@ -32,7 +30,9 @@
 #include "store/entry.h"
 #include "store_forms/cegkarb.h"
 #include "store_forms/modal_form.h"
-#include "support/modal_windows.h"
+#include "support/dialog_answers.h"
+#include "support/old_data_sets.h"
+#include "support/temp_folder.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/forms.h"
@@ -83,6 +83,7 @@ class menu_test : public QObject {
   // The menu's openers as the program fills them; a test replaces the ones it looks at.
   std::shared_ptr<app::menu_context> forms_ = app::program_forms();
 
+  std::unique_ptr<support::temp_folder> tmp;
   fs::path dir;
   QStringList shown;         // "uzen22i: line1" for every dialog shown
   std::deque<bool> answers;  // answers of the question dialogs, "Nem" when none is left
@@ -159,8 +160,8 @@ class menu_test : public QObject {
   void init() {
     app::reset_globals();
     forms_ = app::program_forms();
-    std::random_device rd;
-    dir = fs::temp_directory_path() / ("dalvesto-menu-" + std::to_string(rd()) + std::to_string(rd()));
+    tmp = std::make_unique<support::temp_folder>("dalvesto-menu");
+    dir = tmp->path();
     testing_old::make_program_folder(dir);
     app::g().pakonyv = dir;
     app::g().pkonyv = dir;
@@ -172,21 +173,7 @@ class menu_test : public QObject {
     forms_->end_program = [this] { ++ends; };
     shown.clear();
     answers.clear();
-    dialogs_ = std::make_unique<support::dialog_answers>([this](QDialog& d) {
-      auto* m = qobject_cast<ui::message_dialog*>(&d);
-      if (m == nullptr) {
-        d.reject();
-        return;
-      }
-      shown << d.objectName() + ": " + m->line(1);
-      if (!m->is_question()) {
-        d.accept();
-        return;
-      }
-      const bool yes = !answers.empty() && answers.front();
-      if (!answers.empty()) answers.pop_front();
-      d.findChild<QPushButton*>(yes ? QStringLiteral("igen") : QStringLiteral("nem"))->click();
-    });
+    dialogs_ = support::answer_dialogs(shown, answers);
     window = app::program_window(forms_);
     window->build_menu();
   }
@@ -196,8 +183,7 @@ class menu_test : public QObject {
     dialogs_.reset();
     forms_ = app::program_forms();
     app::reset_main_session(fs::temp_directory_path());
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    tmp.reset();
   }
 
   void pads_carry_their_prompts_and_hot_keys() {

@@ -2,8 +2,8 @@
 // they say when a table is missing rather than held.
 #include <gtest/gtest.h>
 
-#include "old_data_sets.h"
 #include "support/files.h"
+#include "support/old_data_sets.h"
 #include "support/temp_folder.h"
 #include "xbase/table.h"
 

@@ -196,6 +196,20 @@ class window_test : public QObject {
     QVERIFY(app::g().vissza);
   }
 
+  // The program's dialogs open zoomed by the factor in force when they open, as its windows do.
+  void program_dialogs_follow_the_zoom_factor() {
+    QList<QSize> sizes;
+    dialogs_ = std::make_unique<support::dialog_answers>([&](QDialog& d) {
+      sizes << d.size();
+      d.accept();
+    });
+    app::uzen1("Próba");
+    app::g().nagyitas = 1.5;
+    app::uzen1("Próba");
+    QCOMPARE(sizes.size(), 2);
+    QCOMPARE(sizes[1], QSize(ui::zoom_round(sizes[0].width(), 1.5), ui::zoom_round(sizes[0].height(), 1.5)));
+  }
+
   void meret_opens_at_design_size_with_the_stored_factor() {
     set_novel(1.3);
     app::g().nagyitas = 1.5;  // the form never zooms itself when it opens

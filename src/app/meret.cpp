@@ -141,7 +141,7 @@ meret::meret(QWidget* parent, xbase::session* tables, ui::shell_services shell)
   // Opening: the settings table, shared, for the stored factor.
   vnovel2 = 1;
   if (nyithiba([&] { return store::settings::open(tables_, g().pakonyv); })) {
-    xbase::table& b = tables_.area("beall");
+    xbase::table& b = tables_.area(store::settings::alias);
     (void)b.go_top();
     if (!b.eof() && b.has_field("novel")) vnovel = b.num("novel");
   }
@@ -153,29 +153,30 @@ meret::meret(QWidget* parent, xbase::session* tables, ui::shell_services shell)
 }
 
 meret::~meret() {
-  if (tables_.used("beall")) (void)tables_.close("beall");
+  if (tables_.used(store::settings::alias)) (void)store::settings::close(tables_);
 }
 
 xbase::table* meret::settings_table() {
-  if (!tables_.used("beall")) {
+  if (!tables_.used(store::settings::alias)) {
     // A menu action closed the tables meanwhile: open them again for the write.
     if (!nyithiba([&] { return store::settings::open(tables_, g().pakonyv); })) return nullptr;
   }
-  return tables_.find("beall");
+  return tables_.find(store::settings::alias);
 }
 
 bool meret::store_factor(double factor) {
   xbase::table* b = settings_table();
   if (b == nullptr) return false;
-  (void)b->go_top();
-  if (b->eof() || !b->lock_record()) {
-    uzen1("Az állomány foglalt!");
-    return false;
-  }
-  const xbase::status st = b->replace("novel", factor);
-  (void)b->unlock_record();
-  if (!st) {
-    uzen12("A nagyítás mentése nem sikerült!", st.message());
+  xbase::status written;  // stays ok when the write never ran: no record, or the lock refused
+  const bool ok = store::settings::write_locked(*b, [&] {
+    written = b->replace("novel", factor);
+    return written;
+  });
+  if (!ok) {
+    if (written)
+      uzen1("Az állomány foglalt!");
+    else
+      uzen12("A nagyítás mentése nem sikerült!", written.message());
     return false;
   }
   g().nagyitas = factor;

@@ -1,12 +1,9 @@
 #include "app/startup.h"
 #include "base/versions.h"
 
-#include <chrono>
-#include <thread>
-
 #include "app/globals.h"
-#include "store/layouts.h"
 #include "store/messages.h"
+#include "store/register_table.h"
 #include "store/settings.h"
 #include "xbase/table.h"
 
@@ -16,41 +13,6 @@ namespace {
 
 using xbase::share_mode;
 using xbase::status;
-
-const char* const beall_file = "beall.dbf";
-const char* const ceg_file = "ceg.dbf";
-const char* const ceg_index_file = "ceg.cdx";
-
-fs::path in_folder(xbase::env& e, const fs::path& folder, const std::string& name) {
-  return xbase::find_case_insensitive(e, folder, name);
-}
-
-// The register's two tags: the upper-case name and the code.
-status tag_register(xbase::table& t) {
-  if (status st = t.create_tag("nagynev", "UPPER(VNEV)"); !st) return st;
-  return t.create_tag("vkod", "VKOD");
-}
-
-const xbase::field_def* layout_field(const store::table_layout& layout, std::string_view name) {
-  for (const auto& f : layout.fields)
-    if (xbase::upper(f.name) == xbase::upper(std::string(name))) return &f;
-  return nullptr;
-}
-
-// A field written under the record lock; the lock is released whatever happens.
-template <class Write>
-status write_locked(xbase::table& t, Write write) {
-  if (t.eof())
-    return status::error(xbase::error_kind::missing, t.name() + ": the settings record is missing");
-  const bool had_lock = t.record_locked();
-  if (!had_lock)
-    if (status st = t.lock_record(); !st) return st;
-  status st = write();
-  if (!had_lock) (void)t.unlock_record();
-  return st;
-}
-
-// The zoom factors the forms accept; anything else (a blank or damaged field) means no zoom.
 
 }  // namespace
 
@@ -82,8 +44,8 @@ void pvalt(xbase::session& s, const fs::path& program_folder) {
   v.pkonyv = v.pakonyv;
   s.set_current_folder(v.pakonyv);
   // Data made on Windows may spell the folder in another case.
-  v.pmkonyv = in_folder(s.environment(), v.pakonyv, "MINTA15");
-  s.set_search_path({in_folder(s.environment(), v.pakonyv, "reports"), v.pakonyv, v.pmkonyv});
+  v.pmkonyv = store::file_in(s, v.pakonyv, store::samples_folder_name);
+  s.set_search_path(store::search_path(s, v.pakonyv, v.pmkonyv));
   setall(s);
   v.menutilt = true;
   v.pverzio = base::version_text;
@@ -92,28 +54,8 @@ void pvalt(xbase::session& s, const fs::path& program_folder) {
   v.patvalt = false;
 }
 
-namespace {
-
-status create_register(const fs::path& program_folder, xbase::env& e, const xbase::create_options& keep) {
-  const fs::path ceg = in_folder(e, program_folder, ceg_file);
-  if (e.exists(ceg)) return status::ok();
-  if (status st = xbase::table::create(ceg, store::ceg_layout().fields, keep, e); !st)
-    return e.exists(ceg) ? status::ok() : st;
-  xbase::open_options excl;
-  excl.mode = share_mode::exclusive;
-  auto t = xbase::table::open(ceg, excl, {}, e);
-  if (!t) return t.get_status();
-  status st = tag_register(**t);
-  status closed = (*t)->close();
-  return st ? closed : st;
-}
-
-}  // namespace
-
 status createbe(const fs::path& program_folder, xbase::env& e) {
-  xbase::create_options keep;
-  keep.overwrite = false;  // another user's start may have made it a moment ago
-  status reg = create_register(program_folder, e, keep);
+  status reg = store::create_register(program_folder, e);
   status set = store::settings::create(program_folder, g().pcver, e);
   return reg ? set : reg;
 }
@@ -128,23 +70,16 @@ bool beall(xbase::session& s, startup_view& view, ui::messenger& m) {
     m.uzen12("A program állományai nem hozhatók létre!", st.message());
 
   // Read shared: reading the client code needs nobody else to stay out.
-  const fs::path beall_path = in_folder(e, v.pakonyv, beall_file);
-  const bool open = ui::nyithiba([&] { return use_waiting(s, beall_path, share_mode::shared, "beall"); }, m);
-  if (!open) {
+  if (!ui::nyithiba([&] { return store::settings::open(s, v.pakonyv); }, m)) {
     v.pvege = true;
     return true;
   }
-  {
-    xbase::table& b = s.area("beall");
-    (void)b.go_top();
-    v.pvkod = store::settings::client_code(b);
-  }
-  (void)s.close("beall");
+  v.pvkod = store::settings::client_code(s.area(store::settings::alias));
+  (void)store::settings::close(s);
 
-  if (!e.exists(in_folder(e, v.pakonyv, ceg_index_file))) {
-    const fs::path ceg = in_folder(e, v.pakonyv, ceg_file);
-    if (ui::nyithiba([&] { return use_waiting(s, ceg, share_mode::exclusive, "ceg"); }, m)) {
-      status st = tag_register(s.area("ceg"));
+  if (!e.exists(xbase::find_case_insensitive(e, v.pakonyv, store::register_index))) {
+    if (ui::nyithiba([&] { return store::open_register(s, v.pakonyv, share_mode::exclusive, true); }, m)) {
+      status st = store::tag_register(s.area("ceg"));
       (void)s.close("ceg");
       if (!st) m.uzen12("Az ügyfelek indexállománya nem készíthető el!", st.message());
     }
@@ -156,56 +91,26 @@ namespace {
 
 void upgrade_block(xbase::session& s, ui::messenger& m, maintenance::services& services, upgrade_report& r) {
   globals& v = g();
-  xbase::env& e = s.environment();
-  const fs::path beall_path = in_folder(e, v.pakonyv, beall_file);
+  namespace settings = store::settings;
 
-  if (!ui::nyithiba([&] { return use_waiting(s, beall_path, share_mode::shared, "beall"); }, m)) return;
+  if (!ui::nyithiba([&] { return settings::open(s, v.pakonyv); }, m)) return;
   r.ran = true;
 
-  bool modkell = false;
-  {
-    xbase::table& b = s.area("beall");
-    (void)b.go_top();
-    r.previous = b.eof() ? std::string() : b.str("verzio");
-    modkell = !b.eof() && b.logical("modkell");
-    if (!xbase::text_equal(r.previous, v.pcver, true)) {
-      status st = write_locked(b, [&] {
-        status w = b.replace("verzio", std::string_view(v.pcver));
-        if (w) w = b.replace("modkell", true);
-        return w;
-      });
-      r.stamped = st.is_ok();
-      // The change notes belong to the new version even when another user's write held the
-      // record just now; the next start stamps it.
-      modkell = true;
-    }
-  }
+  const settings::version_stamp stamp = settings::stamp_version(s.area(settings::alias), v.pcver);
+  r.previous = stamp.previous;
+  r.stamped = stamp.stamped;
+  const bool modkell = stamp.modkell;
 
   // Columns of later versions. Adding them needs the table for a moment to ourselves.
-  const bool lacks_novel = !s.area("beall").has_field("novel");
-  const bool lacks_figyel = !s.area("beall").has_field("figyel");
-  if (lacks_novel || lacks_figyel) {
-    (void)s.close("beall");
-    if (use_waiting(s, beall_path, share_mode::exclusive, "beall")) {
-      xbase::table& b = s.area("beall");
-      if (lacks_novel) {
-        const xbase::field_def* novel = layout_field(store::beall_layout(), "novel");
-        xbase::field_def def = novel != nullptr ? *novel : xbase::N("novel", 4, 2);
-        if (b.add_field(def)) {
-          r.added_novel = true;
-          for (status st = b.go_top(); st && !b.eof(); st = b.skip()) (void)b.replace("novel", 1);
-        }
-      }
-      if (lacks_figyel) {
-        if (b.add_field(xbase::L("figyel"))) {
-          r.added_figyel = true;
-          for (status st = b.go_top(); st && !b.eof(); st = b.skip()) (void)b.replace("figyel", true);
-        }
-      }
+  if (settings::lacks_later_columns(s.area(settings::alias))) {
+    if (settings::open(s, v.pakonyv, share_mode::exclusive)) {
+      const settings::added_columns added = settings::add_later_columns(s.area(settings::alias));
+      r.added_novel = added.novel;
+      r.added_figyel = added.figyel;
     }
     // The new columns were written in exclusive use: a close that fails has lost them.
-    if (status st = s.close("beall"); !st) m.uzen12(store::write_failed_line, st.message());
-    if (!ui::nyithiba([&] { return use_waiting(s, beall_path, share_mode::shared, "beall"); }, m)) {
+    if (status st = settings::close(s); !st) m.uzen12(store::write_failed_line, st.message());
+    if (!ui::nyithiba([&] { return settings::open(s, v.pakonyv); }, m)) {
       s.close_all().is_ok();  // only the settings were open, and they have been closed above
       return;
     }
@@ -213,35 +118,22 @@ void upgrade_block(xbase::session& s, ui::messenger& m, maintenance::services& s
 
   // Registers of data versions before 213 have narrower town and street columns.
   if (xbase::rtrim(r.previous) < std::string("213")) {
-    const fs::path ceg = in_folder(e, v.pakonyv, ceg_file);
-    status st = s.use(ceg.string(), share_mode::exclusive, "ceg");
+    status st = store::open_register(s, v.pakonyv, share_mode::exclusive);
     if (st) {
-      xbase::table& c = s.area("ceg");
-      for (const char* name : {"varos", "cim"}) {
-        const xbase::field_def* want = layout_field(store::ceg_layout(), name);
-        const int have = c.field_index(name);
-        if (want == nullptr || have < 0) continue;
-        if (c.fields()[static_cast<std::size_t>(have)].width < want->width && st)
-          st = c.alter_field(name, *want);
-      }
+      st = store::widen_register(s.area("ceg"));
       if (status closed = s.close("ceg"); st) st = closed;
       r.widened = st.is_ok();
       if (!st) m.uzen12("Az ügyfelek állományának bővítése nem sikerült!", st.message());
     }
-    if (!st) {
-      // Held by another user (or not widened): try again at the next start.
-      xbase::table& b = s.area("beall");
-      if (write_locked(b, [&] { return b.replace("verzio", std::string_view(r.previous)); }))
-        r.version_put_back = true;
-    }
+    // Held by another user (or not widened): try again at the next start.
+    if (!st && settings::put_back_version(s.area(settings::alias), r.previous)) r.version_put_back = true;
   }
 
-  xbase::table& b = s.area("beall");
-  (void)b.go_top();
-  v.nagyitas = store::settings::zoom(b);
+  xbase::table& b = s.area(settings::alias);
+  v.nagyitas = settings::zoom(b);
   // A column that could not be added yet counts with the value it would have been given.
-  const bool figyel = store::settings::update_check(b).value_or(true);
-  (void)s.close("beall");
+  const bool figyel = settings::update_check(b).value_or(true);
+  (void)settings::close(s);
 
   if (figyel) {
     r.update_check = true;

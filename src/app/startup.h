@@ -70,7 +70,9 @@ struct upgrade_report {
   bool change_notes = false;      // modos ran
 };
 
-// The settings upgrade block, once per start.
+// The settings upgrade block, once per start: the settings' own steps (store/settings.h) and
+// the register's widening (store/register_table.h) in their order, then the update check and
+// the change notes.
 upgrade_report settings_upgrade(xbase::session& s, ui::messenger& m, maintenance::services& services);
 
 enum class startup_result { run, stop };
@@ -79,8 +81,5 @@ enum class startup_result { run, stop };
 // menu and the settings upgrade. `run`: open the entry screen and run the event loop.
 startup_result foprog_start(xbase::session& s, const fs::path& program_folder, startup_view& view,
                             ui::messenger& m, maintenance::services& services);
-
-// Opens a table into the session, waiting out another user's passing hold (store/folders.h).
-using store::use_waiting;
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "chapters/builders.h"
 #include "chapters/rebuild.h"
 #include "report/report.h"
+#include "store/folders.h"
 #include "store/messages.h"
 #include "ui/controls.h"
 #include "ui/place.h"
@@ -49,8 +50,7 @@ xbase::status open_table(xbase::session& s, const std::string& file, xbase::shar
 // `cegnyit` in the form's own set: the register shared, in code order, on the current
 // client found exactly.
 bool cegnyit(xbase::session& s, const chapter_context& ctx) {
-  const std::string file = xbase::find_case_insensitive(s.environment(), ctx.program, "ceg.dbf").string();
-  if (!ui::nyithiba([&] { return open_table(s, file, xbase::share_mode::shared, "ceg", "vkod"); }, ctx.msg()))
+  if (!ui::nyithiba([&] { return store::open_register(s, ctx.program, {.code_order = true}); }, ctx.msg()))
     return false;
   xbase::table& ceg = s.area("ceg");
   if (!seek_exact(ceg, ctx.pvkod)) {
@@ -108,7 +108,7 @@ chapter_form* open_chapter(const chapter_description& desc, const chapter_contex
   };
   auto s = ctx.files != nullptr ? std::make_unique<xbase::session>(ctx.client_year, *ctx.files)
                                 : std::make_unique<xbase::session>(ctx.client_year);
-  s->set_search_path({ctx.program / "reports", ctx.program, ctx.samples});
+  s->set_search_path(store::search_path(*s, ctx.program, ctx.samples));
   ctx.ui_shell.apply(*s);
   // 1. The form's own tables: without any one of them the rebuilds would run on nothing.
   for (const table_use& t : desc.tables) {

@@ -11,6 +11,7 @@
 
 #include "maintenance/data_hold.h"
 #include "store/messages.h"
+#include "store/settings.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -91,16 +92,15 @@ std::tm local_now() {
 
 void store_backup_settings(xbase::session& tables, const std::string& folder_text, int number,
                            const char* meghajt) {
-  xbase::table* beall = tables.find("beall");
+  xbase::table* beall = tables.find(store::settings::alias);
   if (beall == nullptr) return;
   // A lock that cannot be had within the retry time skips the write; the backup goes on.
-  if (!beall->lock_table()) return;
-  if (beall->go_top() && !beall->eof()) {
-    (void)beall->replace("mentm", folder_text);
-    (void)beall->replace("mentpr", number);
-    if (meghajt != nullptr && beall->has_field("meghajt")) (void)beall->replace("meghajt", meghajt);
-  }
-  (void)beall->unlock_all();
+  (void)store::settings::write_locked(*beall, [&] {
+    xbase::status st = beall->replace("mentm", folder_text);
+    if (st) st = beall->replace("mentpr", number);
+    if (st && meghajt != nullptr && beall->has_field("meghajt")) st = beall->replace("meghajt", meghajt);
+    return st;
+  });
 }
 
 fs::path home_folder() {

@@ -86,8 +86,8 @@ backup_result run_backup(xbase::session& tables, const backup_request& r, archiv
 // legacy backup leaves out "*.cdx"), letter case ignored.
 bool is_data_set_file(const std::string& name, bool legacy = false);
 
-// Stores the folder box and the archiver number in the settings open as "beall" in `tables`,
-// under a lock of the whole table (and `meghajt` when given); a lock that cannot be had
+// Stores the folder box and the archiver number in the settings open as "beall" in `tables`
+// (and `meghajt` when given), under the settings' record lock; a lock that cannot be had
 // skips the write.
 void store_backup_settings(xbase::session& tables, const std::string& folder_text, int number,
                            const char* meghajt = nullptr);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include "store/folders.h"
 #include "store_forms/register_forms.h"
 #include "ui/controls.h"
 #include "xbase/session.h"
@@ -126,11 +127,8 @@ ui::messenger& nyito::msg() const { return ctx_.messages != nullptr ? *ctx_.mess
 xbase::table* nyito::ceg() const { return tables_->find("ceg"); }
 
 bool nyito::opening() {
-  const fs::path file = xbase::find_case_insensitive(tables_->environment(), ctx_.program, "ceg.dbf");
-  if (!ui::nyithiba([&] { return tables_->use(file.string(), xbase::share_mode::shared, "ceg"); }, msg()))
-    return false;
+  if (!ui::nyithiba([&] { return store::open_register(*tables_, ctx_.program); }, msg())) return false;
   xbase::table& t = tables_->area("ceg");
-  (void)t.set_order("vkod");
   // Near search: the register stands on the current client or the next one.
   (void)t.seek(xbase::value(ctx_.pvkod));
   return true;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "base/versions.h"
 #include "maintenance/takeover.h"
 #include "ui/forms.h"
 
@@ -41,8 +42,8 @@ struct nyito_context {
   fs::path client_year;            // pkonyv
   std::string pvkod;
   int pev = 0;
-  std::string pcver = "214";
-  std::string pverzio = "2015.05  (2022.05.31)";
+  std::string pcver = base::data_version;
+  std::string pverzio = base::version_text;
   ui::messenger* messages = nullptr;  // the program's dialogs when null
   ui::shell_services ui_shell;        // the program's services to its forms; the defaults alone
   int* billkod = nullptr;             // where the picker's way of closing is kept (13 / 27)

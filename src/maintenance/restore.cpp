@@ -8,9 +8,11 @@
 #include <set>
 #include <system_error>
 
+#include "base/client_year.h"
 #include "maintenance/backup.h"
 #include "maintenance/data_hold.h"
 #include "store/cegadat.h"
+#include "store/folders.h"
 #include "xbase/env.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -59,7 +61,7 @@ std::vector<std::string> parts_of(const std::string& path) {
 
 // A client-year folder name that the scope covers.
 bool folder_fits(const std::string& name, const restore_scope& s) {
-  if (name.size() != 5 || !digits(name)) return false;
+  if (!base::is_client_year_name(name)) return false;
   if (s.code != "***" && name.substr(0, 3) != s.code) return false;
   if (s.yy != "**" && name.substr(3, 2) != s.yy) return false;
   return true;
@@ -297,7 +299,7 @@ void indextor(const fs::path& program) {
     if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) continue;
     // Client-year folders are five digits; "0010A" lies in the range by character order but
     // is no client-year of ours.
-    if (name.size() != 5 || !digits(name) || name < "00100") continue;
+    if (!base::is_client_year_name(name) || name < "00100") continue;
     const fs::path kesz = xbase::find_case_insensitive(xbase::env::posix(), it->path(), "kesz.cdx");
     std::error_code ignore;
     if (fs::is_regular_file(fs::symlink_status(kesz, ignore))) fs::remove(kesz, ignore);
@@ -308,8 +310,7 @@ void copy_header_into_register(const fs::path& program, const fs::path& client_y
                                const std::string& code) {
   xbase::env& e = xbase::env::posix();
   xbase::settings s;
-  auto ceg = xbase::table::open(xbase::find_case_insensitive(e, program, "ceg.dbf"),
-                                {xbase::share_mode::shared}, s, e);
+  auto ceg = xbase::table::open(store::register_path(e, program), {xbase::share_mode::shared}, s, e);
   if (!ceg) return;
   auto header = xbase::table::open(xbase::find_case_insensitive(e, client_year, "cegall.dbf"),
                                    {xbase::share_mode::exclusive}, s, e);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/versions.h"
 #include "ui/messenger.h"
 #include "xbase/session.h"
 #include "xbase/status.h"
@@ -64,8 +65,8 @@ struct takeover_request {
   int current_year = 0;      // pev
   std::string source_code;   // the source client's code, three digits (the register found it)
   std::string source_year;   // the year as typed (vev)
-  std::string pcver = "214";
-  std::string pverzio = "2015.05  (2022.05.31)";
+  std::string pcver = base::data_version;
+  std::string pverzio = base::version_text;
 };
 
 enum class takeover_outcome {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "base/versions.h"
 #include "maintenance/maker_site.h"
 #include "platform/http.h"
 #include "ui/messenger.h"
@@ -66,8 +67,8 @@ class update_view {
 
 struct check_settings {
   fs::path program;  // pakonyv
-  std::string pcver = "214";
-  std::string pverzio = "2015.05  (2022.05.31)";
+  std::string pcver = base::data_version;
+  std::string pverzio = base::version_text;
   maker_site site;
   platform::http::options http;  // the program's: 5 s, 64 KiB
 };

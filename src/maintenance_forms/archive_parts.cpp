@@ -9,7 +9,9 @@
 #include <QRegularExpressionValidator>
 #include <cmath>
 
+#include "base/versions.h"
 #include "maintenance_forms/ment.h"
+#include "store/settings.h"
 #include "ui/controls.h"
 #include "ui/thermometer.h"
 #include "xbase/session.h"
@@ -28,14 +30,12 @@ QString shown_folder(const std::string& stored, const std::filesystem::path& hom
 }
 
 bool open_settings(backup_context& ctx) {
-  if (ctx.tables.used("beall")) return true;
-  const auto file = xbase::find_case_insensitive(ctx.tables.environment(), ctx.program, "beall.dbf");
-  return ui::nyithiba([&] { return ctx.tables.use(file.string(), xbase::share_mode::shared, "beall"); },
-                      ctx.msg());
+  if (ctx.tables.used(store::settings::alias)) return true;
+  return ui::nyithiba([&] { return store::settings::open(ctx.tables, ctx.program); }, ctx.msg());
 }
 
 void close_settings(backup_context& ctx) {
-  if (ctx.tables.used("beall")) (void)ctx.tables.close("beall");
+  if (ctx.tables.used(store::settings::alias)) (void)store::settings::close(ctx.tables);
 }
 
 path_rows make_path_rows(QWidget* form, const QString& path_label, int width) {
@@ -84,7 +84,7 @@ ui::messenger& form_view::messages() { return ctx_.msg(); }
 
 void form_view::archiver_started(const std::string& title) {
   delete bar_;
-  bar_ = new ui::thermometer(QStringLiteral("Dalvesto"), q(title), 0, owner_);
+  bar_ = new ui::thermometer(QString::fromUtf8(base::program_title), q(title), 0, owner_);
   bar_->setWindowModality(Qt::ApplicationModal);
   bar_->lblTask->setText(QStringLiteral("Kis türelmet kérek!"));
   ticks_ = 0;

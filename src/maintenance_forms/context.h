@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "base/versions.h"
 #include "maintenance/maker_site.h"
 #include "maintenance/update_check.h"
 #include "platform/shell.h"
@@ -26,8 +27,8 @@ namespace fs = std::filesystem;
 struct services_context {
   xbase::session* tables = nullptr;  // the caller's set of open tables (the menu's)
   fs::path program;                  // pakonyv: beall.dbf, verzio.dbf
-  std::string pverzio = "2015.05  (2022.05.31)";
-  std::string pcver = "214";
+  std::string pverzio = base::version_text;
+  std::string pcver = base::data_version;
   std::string hasznk, hasznv;  // the owner's name and town
   std::string pvkod;           // offered to the layouts
   int pev = 0;

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "base/versions.h"
+#include "store/settings.h"
 #include "ui/controls.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -31,7 +33,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 ment::ment(backup_context& ctx, char mode, QWidget* parent)
     : ui::sform(parent, nullptr, true, ctx.ui_shell), ctx_(ctx), mode_(mode) {
   setObjectName(QStringLiteral("ment"));
-  setWindowTitle(QStringLiteral("Dalvesto"));
+  setWindowTitle(QString::fromUtf8(base::program_title));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
   set_esc_closes(true);
@@ -102,16 +104,11 @@ ment::ment(backup_context& ctx, char mode, QWidget* parent)
   // Opening: the settings, shared; the folder and the archiver come from them.
   opened_ = parts::open_settings(ctx_);
   if (opened_) {
-    xbase::table& b = ctx_.tables.area("beall");
-    std::string folder = "C:\\MENTPENZ";
-    double number = 1;
-    if (b.go_top() && !b.eof()) {
-      if (b.has_field("mentm")) folder = b.str("mentm");
-      if (b.has_field("mentpr")) number = b.num("mentpr");
-    }
-    Text1->setText(parts::shown_folder(folder, ctx_.home));
+    xbase::table& b = ctx_.tables.area(store::settings::alias);
+    Text1->setText(parts::shown_folder(
+        store::settings::backup_folder(b).value_or(store::settings::default_backup_folder), ctx_.home));
     // A number an older version stored outside 1…3 starts as 7-Zip.
-    set_number(current_archiver_number(number));
+    set_number(current_archiver_number(store::settings::archiver_number(b).value_or(1)));
   } else {
     set_number(1);
   }

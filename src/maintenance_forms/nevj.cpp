@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "base/versions.h"
 #include "maintenance/about.h"
 #include "maintenance_forms/link_label.h"
 #include "ui/controls.h"
@@ -16,7 +17,7 @@ nevj::nevj(const services_context& ctx, QWidget* parent)
   setObjectName(QStringLiteral("nevj"));
   setWindowTitle(QString::fromUtf8(maintenance::about_caption));
 
-  Label1 = new ui::bkoszt::cim(QStringLiteral("Dalvesto"), this);
+  Label1 = new ui::bkoszt::cim(QString::fromUtf8(base::program_title), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setTextFormat(Qt::PlainText);
   Label1->setAlignment(Qt::AlignCenter);

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <cmath>
 
+#include "base/versions.h"
+#include "store/settings.h"
 #include "ui/controls.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -38,7 +40,7 @@ void open_modal(backup_context& ctx, Args... args) {
 archive_form::archive_form(backup_context& ctx, design d, QWidget* parent)
     : ui::sform(parent, nullptr, true, ctx.ui_shell), ctx_(ctx), d_(std::move(d)) {
   setObjectName(QString::fromLatin1(d_.name));
-  setWindowTitle(QStringLiteral("Dalvesto"));
+  setWindowTitle(QString::fromUtf8(base::program_title));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
   set_esc_closes(true);
@@ -103,11 +105,9 @@ archive_form::archive_form(backup_context& ctx, design d, QWidget* parent)
 
   opened_ = parts::open_settings(ctx_);
   if (opened_) {
-    xbase::table& b = ctx_.tables.area("beall");
-    if (b.go_top() && !b.eof()) {
-      if (b.has_field("mentm")) stored_folder_ = b.str("mentm");
-      if (b.has_field("mentpr")) stored_number_ = b.num("mentpr");
-    }
+    xbase::table& b = ctx_.tables.area(store::settings::alias);
+    stored_folder_ = store::settings::backup_folder(b).value_or(stored_folder_);
+    stored_number_ = store::settings::archiver_number(b).value_or(stored_number_);
   }
   set_number(d_.first);
 }
@@ -282,7 +282,8 @@ mentregi::mentregi(backup_context& ctx, char mode, QWidget* parent)
                  true},
           parent),
       mode_(mode) {
-  Text1->setText(shown_folder(stored_folder_.empty() ? "C:\\MENTPENZ" : stored_folder_, ctx_.home));
+  Text1->setText(shown_folder(
+      stored_folder_.empty() ? store::settings::default_backup_folder : stored_folder_, ctx_.home));
   const double r = std::round(stored_number_);
   set_number(r >= 2 && r <= 4 ? int(r) : 2);
   finish_design();

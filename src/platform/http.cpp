@@ -14,6 +14,8 @@
 #include <optional>
 #include <system_error>
 
+#include "base/versions.h"
+
 namespace platform::http {
 
 namespace fs = std::filesystem;
@@ -92,7 +94,7 @@ result download(const QUrl& url, const fs::path& target, const options& o, const
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  request.setRawHeader("User-Agent", "Dalvesto");
+  request.setRawHeader("User-Agent", base::program_title);
   // The body as stored, so that its length can be held against the announced one.
   request.setRawHeader("Accept-Encoding", "identity");
 

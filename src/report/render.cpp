@@ -11,6 +11,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include "base/versions.h"
 #include "report/fonts.h"
 
 namespace report {
@@ -131,7 +132,7 @@ xbase::status write_pdf(const std::vector<const document*>& docs, const QString&
   {
     QPdfWriter writer(&out);
     writer.setResolution(600);
-    writer.setCreator(QStringLiteral("Dalvesto"));
+    writer.setCreator(QString::fromUtf8(base::program_title));
     writer.setTitle(QString::fromStdString(docs.front()->name));
     writer.setPageLayout(page_layout(*docs.front()));
     QPainter painter;

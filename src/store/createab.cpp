@@ -133,6 +133,16 @@ status fill_row(xbase::table& t, const table_layout& layout, const create_contex
   return status::ok();
 }
 
+}  // namespace
+
+status fill_start_row(xbase::table& t, const table_layout& layout, const create_context& c) {
+  sample_source samples(c.samples, c.env ? *c.env : xbase::env::posix());
+  std::vector<std::string> missing;
+  return fill_row(t, layout, c, samples, missing);
+}
+
+namespace {
+
 status build_table(const fs::path& folder, const table_layout& layout, const create_context& c,
                    sample_source& samples, std::vector<std::string>& missing) {
   xbase::env& e = c.env ? *c.env : xbase::env::posix();

@@ -16,6 +16,7 @@
 #include "base/messenger.h"
 #include "base/versions.h"
 #include "store/folders.h"
+#include "store/layouts.h"
 #include "xbase/env.h"
 #include "xbase/status.h"
 #include "xbase/table.h"
@@ -53,6 +54,11 @@ struct create_report : base::outcome {
 // table and the container are closed; the caller opens the database.
 // Refuses, writing nothing, when the folder holds `kerd.dbf` or any other file of a data set.
 create_report createab(const create_context& c);
+
+// Writes the starting values of `layout` into the current row of `t`: every logical false and
+// every number 0, then the layout's own values. For the program folder's tables made outside a
+// data set (the settings); a sample text the layout asks for is read from `c.samples`.
+xbase::status fill_start_row(xbase::table& t, const table_layout& layout, const create_context& c);
 
 // Appends the 57 page-code rows to `kesz`, each with `lkesz` false, in ascending order.
 // REQUIRES: `kesz` open for exclusive use; the caller builds the tag `lap` afterwards.

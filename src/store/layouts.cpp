@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "store/settings.h"
 #include "xbase/codepage.h"
 
 namespace store {
@@ -294,7 +295,7 @@ const table_layout& beall_layout() {
              {{"meghajt", source::constant, xbase::value(std::string("A:")), {}},
               from("verzio", source::data_version),
               on("modkell", true),
-              {"mentm", source::constant, xbase::value(std::string("C:\\MENTPENZ")), {}},
+              {"mentm", source::constant, xbase::value(std::string(settings::default_backup_folder)), {}},
               num("mentpr", 1),
               num("novel", 1)});
   return t;

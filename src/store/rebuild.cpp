@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "store/folders.h"
 #include "store/layouts.h"
 #include "store/table_access.h"
 #include "xbase/database.h"
@@ -211,12 +212,12 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::
     report.passed_over.push_back(name);
     report.passed_over_why.push_back(st);
   };
-  if (status st = test_and_retag(s, detail::table_in(s, f.program, "ceg"), tags_of("ceg")); !st)
+  if (status st = test_and_retag(s, register_path(s.environment(), f.program), tags_of("ceg")); !st)
     pass_over("ceg", st);
-  for (const char* sample : {"p01sz", "p02sz", "p03sz", "p04sz", "p05sz", "p06sz"}) {
+  for (const std::string& sample : sample_table_names()) {
     if (status st = test_and_retag(s, detail::table_in(s, f.samples, sample), tags_of(sample)); !st)
       pass_over(sample, st);
-    if (std::string(sample) == "p03sz" || std::string(sample) == "p06sz") steps.step();
+    if (sample == "p03sz" || sample == "p06sz") steps.step();
   }
 
   // The new container, held exclusively while the members join it, each released just before.

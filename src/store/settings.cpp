@@ -1,5 +1,6 @@
 #include "store/settings.h"
 
+#include "store/createab.h"
 #include "store/folders.h"
 #include "store/layouts.h"
 
@@ -8,34 +9,24 @@ namespace store::settings {
 using xbase::status;
 
 status create(const fs::path& program, const std::string& pcver, xbase::env& e) {
-  const fs::path beall = xbase::find_case_insensitive(e, program, settings_file);
-  if (e.exists(beall)) return status::ok();
-  xbase::create_options keep;
-  keep.overwrite = false;  // another user's start may have made it a moment ago
-  if (status st = xbase::table::create(beall, beall_layout().fields, keep, e); !st)
-    return e.exists(beall) ? status::ok() : st;
-  xbase::open_options excl;
-  excl.mode = xbase::share_mode::exclusive;
-  auto t = xbase::table::open(beall, excl, {}, e);
+  auto t = create_missing(e, program, settings_file, beall_layout().fields);
   if (!t) return t.get_status();
+  if (!*t) return status::ok();
   xbase::table& b = **t;
+  // The one record with the layout's starting values.
+  create_context c;
+  c.pcver = pcver;
+  c.env = &e;
   status st = b.append_blank();
-  if (st) st = b.replace("meghajt", "A:");
-  if (st) st = b.replace("verzio", std::string_view(pcver));
-  if (st) st = b.replace("modkell", true);
-  if (st) st = b.replace("mentm", "C:\\MENTPENZ");
-  if (st) st = b.replace("mentpr", 1);
-  if (st) st = b.replace("cegkod", "");
-  if (st) st = b.replace("szerzod", false);
-  if (st) st = b.replace("novel", 1);
+  if (st) st = fill_start_row(b, beall_layout(), c);
   status closed = b.close();
   return st ? closed : st;
 }
 
-status open(xbase::session& s, const fs::path& program, xbase::share_mode mode) {
+status open(xbase::session& s, const fs::path& program, xbase::share_mode mode, bool read_only) {
   if (s.used(alias))
     if (status st = s.close(alias); !st) return st;
-  return use_waiting(s, file_in(s, program, settings_file), mode, alias);
+  return use_waiting(s, file_in(s, program, settings_file), mode, alias, read_only);
 }
 
 status close(xbase::session& s) { return s.close(alias); }
@@ -65,6 +56,16 @@ std::optional<bool> update_check(xbase::table& beall) {
   }
 }
 
+std::optional<std::string> backup_folder(xbase::table& beall) {
+  if (!beall.go_top() || beall.eof() || !beall.has_field("mentm")) return std::nullopt;
+  return beall.str("mentm");
+}
+
+std::optional<double> archiver_number(xbase::table& beall) {
+  if (!beall.go_top() || beall.eof() || !beall.has_field("mentpr")) return std::nullopt;
+  return beall.num("mentpr");
+}
+
 bool write_locked(xbase::table& beall, const std::function<status()>& write) {
   if (!beall.go_top() || beall.eof()) return false;
   if (!beall.lock_record()) return false;
@@ -88,6 +89,79 @@ std::optional<bool> toggle(xbase::table& beall, const std::string& field) {
     return st;
   });
   return ok ? turned : std::nullopt;
+}
+
+version_stamp stamp_version(xbase::table& beall, const std::string& pcver) {
+  version_stamp v;
+  (void)beall.go_top();
+  v.previous = beall.eof() ? std::string() : beall.str("verzio");
+  v.modkell = !beall.eof() && beall.logical("modkell");
+  if (xbase::text_equal(v.previous, pcver, true)) return v;
+  v.changed = true;
+  v.stamped = write_locked(beall, [&] {
+    status w = beall.replace("verzio", std::string_view(pcver));
+    if (w) w = beall.replace("modkell", true);
+    return w;
+  });
+  // The change notes belong to the new version even when another user's write held the
+  // record just now; the next start stamps it.
+  v.modkell = true;
+  return v;
+}
+
+bool put_back_version(xbase::table& beall, const std::string& previous) {
+  return write_locked(beall, [&] { return beall.replace("verzio", std::string_view(previous)); });
+}
+
+namespace {
+
+// A column as the settings' layout has it.
+const xbase::field_def& layout_field(const std::string& name) {
+  for (const auto& f : beall_layout().fields)
+    if (xbase::upper(f.name) == xbase::upper(name)) return f;
+  throw xbase::error(
+      status::error(xbase::error_kind::invalid, "no field " + name + " in the layout of beall"));
+}
+
+// Adds a column and gives every row `value`; the first failure is the status.
+status add_column(xbase::table& beall, const xbase::field_def& def, const xbase::value& value) {
+  if (status st = beall.add_field(def); !st) return st;
+  for (status st = beall.go_top(); st && !beall.eof(); st = beall.skip())
+    if (status w = beall.replace(def.name, value); !w) return w;
+  return status::ok();
+}
+
+}  // namespace
+
+bool lacks_later_columns(xbase::table& beall) {
+  return !beall.has_field("novel") || !beall.has_field("figyel");
+}
+
+added_columns add_later_columns(xbase::table& beall) {
+  added_columns a;
+  if (!beall.has_field("novel"))
+    a.novel = add_column(beall, layout_field("novel"), xbase::value(1.0)).is_ok();
+  if (!beall.has_field("figyel"))
+    a.figyel = add_column(beall, beall_figyel_field(), xbase::value(true)).is_ok();
+  return a;
+}
+
+std::vector<failure> upgrade_below_210(xbase::table& beall) {
+  std::vector<failure> failed;
+  auto check = [&](const char* field, const status& st) {
+    if (!st) failed.emplace_back(std::string("beall.") + field, st);
+  };
+  if (!beall.has_field("novel")) check("novel", add_column(beall, layout_field("novel"), xbase::value(1.0)));
+  // The backup folder's column as wide as the layout's (150 characters).
+  const int mentm = beall.field_index("mentm");
+  const int wide = layout_field("mentm").width;
+  if (mentm >= 0 && beall.fields()[static_cast<std::size_t>(mentm)].width < wide) {
+    xbase::field_def def = beall.fields()[static_cast<std::size_t>(mentm)];
+    def.width = wide;
+    check("mentm", beall.alter_field("mentm", def));
+  }
+  if (beall.go_top() && !beall.eof() && beall.num("mentpr") == 4) check("mentpr", beall.replace("mentpr", 1));
+  return failed;
 }
 
 }  // namespace store::settings

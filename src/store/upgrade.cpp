@@ -10,6 +10,8 @@
 #include "store/createab.h"
 #include "store/layouts.h"
 #include "store/messages.h"
+#include "store/register_table.h"
+#include "store/settings.h"
 #include "store/table_access.h"
 #include "xbase/table.h"
 
@@ -55,7 +57,10 @@ class upgrader {
   // Tables outside the data set are opened under the open-error pattern: a failure shows the
   // open-error message and skips what depends on them.
   table_ptr guarded(const fs::path& folder, const std::string& name, xbase::share_mode mode) {
-    auto t = open(file_in(folder, name), mode);
+    return guarded_file(file_in(folder, name), name, mode);
+  }
+  table_ptr guarded_file(const fs::path& file, const std::string& name, xbase::share_mode mode) {
+    auto t = open(file, mode);
     if (!t) {
       r_.passed_over.push_back(name + ": " + failure_reason(t.get_status()) + " (" +
                                t.get_status().message() + ")");
@@ -63,6 +68,10 @@ class upgrader {
       return nullptr;
     }
     return std::move(t).value();
+  }
+  // The client register as a table of its own, beside the data set's.
+  table_ptr ceg_table(xbase::share_mode mode) {
+    return guarded_file(register_path(s_.environment(), c_.folders.program), "ceg", mode);
   }
   table_ptr sample(const std::string& name, bool by_tag = true) {
     table_ptr t =
@@ -124,13 +133,6 @@ class upgrader {
     if (st && t.eof()) return;  // a one-row table without its row: nothing to set
     if (st) st = t.replace(field, v);
     check(t.name() + "." + field, st);
-  }
-  void widen(xbase::table& t, const std::string& field, int width) {
-    int i = t.field_index(field);
-    if (i < 0 || t.fields()[static_cast<std::size_t>(i)].width >= width) return;
-    xbase::field_def def = t.fields()[static_cast<std::size_t>(i)];
-    def.width = width;
-    check(t.name() + "." + field, t.alter_field(field, def));
   }
   void close(table_ptr& t) {
     if (t) check(t->name(), t->close());
@@ -256,7 +258,7 @@ class upgrader {
   void below_210(xbase::table& cegall) {
     if (add_group(cegall, "cegall", "cev", {"cev", "rverzio"})) set(cegall, "rverzio", r_.from_version);
     if (add_group(cegall, "cegall", "atkod", client_fields())) {
-      if (auto ceg = guarded(c_.folders.program, "ceg", xbase::share_mode::shared)) {
+      if (auto ceg = ceg_table(xbase::share_mode::shared)) {
         for (status st = ceg->go_top(); st && !ceg->eof(); st = ceg->skip()) {
           if (xbase::rtrim(ceg->str("vkod")) == c_.pvkod) {
             cegall.go_top().is_ok();
@@ -267,13 +269,9 @@ class upgrader {
         close(ceg);
       }
     }
-    if (auto beall = guarded(c_.folders.program, "beall", xbase::share_mode::exclusive)) {
-      if (!beall->has_field("novel")) {
-        check("beall.novel", beall->add_field(catalogue_field("beall", "novel")));
-        set(*beall, "novel", 1.0);
-      }
-      widen(*beall, "mentm", 150);
-      if (beall->go_top() && !beall->eof() && beall->num("mentpr") == 4) set(*beall, "mentpr", 1.0);
+    if (auto beall = guarded_file(store::file_in(s_, c_.folders.program, settings_file), "beall",
+                                  xbase::share_mode::exclusive)) {
+      for (const auto& [what, st] : settings::upgrade_below_210(*beall)) fail(what, st);
       close(beall);
     }
     create_missing("bankkulf");
@@ -304,9 +302,8 @@ class upgrader {
   }
 
   void below_213() {
-    if (auto ceg = guarded(c_.folders.program, "ceg", xbase::share_mode::exclusive)) {
-      widen(*ceg, "varos", 40);
-      widen(*ceg, "cim", 50);
+    if (auto ceg = ceg_table(xbase::share_mode::exclusive)) {
+      check("ceg", widen_register(*ceg));
       close(ceg);
     }
   }

@@ -12,9 +12,9 @@
 #include "forms_program.h"
 #include "output/layouts/forms.h"
 #include "platform/templates/source.h"
-#include "report/client_year.h"
 #include "report/fonts.h"
 #include "report/report.h"
+#include "report_tables/client_year.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -66,8 +66,8 @@ class AnnexLayoutsTest : public QObject {
 
   xbase::result<report::document> run(const std::string& layout) {
     xbase::session s;
-    report::client_year cy{program_, "001", 2015};
-    auto r = report::prepare(s, cy, layout);
+    report_tables::client_year cy{program_, "001", 2015};
+    auto r = report_tables::prepare(s, cy, layout);
     if (!r) return r.get_status();
     return report::run(s, *r);
   }

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "fixture.h"
-#include "report/client_year.h"
 #include "report/report.h"
+#include "report_tables/client_year.h"
 #include "support.h"
 
 namespace {
@@ -29,7 +29,7 @@ class ReportShippedLayouts : public ::testing::Test {
   }
 
   report::document run(xbase::session& s, const std::string& layout, const std::string& prefix = {}) {
-    auto req = report::prepare(s, cy, layout, prefix);
+    auto req = report_tables::prepare(s, cy, layout, prefix);
     EXPECT_TRUE(req) << req.get_status().message();
     if (!req) return {};
     auto doc = report::run(s, *req);
@@ -54,7 +54,7 @@ class ReportShippedLayouts : public ::testing::Test {
   QTemporaryDir dir;
   std::filesystem::path root;
   std::vector<report_test::print_line> lines;
-  report::client_year cy;
+  report_tables::client_year cy;
 };
 
 QStringList split_lines(const QStringList& pages) {
@@ -117,7 +117,7 @@ TEST_F(ReportShippedLayouts, CoverAndBodyOfTheWholePolicy) {
 
 TEST_F(ReportShippedLayouts, ARunFromTheCurrentRow) {
   xbase::session s;
-  auto req = report::prepare(s, cy, "nyom1");
+  auto req = report_tables::prepare(s, cy, "nyom1");
   ASSERT_TRUE(req);
   // Stand on the first line of chapter 31; the run takes that row and the ones after it.
   auto found = s.selected()->seek(xbase::value(std::string("3101")));
@@ -141,10 +141,10 @@ TEST(ReportShippedLayoutsEmpty, ANewDataSetPrintsACoverAndAnEmptyBody) {
   o.with_lines = false;
   auto built = report_test::build_program_folder(root, o);
   ASSERT_TRUE(built) << built.get_status().message();
-  const report::client_year cy{root, "001", 2015};
+  const report_tables::client_year cy{root, "001", 2015};
   for (const char* layout : {"nyom1", "fedolap", "nyom2"}) {
     xbase::session s;
-    auto req = report::prepare(s, cy, layout);
+    auto req = report_tables::prepare(s, cy, layout);
     ASSERT_TRUE(req) << req.get_status().message();
     auto doc = report::run(s, *req);
     ASSERT_TRUE(doc) << layout << ": " << doc.get_status().message();
@@ -161,7 +161,7 @@ TEST(ReportClientYear, BadArgumentsAreRefused) {
   auto built = report_test::build_program_folder(root);
   ASSERT_TRUE(built);
   struct c {
-    report::client_year cy;
+    report_tables::client_year cy;
     std::string layout, prefix;
     xbase::error_kind kind;
   };
@@ -175,7 +175,7 @@ TEST(ReportClientYear, BadArgumentsAreRefused) {
                      c{{root, "001", 2015}, "../../etc/x", "", xbase::error_kind::invalid},
                      c{{root, "001", 2015}, "mell1", "", xbase::error_kind::none}}) {
     xbase::session s;
-    auto req = report::prepare(s, x.cy, x.layout, x.prefix);
+    auto req = report_tables::prepare(s, x.cy, x.layout, x.prefix);
     EXPECT_EQ(req ? xbase::error_kind::none : req.get_status().kind(), x.kind)
         << x.cy.code << " " << x.layout;
   }
@@ -293,9 +293,9 @@ TEST(ReportClientYear, DamagedPrintTablesAreReported) {
       f.seek(8);
       f.write(QByteArray(40, '\xff'));  // header fields and the first descriptor bytes
     }
-    const report::client_year cy{root, "001", 2015};
+    const report_tables::client_year cy{root, "001", 2015};
     xbase::session s;
-    auto req = report::prepare(s, cy, "nyom2");
+    auto req = report_tables::prepare(s, cy, "nyom2");
     xbase::status st = req ? xbase::status::ok() : req.get_status();
     if (req) {
       auto doc = report::run(s, *req);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "store/createab.h"
+#include "store/folders.h"
 
 namespace tool {
 
@@ -23,7 +24,7 @@ inline std::optional<client_year_arg> client_year_argument(const std::filesystem
                                                            const std::string& year_text, std::ostream& err,
                                                            int& exit_code) {
   exit_code = 2;
-  if (code.size() != 3 || code.find_first_not_of("0123456789") != std::string::npos) {
+  if (!store::valid_client_code(code)) {
     err << "Hibás ügyfélkód: " << code << " (pontosan három számjegy kell)\n";
     return std::nullopt;
   }

@@ -6,6 +6,7 @@
 
 #include "command.h"
 #include "store/createab.h"
+#include "store/folders.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   store::create_context c;
   c.client_year = folder.value();
-  c.samples = program / "MINTA15";
+  c.samples = program / store::samples_folder_name;
   const store::create_report r = store::createab(c);
   if (!r.ok) {
     err << r.line1 << "\n";

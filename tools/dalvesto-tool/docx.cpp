@@ -30,7 +30,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   r.program = program;
   r.client_year = cy->folder;
   r.code = args[1];
-  r.word_template = program / "MINTA15" / "pszab.dotx";
+  r.word_template = program / store::samples_folder_name / "pszab.dotx";
   r.target = fs::absolute(args[3]);
   r.year = cy->year;
   output::word::outcome o = output::word::write_policy(r);

@@ -6,6 +6,7 @@
 #include "base/messenger.h"
 #include "command.h"
 #include "store/createab.h"
+#include "store/folders.h"
 #include "store/messages.h"
 #include "store/rebuild.h"
 #include "store/upgrade.h"
@@ -34,7 +35,7 @@ bool parse_target(const std::vector<std::string>& args, target& t, std::ostream&
         << " évben: " << folder->string() << "\n";
     return false;
   }
-  t.folders = {program, program / "MINTA15", *folder};
+  t.folders = {program, program / store::samples_folder_name, *folder};
   t.code = args[1];
   return true;
 }

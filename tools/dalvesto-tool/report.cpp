@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "command.h"
-#include "report/client_year.h"
 #include "report/report.h"
+#include "report_tables/client_year.h"
 #include "store/createab.h"
 
 namespace {
@@ -32,7 +32,7 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "Használat: dalvesto-tool report PROGRAMMAPPA KÓD ÉV NYOMTATVÁNY --pdf FÁJL [--prefix CC]\n";
     return 2;
   }
-  report::client_year cy;
+  report_tables::client_year cy;
   cy.program_folder = tool::program_folder_argument(positional[0]);
   cy.code = positional[1];
   const std::string& year = positional[2];
@@ -63,7 +63,7 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
     const std::string layout = layouts.substr(start, comma - start);
     start = comma + 1;
     xbase::session s;
-    auto req = report::prepare(s, cy, layout, prefix);
+    auto req = report_tables::prepare(s, cy, layout, prefix);
     if (!req) {
       err << layout << ": " << req.get_status().message() << "\n";
       return req.get_status().kind() == xbase::error_kind::invalid ? 2 : 1;

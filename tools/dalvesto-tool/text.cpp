@@ -19,7 +19,9 @@
 #include "client_year_args.h"
 #include "command.h"
 #include "store/createab.h"
+#include "store/folders.h"
 #include "store/layouts.h"
+#include "store/register_table.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -75,32 +77,20 @@ bool copy_data_files(const fs::path& from, const fs::path& to, std::ostream& err
 // way when it could be opened, standing past its last row for a missing client.
 bool position_register(xbase::session& s, const fs::path& program, const std::string& code,
                        std::ostream& err) {
-  fs::path file = xbase::find_case_insensitive(s.environment(), program, "ceg.dbf");
+  const fs::path file = store::register_path(s.environment(), program);
   if (!fs::exists(file)) {
     err << "Figyelem: nincs ügyfélnyilvántartás (" << file.string() << "); a cég adatai üresen maradnak.\n";
     return false;
   }
-  if (auto st = s.use(file.string(), xbase::share_mode::shared, "ceg", true); !st) {
+  if (auto st =
+          store::open_register(s, program, store::register_open{xbase::share_mode::shared, false, true});
+      !st) {
     err << "Figyelem: az ügyfélnyilvántartás nem nyitható meg (" << st.to_string()
         << "); a cég adatai üresen maradnak.\n";
     return false;
   }
   xbase::table& ceg = s.area("ceg");
-  bool found = false;
-  if (ceg.set_order("vkod")) {
-    auto hit = ceg.seek(xbase::value(code));
-    found = hit.is_ok() && hit.value();
-  }
-  if (!found) {
-    // Without a usable tag, a walk in record order finds the client just as well.
-    (void)ceg.set_order("");
-    for (auto st = ceg.go_top(); st && !ceg.eof(); st = ceg.skip(1)) {
-      if (xbase::rtrim(ceg.str("vkod")) == code) {
-        found = true;
-        break;
-      }
-    }
-  }
+  const bool found = store::seek_client(ceg, code);
   if (!found) {
     (void)ceg.go_bottom();
     if (!ceg.eof()) (void)ceg.skip(1);

@@ -1,6 +1,7 @@
 #include "output/forms/printing.h"
 
 #include "platform/shell.h"
+#include "store/folders.h"
 #include "ui/shell.h"
 #include "xbase/env.h"
 #include "xbase/table.h"
@@ -32,7 +33,7 @@ const std::array<const char*, 18> annex_run = {"mell1",   "mell2",  "mell3",   "
 
 std::unique_ptr<xbase::session> own_tables(const output_context& ctx) {
   auto s = std::make_unique<xbase::session>(ctx.client_year);
-  s->set_search_path({ctx.program / "reports", ctx.program, ctx.samples});
+  s->set_search_path(store::search_path(*s, ctx.program, ctx.samples));
   ctx.ui_shell.apply(*s);
   return s;
 }
@@ -52,8 +53,8 @@ bool open_guarded(xbase::session& s, const output_context& ctx, const std::strin
 }
 
 bool cegnyit(xbase::session& s, const output_context& ctx) {
-  const std::string file = xbase::find_case_insensitive(s.environment(), ctx.program, "ceg.dbf").string();
-  if (!open_guarded(s, ctx, file, xbase::share_mode::shared, "ceg", "vkod")) return false;
+  if (!ui::nyithiba([&] { return store::open_register(s, ctx.program, {.code_order = true}); }, ctx.msg()))
+    return false;
   xbase::table& ceg = s.area("ceg");
   auto found = ceg.seek(xbase::value(ctx.pvkod));
   if (!found.is_ok() || !*found || ceg.eof()) {

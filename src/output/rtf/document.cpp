@@ -13,7 +13,9 @@
 #include "chapters/texts/texts.h"
 #include "output/rtf/content.h"
 #include "output/rtf/rtf.h"
+#include "store/folders.h"
 #include "store/messages.h"
+#include "store/register_table.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -28,18 +30,8 @@ xbase::status error(xbase::error_kind kind, std::string message) {
   return xbase::status::error(kind, std::move(message));
 }
 
-// Positions the register on the client: by its tag, or in record order without one.
-bool position_on_client(xbase::table& ceg, std::string_view code) {
-  if (ceg.set_order("vkod")) {
-    auto hit = ceg.seek(xbase::value(std::string(code)));
-    if (hit.is_ok() && hit.value()) return true;
-  }
-  (void)ceg.set_order("");
-  for (auto st = ceg.go_top(); st && !ceg.eof(); st = ceg.skip(1)) {
-    if (xbase::rtrim(ceg.str("vkod")) == code) return true;
-  }
-  return false;
-}
+// The writers only read the register.
+const store::register_open read_only_register{xbase::share_mode::shared, false, true};
 
 }  // namespace
 
@@ -89,11 +81,9 @@ xbase::result<std::string> document_bytes(xbase::session& s, const document_opti
 }
 
 xbase::status open_document_tables(xbase::session& s, const fs::path& program, std::string_view code) {
-  fs::path register_file = xbase::find_case_insensitive(s.environment(), program, "ceg.dbf");
-  if (xbase::status st = s.use(register_file.string(), xbase::share_mode::shared, "ceg", true); !st)
-    return st;
+  if (xbase::status st = store::open_register(s, program, read_only_register); !st) return st;
   xbase::table& ceg = s.area("ceg");
-  bool found = position_on_client(ceg, code);
+  bool found = store::seek_client(ceg, code);
   if (!found) return error(xbase::error_kind::missing, "ceg: no client " + std::string(code));
   if (xbase::status st = s.use("kerd", xbase::share_mode::shared, "kerd", true); !st) return st;
   for (const char* name : doc::chapter_tables()) {
@@ -104,11 +94,9 @@ xbase::status open_document_tables(xbase::session& s, const fs::path& program, s
 
 xbase::result<std::string> client_name(const fs::path& program, std::string_view code) {
   xbase::session s(program);
-  fs::path register_file = xbase::find_case_insensitive(s.environment(), program, "ceg.dbf");
-  if (xbase::status st = s.use(register_file.string(), xbase::share_mode::shared, "ceg", true); !st)
-    return st;
+  if (xbase::status st = store::open_register(s, program, read_only_register); !st) return st;
   xbase::table& ceg = s.area("ceg");
-  if (position_on_client(ceg, code)) return text::trim(ceg.str("vnev"));
+  if (store::seek_client(ceg, code)) return text::trim(ceg.str("vnev"));
   return error(xbase::error_kind::missing, "ceg: no client " + std::string(code));
 }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
+#include "base/versions.h"
 #include "platform/package.h"
 
 namespace platform::word {
@@ -416,7 +417,7 @@ QByteArray app_xml() {
   x.writeStartDocument(QStringLiteral("1.0"), true);
   x.writeDefaultNamespace(ns);
   x.writeStartElement(ns, QStringLiteral("Properties"));
-  x.writeTextElement(ns, QStringLiteral("Application"), QStringLiteral("Dalvesto"));
+  x.writeTextElement(ns, QStringLiteral("Application"), QString::fromUtf8(base::program_title));
   x.writeEndElement();
   x.writeEndDocument();
   return out;

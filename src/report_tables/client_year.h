@@ -10,14 +10,16 @@
 #include "report/report.h"
 #include "xbase/session.h"
 
-namespace report {
+namespace report_tables {
 
 struct client_year {
   std::filesystem::path program_folder;  // holds ceg, reports, MINTA15 and the client-year folders
   std::string code;                      // "001"
   int year = 0;                          // 2015
 
-  std::filesystem::path folder() const;  // program folder + code + the year's last two digits
+  // The program folder and the client-year folder's name (base/client_year.h); empty when the
+  // code or the year names no folder.
+  std::filesystem::path folder() const;
   // Checks the code (three digits), the year (1990-2099) and that the folder holds data.
   xbase::status validate() const;
 };
@@ -27,7 +29,7 @@ struct client_year {
 // the selected table and the relation; returns the request to pass to report::run with the
 // offered values filled in. `prefix` (nyom1: the chapter prefix, two digits) filters the
 // print lines on their chapter code.
-xbase::result<request> prepare(xbase::session& s, const client_year& cy, const std::string& name,
-                               const std::string& prefix = {});
+xbase::result<report::request> prepare(xbase::session& s, const client_year& cy, const std::string& name,
+                                       const std::string& prefix = {});
 
-}  // namespace report
+}  // namespace report_tables

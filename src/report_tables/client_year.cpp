@@ -1,9 +1,18 @@
-#include "report/client_year.h"
+#include "report_tables/client_year.h"
 
+#include "base/client_year.h"
 #include "report/format.h"
 #include "report/text_util.h"
+#include "store/folders.h"
+#include "store/register_table.h"
+#include "store/settings.h"
 
-namespace report {
+namespace report_tables {
+
+using report::data_source;
+using report::lower;
+using report::request;
+using report::to_text;
 
 namespace fs = std::filesystem;
 
@@ -24,21 +33,11 @@ xbase::status use(xbase::session& s, const std::string& name, const std::string&
   return xbase::status::ok();
 }
 
-// The register row of the client: a seek on tag vkod where the tag is usable, else a scan.
-xbase::status position_client(xbase::session& s, const std::string& code) {
-  xbase::table& ceg = s.area("ceg");
-  if (ceg.set_order("vkod")) {
-    auto found = ceg.seek(xbase::value(code));
-    if (!found) return found.get_status();
-    if (*found) return xbase::status::ok();
-  } else {
-    if (xbase::status st = ceg.set_order({}); !st) return st;
-    for (xbase::status st = ceg.go_top(); !ceg.eof(); st = ceg.skip(1)) {
-      if (!st) return st;
-      if (xbase::rtrim(ceg.str("vkod")) == code) return xbase::status::ok();
-    }
-  }
-  return xbase::status::error(xbase::error_kind::missing, "ceg: nincs " + code + " kódú ügyfél");
+// The register, read-only, on the row of the client.
+xbase::status open_client(xbase::session& s, const client_year& cy) {
+  if (xbase::status st = store::open_register(s, cy.program_folder, {.read_only = true}); !st) return st;
+  if (store::seek_client(s.area("ceg"), cy.code)) return xbase::status::ok();
+  return xbase::status::error(xbase::error_kind::missing, "ceg: nincs " + cy.code + " kódú ügyfél");
 }
 
 bool is_annex(const std::string& n) {
@@ -53,12 +52,13 @@ bool is_annex(const std::string& n) {
 }  // namespace
 
 fs::path client_year::folder() const {
-  const int yy = ((year % 100) + 100) % 100;
-  return program_folder / (code + (yy < 10 ? "0" : "") + std::to_string(yy));
+  // A code or a year that names no client-year folder names no path either.
+  const std::optional<std::string> name = base::client_year_name(code, year);
+  return name ? program_folder / *name : fs::path();
 }
 
 xbase::status client_year::validate() const {
-  if (!digits(code, 3))
+  if (!base::valid_client_code(code))
     return xbase::status::error(xbase::error_kind::invalid, "az ügyfélkód három számjegy legyen: " + code);
   if (year < 1990 || year > 2099)
     return xbase::status::error(xbase::error_kind::invalid, "érvénytelen év: " + std::to_string(year));
@@ -82,34 +82,32 @@ xbase::result<request> prepare(xbase::session& s, const client_year& cy, const s
   if (xbase::status st = s.close_all(false); !st) return st;
   s.settings().exclusive = false;
   s.set_current_folder(cy.folder());
-  s.set_search_path({cy.program_folder / "reports", cy.program_folder, cy.program_folder / "MINTA15"});
+  const fs::path samples = store::file_in(s, cy.program_folder, store::samples_folder_name);
+  s.set_search_path(store::search_path(s, cy.program_folder, samples));
 
   request r;
   r.layout = n;
-  r.vars = default_globals(cy.code, cy.year);
-  const std::string ceg = (cy.program_folder / "ceg").string();
+  r.vars = report::default_globals(cy.code, cy.year);
   auto fail = [](const xbase::status& st) { return xbase::result<request>(st); };
 
   if (n == "nyom1") {
     if (auto st = use(s, "nyom", "cskod"); !st) return fail(st);
-    if (!prefix.empty()) r.filter = prefix_filter("cskod", prefix);
+    if (!prefix.empty()) r.filter = report::prefix_filter("cskod", prefix);
   } else if (n == "fedolap" || n == "nyom2") {
     // As the print dialog leaves them: oldal 1, nyom related to csopfej on cskod.
     r.vars["oldal"] = 1.0;
     if (auto st = use(s, "csopfej", "cskod"); !st) return fail(st);
     if (auto st = use(s, "bevezet"); !st) return fail(st);
-    if (auto st = use(s, ceg); !st) return fail(st);
-    if (auto st = position_client(s, cy.code); !st) return fail(st);
+    if (auto st = open_client(s, cy); !st) return fail(st);
     if (auto st = use(s, "nyom", "cskod"); !st) return fail(st);
     r.relations.push_back({"cskod", "csopfej", "cskod"});
-    if (!prefix.empty()) r.filter = prefix_filter("cskod", prefix);
+    if (!prefix.empty()) r.filter = report::prefix_filter("cskod", prefix);
   } else if (is_annex(n) || n == "kerdes") {
     r.vars["oldal"] = 1.0;
     if (auto st = use(s, "bevezet"); !st) return fail(st);
-    if (auto st = use(s, ceg); !st) return fail(st);
-    if (auto st = position_client(s, cy.code); !st) return fail(st);
+    if (auto st = open_client(s, cy); !st) return fail(st);
     if (n == "mell5") {
-      if (auto st = use(s, (cy.program_folder / "MINTA15" / "mellekl").string()); !st) return fail(st);
+      if (auto st = use(s, (samples / "mellekl").string()); !st) return fail(st);
     } else if (n == "kerdes") {
       if (auto st = s.select("ceg"); !st) return fail(st);
       // The current client only: a run from its row to the end of the register would print
@@ -123,11 +121,13 @@ xbase::result<request> prepare(xbase::session& s, const client_year& cy, const s
       return fail(st);
     }
   } else if (n == "bevezet") {
-    if (auto st = use(s, (cy.program_folder / "beall").string()); !st) return fail(st);
+    if (auto st = store::settings::open(s, cy.program_folder, xbase::share_mode::shared, true); !st)
+      return fail(st);
+    if (auto st = s.select(store::settings::alias); !st) return fail(st);
   } else {
     return xbase::status::error(xbase::error_kind::invalid, "ismeretlen nyomtatvány: " + name);
   }
   return r;
 }
 
-}  // namespace report
+}  // namespace report_tables

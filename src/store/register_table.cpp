@@ -1,0 +1,49 @@
+#include "store/register_table.h"
+
+#include "store/folders.h"
+#include "store/layouts.h"
+
+namespace store {
+
+using xbase::status;
+
+status create_register(const std::filesystem::path& program, xbase::env& e) {
+  auto t = create_missing(e, program, register_file, ceg_layout().fields);
+  if (!t) return t.get_status();
+  if (!*t) return status::ok();
+  status st = tag_register(**t);
+  status closed = (*t)->close();
+  return st ? closed : st;
+}
+
+status tag_register(xbase::table& ceg) {
+  for (const index_tag& tag : ceg_layout().tags)
+    if (status st = ceg.create_tag(tag.name, tag.key); !st) return st;
+  return status::ok();
+}
+
+status widen_register(xbase::table& ceg) {
+  for (const char* name : {"varos", "cim"}) {
+    const int have = ceg.field_index(name);
+    if (have < 0) continue;
+    for (const xbase::field_def& want : ceg_layout().fields) {
+      if (xbase::upper(want.name) != xbase::upper(name)) continue;
+      if (ceg.fields()[static_cast<std::size_t>(have)].width < want.width)
+        if (status st = ceg.alter_field(name, want); !st) return st;
+    }
+  }
+  return status::ok();
+}
+
+bool seek_client(xbase::table& ceg, std::string_view code) {
+  if (ceg.set_order("vkod")) {
+    auto hit = ceg.seek(xbase::value(std::string(code)));
+    if (hit.is_ok() && hit.value()) return true;
+  }
+  (void)ceg.set_order("");
+  for (auto st = ceg.go_top(); st && !ceg.eof(); st = ceg.skip(1))
+    if (xbase::rtrim(ceg.str("vkod")) == code) return true;
+  return false;
+}
+
+}  // namespace store

@@ -8,6 +8,22 @@ namespace xbase::detail {
 
 namespace {
 
+// Key bytes in unsigned byte order, as memcmp orders them; eight at a time while they are
+// equal (a search compares a short key at every step of every level).
+int compare_key_bytes(const char* a, const char* b, std::size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) {
+      x = __builtin_bswap64(x);
+      y = __builtin_bswap64(y);
+      return x < y ? -1 : 1;
+    }
+  }
+  return n ? std::memcmp(a, b, n) : 0;
+}
+
 std::uint16_t le16(const char* p) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
                                     (static_cast<unsigned char>(p[1]) << 8));
@@ -702,7 +718,7 @@ status cdx_tree::step(cdx_cursor& c, int dir) {
 result<cdx_cursor> cdx_tree::bound(std::string_view key, std::uint32_t recno, bool use_recno, bool strict) {
   const std::size_t len = std::min(key.size(), static_cast<std::size_t>(key_length()));
   auto satisfied = [&](const cdx_node& n, std::size_t i) {
-    int c = std::memcmp(n.key(i).data(), key.data(), len);
+    int c = compare_key_bytes(n.key(i).data(), key.data(), len);
     if (c == 0 && use_recno) c = n.recnos[i] < recno ? -1 : n.recnos[i] > recno ? 1 : 0;
     return strict ? c > 0 : c >= 0;
   };

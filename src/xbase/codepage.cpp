@@ -150,20 +150,103 @@ const char* code_page_name(code_page cp) {
   return "?";
 }
 
-std::string to_utf8(code_page cp, std::string_view bytes) {
+namespace {
+
+// The UTF-8 form of each upper-half byte of a code page, built once per code page.
+struct utf8_of_high {
+  struct seq {
+    char b[4];
+    std::uint8_t n;
+  };
+  std::array<seq, 128> s;
+};
+
+utf8_of_high make_utf8_of_high(code_page cp) {
   const auto& high = *page_of(cp).high;
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 4);
-  // Runs of ASCII, the most of any text here, are copied whole.
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) continue;
-    out.append(bytes.data() + plain, i - plain);
-    put_utf8(out, high[b - 0x80u]);
-    plain = i + 1;
+  utf8_of_high t{};
+  for (std::size_t i = 0; i < 128; ++i) {
+    std::string u;
+    put_utf8(u, high[i]);
+    std::memcpy(t.s[i].b, u.data(), u.size());
+    t.s[i].n = static_cast<std::uint8_t>(u.size());
   }
-  out.append(bytes.data() + plain, bytes.size() - plain);
+  return t;
+}
+
+const utf8_of_high& utf8_table(code_page cp) {
+  static const utf8_of_high t1250 = make_utf8_of_high(code_page::cp1250);
+  static const utf8_of_high t852 = make_utf8_of_high(code_page::cp852);
+  static const utf8_of_high t1252 = make_utf8_of_high(code_page::cp1252);
+  static const utf8_of_high t437 = make_utf8_of_high(code_page::cp437);
+  static const utf8_of_high t850 = make_utf8_of_high(code_page::cp850);
+  switch (cp) {
+    case code_page::cp852:
+      return t852;
+    case code_page::cp1252:
+      return t1252;
+    case code_page::cp437:
+      return t437;
+    case code_page::cp850:
+      return t850;
+    default:
+      return t1250;
+  }
+}
+
+}  // namespace
+
+// Whether any of eight bytes has its high bit set.
+bool any_high(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return (w & 0x8080808080808080ull) != 0;
+}
+
+void append_utf8(code_page cp, std::string_view bytes, std::string& out) {
+  // Most text here is ASCII (blanks padding the fields above all): looked at eight bytes at a
+  // time and copied whole.
+  const char* const data = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t first = 0;  // the first byte of the upper half
+  while (first + 8 <= n && !any_high(data + first)) first += 8;
+  while (first < n && static_cast<unsigned char>(data[first]) < 0x80) ++first;
+  if (first == n) {
+    out.append(bytes);
+    return;
+  }
+  const auto& table = utf8_table(cp).s;
+  std::size_t len = n;
+  for (std::size_t i = first; i < n; ++i)
+    if (static_cast<unsigned char>(data[i]) >= 0x80)
+      len += table[static_cast<unsigned char>(data[i]) - 0x80u].n - 1u;
+  const std::size_t start = out.size();
+  // Each character's bytes are copied four at a time; the three spare bytes are cut after.
+  out.resize(start + len + 3);
+  char* o = out.data() + start;
+  std::memcpy(o, data, first);
+  o += first;
+  for (std::size_t i = first; i < n;) {
+    if (i + 8 <= n && !any_high(data + i)) {
+      std::memcpy(o, data + i, 8);
+      o += 8;
+      i += 8;
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(data[i++]);
+    if (b < 0x80) {
+      *o++ = static_cast<char>(b);
+      continue;
+    }
+    const auto& q = table[b - 0x80u];
+    std::memcpy(o, q.b, 4);
+    o += q.n;
+  }
+  out.resize(start + len);
+}
+
+std::string to_utf8(code_page cp, std::string_view bytes) {
+  std::string out;
+  append_utf8(cp, bytes, out);
   return out;
 }
 

@@ -23,6 +23,8 @@ const char* code_page_name(code_page cp);
 
 // Bytes of the code page to UTF-8. Every byte maps to some character.
 std::string to_utf8(code_page cp, std::string_view bytes);
+// The same appended to `out`.
+void append_utf8(code_page cp, std::string_view bytes, std::string& out);
 // UTF-8 to bytes of the code page; a character the code page lacks becomes '?', and
 // `lossy` (when given) is set.
 std::string from_utf8(code_page cp, std::string_view utf8, bool* lossy = nullptr);

@@ -2,6 +2,7 @@
 // (cdx_tree), keys computed by key_expr from the stored records.
 #include "xbase/index_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -235,9 +236,15 @@ struct index_file::impl {
   }
 
   result<tag_state*> find(std::string_view name, bool need_usable) {
-    const std::string up = upper_ascii(name);
+    // Every seek and step looks its tag up: compared in place, nothing copied.
+    auto named = [&](const std::string& stored) {
+      if (stored.size() != name.size()) return false;
+      for (std::size_t i = 0; i < name.size(); ++i)
+        if (stored[i] != upper_ascii(name[i])) return false;
+      return true;
+    };
     for (auto& t : tags)
-      if (t->name == up) {
+      if (named(t->name)) {
         if (need_usable && !t->usable)
           return status::error(error_kind::invalid,
                                what + ": tag " + t->name + " cannot be used (" + t->why + "); reindex");
@@ -537,14 +544,21 @@ struct index_file::impl {
       case detail::key_type::character: {
         auto s = std::get_if<std::string>(&v);
         if (!s) return wrong("text");
-        std::string bytes = from_utf8(layout.cp, *s);
+        // ASCII text is the same in every code page here: converted only when it is not.
+        std::string converted;
+        std::string_view bytes = *s;
+        if (std::any_of(s->begin(), s->end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+          converted = from_utf8(layout.cp, *s);
+          bytes = converted;
+        }
         const auto width = static_cast<std::size_t>(k.value_length());
         if (bytes.size() > width) {
-          if (bytes.find_first_not_of(' ', width) != std::string::npos) *impossible = true;
-          bytes.resize(width);
+          if (bytes.find_first_not_of(' ', width) != std::string_view::npos) *impossible = true;
+          bytes = bytes.substr(0, width);
         }
-        if (exact) bytes.resize(width, ' ');
+        out.reserve(out.size() + width);
         out += bytes;
+        if (exact) out.append(width - bytes.size(), ' ');
         return out;
       }
       case detail::key_type::integer:

@@ -11,7 +11,8 @@ namespace xbase::detail {
 
 namespace {
 constexpr std::size_t kMemoBufferBytes = 1024 * 1024;
-}
+constexpr std::size_t kReadAheadBytes = 128 * 1024;
+}  // namespace
 
 std::string memo_file_name(const fs::path& table_path, bool dbt) {
   const std::string stem = table_path.stem().string();
@@ -43,6 +44,7 @@ result<std::unique_ptr<memo_file>> memo_file::open(env& e, const fs::path& path,
     return mo.get_status();
   }
   std::unique_ptr<memo_file> m(new memo_file(std::move(mo.value()), path, o));
+  m->ahead_ = o.read_ahead && o.read_only;
   if (auto st = m->read_header(); !st) return st;
   return m;
 }
@@ -119,20 +121,58 @@ status memo_file::read_bytes(std::uint64_t off, char* out, std::size_t n) {
   return status::ok();
 }
 
+// A memo lying wholly inside the block read last (or inside the block read now from its
+// start) is taken from memory; anything else, a damaged pointer or length included, is left to
+// the checked reads that follow.
+bool memo_file::from_ahead(std::uint64_t off, std::string& out, std::uint32_t* blocks_used) {
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::uint64_t end = ahead_start_ + ahead_buf_.size();
+    if (off >= ahead_start_ && off + 8 <= end) {
+      const char* head = ahead_buf_.data() + (off - ahead_start_);
+      const std::uint64_t len = get_be32(head + 4);
+      if (off + 8 + len <= end) {
+        out.assign(head + 8, static_cast<std::size_t>(len));
+        if (blocks_used) *blocks_used = static_cast<std::uint32_t>((8 + len + block_size_ - 1) / block_size_);
+        return true;
+      }
+      if (off == ahead_start_) return false;  // larger than a block
+    }
+    if (pass == 1) break;
+    ahead_buf_.resize(kReadAheadBytes);
+    std::size_t got = 0;
+    if (!f_->read_at(off, ahead_buf_.data(), ahead_buf_.size(), &got)) got = 0;
+    ahead_buf_.resize(got);
+    ahead_start_ = off;
+  }
+  return false;
+}
+
 result<std::string> memo_file::read(std::uint32_t block, std::uint32_t recno, const std::string& field,
                                     std::uint32_t* blocks_used) {
+  std::string out;
+  if (auto st = read_into(out, block, recno, field, blocks_used); !st) return st;
+  return out;
+}
+
+status memo_file::read_into(std::string& out, std::uint32_t block, std::uint32_t recno,
+                            const std::string& field, std::uint32_t* blocks_used) {
+  out.clear();
   if (block == 0) {
     if (blocks_used) *blocks_used = 0;
-    return std::string();
+    return status::ok();
   }
   const std::uint64_t off = static_cast<std::uint64_t>(block) * block_size_;
-  const std::string where =
-      " (record " + std::to_string(recno) + ", field " + field + ", block " + std::to_string(block) + ")";
+  // Only a message needs the place spelt out.
+  const auto where = [&] {
+    return " (record " + std::to_string(recno) + ", field " + field + ", block " + std::to_string(block) +
+           ")";
+  };
+  if (ahead_ && !o_.dbt && off >= 512 && from_ahead(off, out, blocks_used)) return status::ok();
   auto lim = limit(off + 8);
   if (!lim) return lim.get_status();
   std::uint64_t end = lim.value();
   if (o_.dbt) {
-    if (off < 512 || off >= end) return damaged("memo block outside the file" + where);
+    if (off < 512 || off >= end) return damaged("memo block outside the file" + where());
     // dBASE IV blocks start with FF FF 08 00 and the length (head included).
     if (off + 8 <= end) {
       char head4[8];
@@ -141,16 +181,15 @@ result<std::string> memo_file::read(std::uint32_t block, std::uint32_t recno, co
           head4[2] == 0x08 && head4[3] == 0x00) {
         const std::uint32_t total = get_le32(head4 + 4);
         if (total < 8 || off + total > end)
-          return damaged("memo block of " + std::to_string(total) + " bytes runs past the end" + where);
-        std::string out(total - 8, '\0');
+          return damaged("memo block of " + std::to_string(total) + " bytes runs past the end" + where());
+        out.assign(total - 8, '\0');
         if (total > 8)
           if (auto st = read_bytes(off + 8, out.data(), out.size()); !st) return st;
         if (blocks_used) *blocks_used = static_cast<std::uint32_t>((total + block_size_ - 1) / block_size_);
-        return out;
+        return status::ok();
       }
     }
     // dBASE III text ends at 0x1A; read on until it or the file's end.
-    std::string out;
     std::uint64_t pos = off;
     while (pos < end) {
       const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(512, end - pos));
@@ -163,20 +202,20 @@ result<std::string> memo_file::read(std::uint32_t block, std::uint32_t recno, co
       }
       out += chunk;
       pos += n;
-      if (out.size() > (64u << 20)) return damaged("unterminated memo" + where);
+      if (out.size() > (64u << 20)) return damaged("unterminated memo" + where());
     }
     if (blocks_used)
       *blocks_used = static_cast<std::uint32_t>((out.size() + 1 + block_size_ - 1) / block_size_);
-    return out;
+    return status::ok();
   }
-  if (off < 512 || off + 8 > end) return damaged("memo block outside the file" + where);
+  if (off < 512 || off + 8 > end) return damaged("memo block outside the file" + where());
   // The head and, for most memos, the whole text in one read (a file cut since its size was
   // last seen gives less, which is fine as long as the head is there).
   char first[512];
   std::size_t ahead = 0;
   if (!pend_.empty() && off >= pend_start_) {
     ahead = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof first, pend_start_ + pend_.size() - off));
-    if (ahead < 8) return damaged("memo block outside the file" + where);
+    if (ahead < 8) return damaged("memo block outside the file" + where());
     std::memcpy(first, pend_.data() + (off - pend_start_), ahead);
   } else {
     std::size_t want = sizeof first;
@@ -196,8 +235,7 @@ result<std::string> memo_file::read(std::uint32_t block, std::uint32_t recno, co
     end = lim.value();
   }
   if (off + 8 + len > end)
-    return damaged("memo block of " + std::to_string(len) + " bytes runs past the end" + where);
-  std::string out;
+    return damaged("memo block of " + std::to_string(len) + " bytes runs past the end" + where());
   if (8 + static_cast<std::uint64_t>(len) <= ahead) {
     out.assign(first + 8, len);
   } else {
@@ -207,7 +245,7 @@ result<std::string> memo_file::read(std::uint32_t block, std::uint32_t recno, co
   if (blocks_used)
     *blocks_used =
         static_cast<std::uint32_t>((8 + static_cast<std::uint64_t>(len) + block_size_ - 1) / block_size_);
-  return out;
+  return status::ok();
 }
 
 status memo_file::rewrite_in_place(std::uint64_t off, const std::string& block, std::size_t used) {
@@ -241,6 +279,7 @@ status memo_file::append(std::uint32_t at, const std::string& block) {
 result<std::uint32_t> memo_file::write(const std::string& data, std::uint32_t old_block, std::uint32_t recno,
                                        const std::string& field, bool binary) {
   if (data.empty()) return 0u;
+  ahead_buf_.clear();  // a block read ahead would show the memo as it was
   if (o_.dbt)
     return status::error(error_kind::invalid, name_ + ": memo files of this older kind are read only");
   const std::uint64_t used_bytes = 8 + static_cast<std::uint64_t>(data.size());
@@ -292,6 +331,7 @@ status memo_file::flush() {
 
 status memo_file::clear() {
   if (o_.dbt) return status::ok();
+  ahead_buf_.clear();
   pend_.clear();
   if (auto st = f_->truncate(512); !st) return st;
   next_free_ = first_block();

@@ -31,6 +31,9 @@ class memo_file {
     bool dbt = false;             // dBASE III/IV kind: read only
     bool dbt_block_size = false;  // dBASE IV: the block size stands at byte 20
     int lock_retry_ms = 5000;
+    // Read only and listed once: memos are read in large blocks, as the records are; a memo
+    // changed meanwhile may show as it was when its block was read.
+    bool read_ahead = false;
   };
   // Opens the memo file at `path`; `table_name` names the table in the `missing` message.
   static result<std::unique_ptr<memo_file>> open(env& e, const fs::path& path, const options& o,
@@ -40,6 +43,9 @@ class memo_file {
   // the place in messages. Block 0 is the empty memo.
   result<std::string> read(std::uint32_t block, std::uint32_t recno, const std::string& field,
                            std::uint32_t* blocks_used = nullptr);
+  // The same into `out`, whose buffer is used again (a listing reads a memo per record).
+  status read_into(std::string& out, std::uint32_t block, std::uint32_t recno, const std::string& field,
+                   std::uint32_t* blocks_used = nullptr);
   // Stores memo bytes and returns their block (0 for empty data): in the blocks of
   // `old_block` when they fit, else appended.
   result<std::uint32_t> write(const std::string& data, std::uint32_t old_block, std::uint32_t recno,
@@ -65,6 +71,7 @@ class memo_file {
   status append(std::uint32_t at, const std::string& block);
   std::uint32_t first_block() const { return (512 + block_size_ - 1) / block_size_; }
   status damaged(const std::string& what) const;
+  bool from_ahead(std::uint64_t off, std::string& out, std::uint32_t* blocks_used);
 
   std::unique_ptr<file> f_;
   fs::path path_;
@@ -74,8 +81,11 @@ class memo_file {
   std::uint32_t next_free_ = 8;
   std::uint64_t disk_size_ = 0;
   bool size_known_ = true;
-  std::uint64_t pend_start_ = 0;  // offset of the first collected byte
-  std::string pend_;              // appended blocks not yet written (exclusive use)
+  std::uint64_t pend_start_ = 0;   // offset of the first collected byte
+  std::string pend_;               // appended blocks not yet written (exclusive use)
+  bool ahead_ = false;             // options::read_ahead
+  std::uint64_t ahead_start_ = 0;  // file offset of ahead_buf_
+  std::string ahead_buf_;          // the block of the file read last
 };
 
 }  // namespace xbase::detail

@@ -137,19 +137,27 @@ value record_codec::decode(std::string_view r, int fi, std::uint32_t n) const {
     case field_type::memo:
     case field_type::general:
     case field_type::blob: {
-      auto blk = memo_block(r, fi);
-      if (!blk) throw error(blk.get_status());
-      if (blk.value() != 0 && !memo_)
-        throw error(damaged_("record " + std::to_string(n) + " points into a memo file that is missing"));
-      auto m = memo_ ? memo_->read(blk.value(), n, fd.name) : result<std::string>(std::string());
-      if (!m) throw error(m.get_status());
-      if (fd.type == field_type::memo && !fd.binary) return to_utf8(h_.layout.cp, m.value());
-      return std::move(m.value());
+      std::string m;
+      memo_bytes(r, fi, n, m);
+      if (fd.type == field_type::memo && !fd.binary) return to_utf8(h_.layout.cp, m);
+      return m;
     }
     case field_type::nullflags:
       return std::string(b);
   }
   return std::monostate{};
+}
+
+void record_codec::memo_bytes(std::string_view r, int fi, std::uint32_t n, std::string& out) const {
+  auto blk = memo_block(r, fi);
+  if (!blk) throw error(blk.get_status());
+  if (blk.value() != 0 && !memo_)
+    throw error(damaged_("record " + std::to_string(n) + " points into a memo file that is missing"));
+  out.clear();
+  if (!memo_) return;
+  if (auto st = memo_->read_into(out, blk.value(), n, h_.layout.fields[static_cast<std::size_t>(fi)].name);
+      !st)
+    throw error(st);
 }
 
 // Writes `v` into field `fi` of record `r` (memo blocks written as needed).

@@ -30,6 +30,9 @@ class record_codec {
   // Field `fi` (index into the layout) of record `r`, the record number `n` for messages.
   // Throws xbase::error for a damaged memo.
   value decode(std::string_view r, int fi, std::uint32_t n) const;
+  // The stored bytes of memo field `fi` of record `r` into `out` (no code page conversion).
+  // Throws xbase::error for a damaged memo, as decode does.
+  void memo_bytes(std::string_view r, int fi, std::uint32_t n, std::string& out) const;
   // Writes `v` into field `fi` of `r` (memo blocks written as needed). Nothing of the record
   // changes when the value is refused.
   status encode(std::string& r, int fi, const value& v, std::uint32_t n) const;

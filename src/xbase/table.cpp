@@ -11,6 +11,7 @@
 #include "xbase/table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -111,6 +112,7 @@ struct table::impl {
 
   detail::parsed_header h;
   std::vector<field_def> visible;
+  std::vector<int> visible_at;   // layout index of each visible field
   std::uint32_t count = 0;       // records of the table, buffered ones included
   std::uint32_t disk_count = 0;  // the count the file's header holds
   bool header_dirty = false;     // date or autoincrement values to write with the count
@@ -131,8 +133,9 @@ struct table::impl {
   bool at_bof = true;
   bool at_eof = true;
   std::string rec;
-  std::string old_rec;  // the current record before a change
-  std::string scratch;  // a record read while searching for the next current one
+  std::string old_rec;               // the current record before a change
+  std::string scratch;               // a record read while searching for the next current one
+  mutable std::string memo_scratch;  // a memo's stored bytes on their way to text
 
   detail::record_locks locks;  // shared use
 
@@ -362,6 +365,113 @@ struct table::impl {
     if (i < 0 || h.layout.fields[static_cast<std::size_t>(i)].system)
       throw error(status::error(error_kind::missing, fname + ": no field " + std::string(name)));
     return i;
+  }
+
+  int visible_or_throw(std::size_t k) const {
+    if (k >= visible_at.size())
+      throw error(status::error(error_kind::missing, fname + ": no field number " + std::to_string(k + 1)));
+    return visible_at[k];
+  }
+
+  // What table::str() gives for field `fi`, appended to `out`: the common kinds straight from
+  // the record bytes, the rest through the decoded value.
+  void append_text(int fi, std::string& out) const {
+    const auto& fd = h.layout.fields[static_cast<std::size_t>(fi)];
+    if (!at_eof && !codec.bit(rec, h.null_bit[static_cast<std::size_t>(fi)])) {
+      const std::string_view b = h.layout.bytes(rec, fi);
+      switch (fd.type) {
+        case field_type::character:
+          if (fd.binary) break;
+          append_utf8(h.layout.cp, b, out);
+          return;
+        case field_type::numeric:
+        case field_type::floating: {
+          // Shown as stored: no need to parse the number first.
+          std::size_t from = 0, to = b.size();
+          while (from < to && b[from] == ' ') ++from;
+          while (to > from && b[to - 1] == ' ') --to;
+          out.append(b.substr(from, to - from));
+          return;
+        }
+        case field_type::date: {
+          const auto d = date::from_dtos(b);
+          if (!d) {
+            out += "    .  .  ";
+            return;
+          }
+          // from_dtos gives years 1-9999: always four digits.
+          char t[10] = {static_cast<char>('0' + d->year / 1000),
+                        static_cast<char>('0' + d->year / 100 % 10),
+                        static_cast<char>('0' + d->year / 10 % 10),
+                        static_cast<char>('0' + d->year % 10),
+                        '.',
+                        static_cast<char>('0' + d->month / 10),
+                        static_cast<char>('0' + d->month % 10),
+                        '.',
+                        static_cast<char>('0' + d->day / 10),
+                        static_cast<char>('0' + d->day % 10)};
+          out.append(t, sizeof t);
+          return;
+        }
+        case field_type::logical: {
+          const char c = b[0];
+          if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+            out += 'T';
+          else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+            out += 'F';
+          return;
+        }
+        case field_type::integer: {
+          char t[16];
+          const auto r = std::to_chars(t, t + sizeof t, static_cast<std::int32_t>(get_le32(b.data())));
+          out.append(t, static_cast<std::size_t>(r.ptr - t));
+          return;
+        }
+        case field_type::memo:
+          if (fd.binary) break;
+          codec.memo_bytes(rec, fi, recno, memo_scratch);
+          append_utf8(h.layout.cp, memo_scratch, out);
+          return;
+        default:
+          break;
+      }
+    }
+    out += text_of_value(fi);
+  }
+
+  std::string text_of_value(int fi) const {
+    const auto& fd = h.layout.fields[static_cast<std::size_t>(fi)];
+    const value v = at_eof ? codec.decode(codec.blank(), fi, recno) : codec.decode(rec, fi, recno);
+    if (auto t = std::get_if<std::string>(&v)) return *t;
+    if (std::holds_alternative<std::monostate>(v)) {
+      if (fd.type == field_type::date) return date{}.hungarian();
+      return {};
+    }
+    switch (fd.type) {
+      case field_type::numeric:
+      case field_type::floating:
+        return alltrim(h.layout.bytes(rec, fi));
+      default:
+        break;
+    }
+    if (auto d = std::get_if<double>(&v)) {
+      char buf[64];
+      if (fd.type == field_type::currency)
+        std::snprintf(buf, sizeof buf, "%.4f", *d);
+      else
+        std::snprintf(buf, sizeof buf, "%.15g", *d);
+      return buf;
+    }
+    if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (auto b = std::get_if<bool>(&v)) return *b ? "T" : "F";
+    if (auto d = std::get_if<date>(&v)) return d->hungarian();
+    if (auto t = std::get_if<datetime>(&v)) {
+      char buf[32];
+      const int sec = t->milliseconds / 1000;
+      std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", sec / 3600, (sec / 60) % 60, sec % 60);
+      return t->day.hungarian() + buf;
+    }
+    return {};
   }
 
   // ------------------------------------------------------------------ navigation
@@ -642,6 +752,8 @@ struct table::impl {
     o.shared = is_shared;
     o.read_only = is_read_only;
     o.lock_retry_ms = s.lock_retry_ms;
+    // A listing that reads its records in blocks accepts its memos read in blocks too.
+    o.read_ahead = read_ahead;
     const fs::path mp =
         found ? *found : find_case_insensitive(*e, path.parent_path(), memo_file_name(path, o.dbt));
     auto m = detail::memo_file::open(*e, mp, o, fname);
@@ -652,8 +764,12 @@ struct table::impl {
 
   void setup_after_header() {
     visible.clear();
-    for (const auto& fd : h.layout.fields)
-      if (!fd.system) visible.push_back(fd);
+    visible_at.clear();
+    for (std::size_t i = 0; i < h.layout.fields.size(); ++i)
+      if (!h.layout.fields[i].system) {
+        visible.push_back(h.layout.fields[i]);
+        visible_at.push_back(static_cast<int>(i));
+      }
     count = disk_count = h.info.record_count;
     win_capacity = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / reclen()));
     drop_window();
@@ -945,44 +1061,13 @@ value table::get(std::string_view field) const {
 }
 
 std::string table::str(std::string_view field) const {
-  const int fi = p_->field_or_throw(field);
-  const auto& fd = p_->h.layout.fields[static_cast<std::size_t>(fi)];
-  // Numbers are shown as stored: no need to parse them first.
-  if ((fd.type == field_type::numeric || fd.type == field_type::floating) && !p_->at_eof &&
-      !p_->codec.bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]))
-    return alltrim(p_->h.layout.bytes(p_->rec, fi));
-  const value v = p_->at_eof ? p_->codec.decode(p_->codec.blank(), fi, p_->recno)
-                             : p_->codec.decode(p_->rec, fi, p_->recno);
-  if (auto t = std::get_if<std::string>(&v)) return *t;
-  if (std::holds_alternative<std::monostate>(v)) {
-    if (fd.type == field_type::date) return date{}.hungarian();
-    return {};
-  }
-  switch (fd.type) {
-    case field_type::numeric:
-    case field_type::floating:
-      return alltrim(p_->h.layout.bytes(p_->rec, fi));
-    default:
-      break;
-  }
-  if (auto d = std::get_if<double>(&v)) {
-    char buf[64];
-    if (fd.type == field_type::currency)
-      std::snprintf(buf, sizeof buf, "%.4f", *d);
-    else
-      std::snprintf(buf, sizeof buf, "%.15g", *d);
-    return buf;
-  }
-  if (auto i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-  if (auto b = std::get_if<bool>(&v)) return *b ? "T" : "F";
-  if (auto d = std::get_if<date>(&v)) return d->hungarian();
-  if (auto t = std::get_if<datetime>(&v)) {
-    char buf[32];
-    const int sec = t->milliseconds / 1000;
-    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", sec / 3600, (sec / 60) % 60, sec % 60);
-    return t->day.hungarian() + buf;
-  }
-  return {};
+  std::string out;
+  p_->append_text(p_->field_or_throw(field), out);
+  return out;
+}
+
+void table::append_str_at(std::size_t field, std::string& out) const {
+  p_->append_text(p_->visible_or_throw(field), out);
 }
 
 double table::num(std::string_view field) const {
@@ -1012,6 +1097,12 @@ std::optional<xbase::date> table::dat(std::string_view field) const {
 
 bool table::is_null(std::string_view field) const {
   const int fi = p_->field_or_throw(field);
+  if (p_->at_eof) return false;
+  return p_->codec.bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]);
+}
+
+bool table::is_null_at(std::size_t field) const {
+  const int fi = p_->visible_or_throw(field);
   if (p_->at_eof) return false;
   return p_->codec.bit(p_->rec, p_->h.null_bit[static_cast<std::size_t>(fi)]);
 }

@@ -133,6 +133,10 @@ class table {
   bool logical(std::string_view field) const;     // L; false for blank
   std::optional<xbase::date> dat(std::string_view field) const;
   bool is_null(std::string_view field) const;
+  // The same by position among fields() (0 …), for listings that read every field of every
+  // record: no name to look up, the text appended to `out`. Out of range throws xbase::error.
+  bool is_null_at(std::size_t field) const;
+  void append_str_at(std::size_t field, std::string& out) const;  // str() appended
 
   // --- changes of the current record ---
   // C is truncated to its width (in characters); N/F are formatted to width and decimals

@@ -44,6 +44,27 @@ TEST(code_page, every_byte_of_every_page_round_trips) {
   }
 }
 
+TEST(code_page, long_texts_convert_as_their_characters_one_by_one) {
+  // ASCII runs of every length around the eight bytes looked at together, between accented
+  // letters, appended after what the output already holds.
+  std::string text;
+  for (int run = 0; run < 20; ++run)
+    text += std::string(static_cast<std::size_t>(run), 'a' + run % 26) + "\xE1\xF5";
+  text += "\x9F\x80";
+  for (auto cp : {code_page::cp1250, code_page::cp852, code_page::cp437}) {
+    std::string one_by_one = "előtte|";
+    for (char c : text) one_by_one += to_utf8(cp, std::string(1, c));
+    for (std::size_t from = 0; from < 12; ++from) {
+      std::string out = "előtte|";
+      append_utf8(cp, std::string_view(text).substr(from), out);
+      std::string want = "előtte|";
+      for (char c : text.substr(from)) want += to_utf8(cp, std::string(1, c));
+      EXPECT_EQ(out, want) << code_page_name(cp) << " from " << from;
+    }
+    EXPECT_EQ("előtte|" + to_utf8(cp, text), one_by_one);
+  }
+}
+
 TEST(code_page, known_characters_of_the_upper_halves) {
   // A few fixed points of each table, checked against the code pages' definitions.
   EXPECT_EQ(to_utf8(code_page::cp1250, "\x80\x8A\x9A\xA3\xB9\xC8\xD8\xDE\xFF"), "€ŠšŁąČŘŢ˙");

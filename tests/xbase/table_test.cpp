@@ -125,6 +125,158 @@ TEST_F(table_test, blank_fields_read_as_empty_values) {
   EXPECT_TRUE(std::holds_alternative<std::monostate>(t->get("ido")));
 }
 
+// Field texts as listings show them, from the bytes other writers leave in records too:
+// blank or impossible dates, '?' and 'Y'/'n' logicals, numbers with their padding.
+TEST(table_text, fields_read_as_text_from_their_stored_bytes) {
+  temp_dir dir;
+  field_def nullable_date = D("ND");
+  nullable_date.nullable = true;
+  field_def nullable_text = C("NC", 4);
+  nullable_text.nullable = true;
+  XB_OK(table::create(dir / "t.dbf", {C("VKOD", 4), N("NOVEL", 7, 2), L("LKESZ"), D("BDAT"), I("BELEP"),
+                                      M("NYLIST"), nullable_date, nullable_text}));
+  struct text_case {
+    const char* field;
+    std::string stored;  // the field's bytes
+    const char* shown;   // str()
+  };
+  const std::vector<text_case> cases = {{"VKOD", "\xE1 \xF5 ", "á ő "},
+                                        {"VKOD", "    ", "    "},
+                                        {"NOVEL", "   1.50", "1.50"},
+                                        {"NOVEL", "       ", ""},
+                                        {"NOVEL", "-0.5   ", "-0.5"},
+                                        {"LKESZ", "T", "T"},
+                                        {"LKESZ", "y", "T"},
+                                        {"LKESZ", "n", "F"},
+                                        {"LKESZ", "?", ""},
+                                        {"LKESZ", " ", ""},
+                                        {"BDAT", "20150131", "2015.01.31"},
+                                        {"BDAT", "00010101", "0001.01.01"},
+                                        {"BDAT", "        ", "    .  .  "},
+                                        {"BDAT", "20150230", "    .  .  "},
+                                        {"BDAT", "2015013x", "    .  .  "},
+                                        {"BELEP", std::string("\xD6\xFF\xFF\xFF", 4), "-42"},
+                                        {"BELEP", std::string("\0\0\0\0", 4), "0"}};
+  {
+    auto t = open_or_die(dir / "t.dbf");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      XB_OK(t->append_blank());
+      XB_OK(t->replace("nylist", i % 2 ? "sor \xC5\x91" : ""));
+      XB_OK(t->replace("nd", i % 3 ? value(date{2015, 1, 31}) : value(std::monostate{})));
+      XB_OK(t->replace("nc", i % 3 ? value("ab") : value(std::monostate{})));
+    }
+    XB_OK(t->close());
+  }
+  // The stored bytes written into the file: each case in a record of its own.
+  std::string bytes = read_file(dir / "t.dbf");
+  const std::size_t header = detail::get_le16(bytes.data() + 8), reclen = detail::get_le16(bytes.data() + 10);
+  auto offset_of = [&](std::string_view name) {
+    for (std::size_t d = 32; bytes[d] != '\x0D'; d += 32)
+      if (std::string_view(bytes.data() + d).substr(0, 11) == name)
+        return std::size_t{detail::get_le32(bytes.data() + d + 12)};
+    ADD_FAILURE() << name;
+    return std::size_t{0};
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    bytes.replace(header + i * reclen + offset_of(cases[i].field), cases[i].stored.size(), cases[i].stored);
+  write_file(dir / "t.dbf", bytes);
+
+  auto t = support::open_table(dir / "t.dbf", {share_mode::shared, true, true}, {});
+  ASSERT_TRUE(t);
+  const auto& fields = t->fields();
+  std::size_t n = 0;
+  for (must(t->go_top()); !t->eof(); must(t->skip()), ++n) {
+    const auto& c = cases[n];
+    EXPECT_EQ(t->str(c.field), c.shown) << c.field << " '" << c.stored << "'";
+    // By position the same texts and nulls as by name, appended to what is there.
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      std::string out = "|";
+      t->append_str_at(i, out);
+      EXPECT_EQ(out, "|" + t->str(fields[i].name)) << fields[i].name << " record " << n + 1;
+      EXPECT_EQ(t->is_null_at(i), t->is_null(fields[i].name)) << fields[i].name;
+    }
+    EXPECT_EQ(t->str("nylist"), n % 2 ? "sor ő" : "");
+    EXPECT_EQ(t->str("nd"), n % 3 ? "2015.01.31" : "    .  .  ");
+    EXPECT_EQ(t->is_null("nc"), n % 3 == 0);
+    EXPECT_EQ(t->str("nc"), n % 3 ? "ab  " : "");
+  }
+  EXPECT_EQ(n, cases.size());
+  // At the end every field reads as blank.
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::string out;
+    t->append_str_at(i, out);
+    EXPECT_EQ(out, t->str(fields[i].name));
+    EXPECT_FALSE(t->is_null_at(i));
+  }
+  EXPECT_EQ(t->str("bdat"), "    .  .  ");
+  EXPECT_EQ(t->str("vkod"), "    ");
+  std::string out;
+  EXPECT_THROW(t->append_str_at(fields.size(), out), error);
+  EXPECT_THROW((void)t->is_null_at(fields.size()), error);
+}
+
+// Read-only listings read memos in large blocks: every memo, short, long, across the blocks'
+// edges or larger than a block, reads as in any other open, and a damaged one is still named.
+TEST(table_text, memos_read_in_blocks_read_as_memos_read_one_by_one) {
+  temp_dir dir;
+  const fs::path p = dir / "m.dbf";
+  XB_OK(table::create(p, {I("SOR"), M("JEGYZ")}));
+  auto memo_of = [](int i) {
+    const std::size_t sizes[] = {0, 1, 55, 56, 57, 120, 5000, 300, 70000, 150000, 300000};
+    std::string m;
+    const std::size_t size = sizes[static_cast<std::size_t>(i) % std::size(sizes)];
+    while (m.size() < size) m += "ő" + std::to_string(i) + " ";
+    return m.substr(0, size);  // may end inside a letter: a memo is bytes
+  };
+  constexpr int kRecords = 60;
+  {
+    auto t = open_or_die(p);
+    for (int i = 0; i < kRecords; ++i) {
+      XB_OK(t->append_blank());
+      XB_OK(t->replace("sor", i));
+      XB_OK(t->replace("jegyz", memo_of(i)));
+    }
+    XB_OK(t->close());
+  }
+  auto expected = [&](int i) { return to_utf8(code_page::cp1250, from_utf8(code_page::cp1250, memo_of(i))); };
+  for (const open_options o :
+       {open_options{share_mode::shared, true, true}, open_options{share_mode::exclusive, true},
+        open_options{share_mode::shared, false}}) {
+    auto t = support::open_table(p, o, {});
+    ASSERT_TRUE(t);
+    int i = 0;
+    for (must(t->go_top()); !t->eof(); must(t->skip()), ++i) ASSERT_EQ(t->str("jegyz"), expected(i)) << i;
+    EXPECT_EQ(i, kRecords);
+    // Back again, in the other direction.
+    for (must(t->go_bottom()); !t->bof(); must(t->skip(-1))) ASSERT_EQ(t->str("jegyz"), expected(--i)) << i;
+  }
+
+  // A memo whose length runs past the file's end.
+  std::string fpt = read_file(dir / "m.fpt");
+  const std::string dbf = read_file(p);
+  const std::size_t header = detail::get_le16(dbf.data() + 8), reclen = detail::get_le16(dbf.data() + 10);
+  const std::uint32_t third = detail::get_le32(dbf.data() + header + 2 * reclen + 5);
+  detail::put_be32(fpt.data() + static_cast<std::size_t>(third) * 64 + 4, 0x7FFFFFF0u);
+  write_file(dir / "m.fpt", fpt);
+  std::string messages[2];
+  int k = 0;
+  for (const open_options o :
+       {open_options{share_mode::shared, true, true}, open_options{share_mode::shared, true}}) {
+    auto r = support::open_table(p, o, {});
+    must(r->go(3));
+    try {
+      (void)r->str("jegyz");
+      ADD_FAILURE() << "a damaged memo read";
+    } catch (const error& e) {
+      EXPECT_EQ(e.get_status().kind(), error_kind::damaged);
+      messages[k] = e.get_status().message();
+    }
+    ++k;
+  }
+  EXPECT_EQ(messages[0], messages[1]);
+  EXPECT_NE(messages[0].find("record 3"), std::string::npos) << messages[0];
+}
+
 TEST_F(table_test, navigation_over_records) {
   auto t = open_or_die(path());
   for (int i = 1; i <= 5; ++i) {

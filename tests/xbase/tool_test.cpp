@@ -46,6 +46,34 @@ TEST_F(tool, dump_prints_one_record_a_line) {
             "2*\táé \t\t    .  .  \t\t\n");
 }
 
+TEST(tool_dump, shows_nulls_binary_memos_and_escaped_text) {
+  temp_dir dir;
+  const fs::path p = dir / "vegyes.dbf";
+  field_def nullable = N("SZAM", 5);
+  nullable.nullable = true;
+  field_def picture{"KEP", field_type::general, 4, 0};
+  field_def bytes = M("ADAT");
+  bytes.binary = true;
+  XB_OK(table::create(p, {C("NEV", 24), nullable, picture, bytes, I("SOR")}));
+  {
+    auto t = open_or_die(p);
+    XB_OK(t->append_blank());
+    XB_OK(t->replace("nev", "a\\b\tc\r\nd ő"));
+    XB_OK(t->replace("szam", value(std::monostate{})));
+    XB_OK(t->replace("kep", std::string("\0\x01\x02", 3)));
+    XB_OK(t->replace("adat", "12345"));
+    XB_OK(t->replace("sor", -7));
+    XB_OK(t->append_blank());
+    XB_OK(t->replace("szam", 12));
+    XB_OK(t->close());
+  }
+  auto r = run({XBASE_TOOL, "dump", p.string()});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "1\ta\\\\b\\tc\\r\\nd ő              \t.NULL.\t<3 bytes>\t<5 bytes>\t-7\n"
+            "2\t                        \t12\t<0 bytes>\t<0 bytes>\t0\n");
+}
+
 TEST_F(tool, memo_prints_one_memo_as_stored) {
   auto r = run({XBASE_TOOL, "memo", path().string(), "1", "nylist"});
   ASSERT_EQ(r.exit_code, 0) << r.out;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include "store/layouts.h"
@@ -26,6 +27,53 @@ using xbase::status;
   } while (false)
 
 std::string folder_label(const fs::path& p) { return p.filename().string(); }
+
+// File access for the work folder of one creation: the folder is new and hidden, and only
+// this creation writes into it, so which files it holds is known without asking the file
+// system. The engine looks names up case-insensitively and checks for files before it
+// writes (some 90 folder listings and 400 failed lookups for one data set); here those are
+// answered from memory. Everything else goes to the file system as before.
+class work_folder_env : public xbase::env {
+ public:
+  work_folder_env(xbase::env& real, fs::path folder) : real_(real), folder_(std::move(folder)) {}
+
+  xbase::result<std::unique_ptr<xbase::file>> open(const fs::path& path, xbase::open_flags flags) override {
+    auto f = real_.open(path, flags);
+    if (f && xbase::has(flags, xbase::open_flags::create) && inside(path)) names_.insert(path.filename());
+    return f;
+  }
+  xbase::status remove(const fs::path& path) override {
+    xbase::status st = real_.remove(path);
+    if (inside(path)) names_.erase(path.filename());
+    return st;
+  }
+  xbase::status rename(const fs::path& from, const fs::path& to) override {
+    xbase::status st = real_.rename(from, to);
+    if (st) {
+      if (inside(from)) names_.erase(from.filename());
+      if (inside(to)) names_.insert(to.filename());
+    }
+    return st;
+  }
+  bool exists(const fs::path& path) override {
+    return inside(path) ? names_.count(path.filename()) > 0 : real_.exists(path);
+  }
+  xbase::result<std::vector<fs::path>> list(const fs::path& folder) override {
+    if (folder != folder_) return real_.list(folder);
+    std::vector<fs::path> out;
+    for (const auto& n : names_) out.push_back(folder_ / n);
+    return out;
+  }
+  xbase::status create_folder(const fs::path& path) override { return real_.create_folder(path); }
+  xbase::status sync_folder(const fs::path& folder) override { return real_.sync_folder(folder); }
+
+ private:
+  bool inside(const fs::path& p) const { return p.parent_path() == folder_; }
+
+  xbase::env& real_;
+  fs::path folder_;
+  std::set<fs::path> names_;
+};
 
 // The sample tables, opened shared and read-only on first use.
 class sample_source {
@@ -143,11 +191,14 @@ status fill_start_row(xbase::table& t, const table_layout& layout, const create_
 
 namespace {
 
-status build_table(const fs::path& folder, const table_layout& layout, const create_context& c,
-                   sample_source& samples, std::vector<std::string>& missing) {
-  xbase::env& e = c.env ? *c.env : xbase::env::posix();
+// Builds one table in the work folder; a member of the container joins it before it is
+// closed, so it is opened once.
+status build_table(const fs::path& folder, const table_layout& layout, const create_context& c, xbase::env& e,
+                   xbase::database& db, sample_source& samples, std::vector<std::string>& missing) {
   const fs::path path = folder / (layout.name + ".dbf");
-  STORE_TRY(xbase::table::create(path, layout.fields, {}, e));
+  xbase::create_options made;
+  made.in_place = true;  // the work folder is ours alone
+  STORE_TRY(xbase::table::create(path, layout.fields, made, e));
   xbase::open_options o;
   o.mode = xbase::share_mode::exclusive;
   auto opened = xbase::table::open(path, o, {}, e);
@@ -161,20 +212,19 @@ status build_table(const fs::path& folder, const table_layout& layout, const cre
   std::vector<xbase::tag_def> tags;
   for (const auto& tag : layout.tags) tags.push_back({tag.name, tag.key, {}, false});
   STORE_TRY(t.create_tags(tags));
+  if (layout.container_member) STORE_TRY(db.add_open_table(t));
   return t.close();
 }
 
 status build_data_set(const fs::path& folder, const create_context& c, sample_source& samples,
                       std::vector<std::string>& missing) {
-  xbase::env& e = c.env ? *c.env : xbase::env::posix();
-  const fs::path dbc = folder / "penzab.dbc";
-  STORE_TRY(xbase::database::create(dbc, e));
-  auto db = xbase::database::open(dbc, false, e);
+  work_folder_env e(c.env ? *c.env : xbase::env::posix(), folder);
+  auto db = xbase::database::build(folder / "penzab.dbc", e);
   if (!db) return db.get_status();
-  for (const auto& layout : data_set_tables()) {
-    STORE_TRY(build_table(folder, layout, c, samples, missing));
-    if (layout.container_member) STORE_TRY(db.value()->add_table(folder / (layout.name + ".dbf")));
-  }
+  // The container is written when it is closed, after its last member: a creation stopped
+  // before leaves only the work folder, which never becomes the data set.
+  for (const auto& layout : data_set_tables())
+    STORE_TRY(build_table(folder, layout, c, e, *db.value(), samples, missing));
   return db.value()->close();
 }
 

@@ -4,6 +4,8 @@
 #include "xbase/database.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include "xbase/ascii.h"
 #include "xbase/codepage.h"
@@ -49,6 +51,10 @@ struct database::impl {
   fs::path path;
   bool shared = false;
   std::unique_ptr<table> t;
+  // Exclusive use: the member names (lower case), read from the rows once and kept as
+  // members are added, so that adding 29 tables does not read every row 29 times.
+  std::optional<std::set<std::string>> member_names;
+  bool tags_at_close = false;  // made by build(): the index is made by close()
 
   std::string what() const { return path.filename().string(); }
   status damaged(const std::string& why) const {
@@ -110,6 +116,51 @@ struct database::impl {
     return find_case_insensitive(*e, path.parent_path(), name);
   }
 
+  // Whether a member of this name exists; in exclusive use from the names kept.
+  result<bool> is_member(const std::string& name) {
+    if (!shared && member_names) return member_names->count(lower(name)) > 0;
+    auto rs = rows();
+    if (!rs) return rs.get_status();
+    std::set<std::string> names;
+    for (const auto& r : rs.value())
+      if (r.type == "Table") names.insert(lower(r.name));
+    const bool found = names.count(lower(name)) > 0;
+    if (!shared) member_names = std::move(names);
+    return found;
+  }
+
+  // The rows of a new member (Table, its Fields and Indexes), its backlink already written.
+  status add_member_rows(const fs::path& real, const std::string& name, const std::vector<field_def>& fields,
+                         const std::vector<tag_info>& tags) {
+    std::string props = dbc_byte_property(kPropClass, 1) +
+                        dbc_string_property(kPropPath, from_utf8(t->codepage(), real.filename().string()));
+    for (const auto& g : tags)
+      if (g.candidate) props += dbc_string_property(kPropPrimaryKey, lower_ascii(g.name));
+    std::uint32_t table_row = 0;
+    if (auto r = append_row(1, "Table", name, props, &table_row); !r) return r;
+    if (member_names) member_names->insert(lower(name));
+    for (const auto& f : fields)
+      if (auto r = append_row(table_row, "Field", lower_ascii(f.name), "", nullptr); !r) return r;
+    for (const auto& g : tags)
+      if (auto r = append_row(table_row, "Index", lower_ascii(g.name),
+                              dbc_byte_property(kPropCandidate, g.candidate ? 1 : 0), nullptr);
+          !r)
+        return r;
+    return status::ok();
+  }
+
+  // A table file of the container's folder, as named there.
+  result<fs::path> in_folder(const fs::path& dbf_path) const {
+    const fs::path folder = path.parent_path();
+    const fs::path real = find_case_insensitive(
+        *e, dbf_path.parent_path().empty() ? folder : dbf_path.parent_path(), dbf_path.filename().string());
+    std::error_code ec;
+    if (real.parent_path() != folder &&
+        !fs::equivalent(fs::absolute(real.parent_path(), ec), fs::absolute(folder, ec), ec))
+      return invalid(real.filename().string() + " is not in the container's folder");
+    return real;
+  }
+
   status append_row(std::int64_t parent, const std::string& type, const std::string& name,
                     const std::string& props, std::uint32_t* recno) {
     if (auto st = t->append_blank(); !st) return st;
@@ -139,6 +190,7 @@ struct database::impl {
       if (r == table_recno || (parent == table_recno && r != 1))
         if (auto st = t->delete_record(); !st) return st;
     }
+    member_names.reset();
     return t->flush();
   }
 };
@@ -148,32 +200,48 @@ database::~database() {
   if (p_ && p_->t) (void)p_->t->close();
 }
 
-status database::create(const fs::path& dbc_path, env& e) {
+namespace {
+
+// The tags by which the original runtime finds a container's rows.
+const std::vector<tag_def>& container_tags() {
+  static const std::vector<tag_def> tags = {
+      {"OBJECTNAME", "STR(parentid)+objecttype+LOWER(objectname)", ".NOT.DELETED()"},
+      {"OBJECTTYPE", "STR(parentid)+objecttype", ".NOT.DELETED()"}};
+  return tags;
+}
+
+}  // namespace
+
+result<std::unique_ptr<database>> database::build(const fs::path& dbc_path, env& e, bool in_place) {
   if (lower_ascii(dbc_path.extension().string()) != ".dbc")
     return status::error(error_kind::invalid,
                          dbc_path.filename().string() + ": a container's file name ends in .dbc");
   create_options o;
   o.container = true;
   o.memo_block_size = 64;
+  o.in_place = in_place;
   if (auto st = table::create(dbc_path, container_fields(), o, e); !st) return st;
   auto t = table::open(dbc_path, {share_mode::exclusive, false}, {}, e);
   if (!t) return t.get_status();
-  impl p;
-  p.e = &e;
-  p.path = dbc_path;
-  p.t = std::move(t.value());
+  auto p = std::make_unique<impl>();
+  p->e = &e;
+  p->path = t.value()->path();
+  p->t = std::move(t.value());
+  p->member_names.emplace();
   const std::string db_props = dbc_int_property(kPropVersion, 11) + dbc_string_property(kPropComment, "") +
                                dbc_byte_property(0x56, 1) + dbc_byte_property(0x57, 0);
-  if (auto st = p.append_row(1, "Database", "Database", db_props, nullptr); !st) return st;
+  if (auto st = p->append_row(1, "Database", "Database", db_props, nullptr); !st) return st;
   for (const char* n :
        {"TransactionLog", "StoredProceduresSource", "StoredProceduresObject", "StoredProceduresDependencies"})
-    if (auto st = p.append_row(1, "Database", n, "", nullptr); !st) return st;
-  if (auto st =
-          p.t->create_tags({{"OBJECTNAME", "STR(parentid)+objecttype+LOWER(objectname)", ".NOT.DELETED()"},
-                            {"OBJECTTYPE", "STR(parentid)+objecttype", ".NOT.DELETED()"}});
-      !st)
-    return st;
-  return p.t->close();
+    if (auto st = p->append_row(1, "Database", n, "", nullptr); !st) return st;
+  p->tags_at_close = true;
+  return std::unique_ptr<database>(new database(std::move(p)));
+}
+
+status database::create(const fs::path& dbc_path, env& e) {
+  auto db = build(dbc_path, e, false);
+  if (!db) return db.get_status();
+  return db.value()->close();
 }
 
 result<std::unique_ptr<database>> database::open(const fs::path& dbc_path, bool shared, env& e) {
@@ -228,6 +296,14 @@ status database::remove(const fs::path& dbc_path, env& e) {
 
 status database::close() {
   if (!p_->t) return status::ok();
+  if (p_->tags_at_close) {
+    p_->tags_at_close = false;
+    if (auto st = p_->t->create_tags(container_tags()); !st) {
+      (void)p_->t->close();
+      p_->t.reset();
+      return st;
+    }
+  }
   status st = p_->t->close();
   p_->t.reset();
   return st;
@@ -240,16 +316,13 @@ bool database::shared() const { return p_->shared; }
 status database::add_table(const fs::path& dbf_path) {
   if (!p_->t) return p_->invalid("closed");
   if (p_->shared) return p_->invalid("adding a table needs exclusive use of the container");
-  const fs::path folder = p_->path.parent_path();
-  const fs::path real = find_case_insensitive(
-      *p_->e, dbf_path.parent_path().empty() ? folder : dbf_path.parent_path(), dbf_path.filename().string());
-  std::error_code ec;
-  if (!fs::equivalent(fs::absolute(real.parent_path(), ec), fs::absolute(folder, ec), ec))
-    return p_->invalid(real.filename().string() + " is not in the container's folder");
-  auto rs = p_->rows();
-  if (!rs) return rs.get_status();
+  auto found = p_->in_folder(dbf_path);
+  if (!found) return found.get_status();
+  const fs::path& real = found.value();
   const std::string name = real.stem().string();
-  if (p_->find_table(rs.value(), name)) return p_->invalid(name + " is a member already");
+  auto member = p_->is_member(name);
+  if (!member) return member.get_status();
+  if (member.value()) return p_->invalid(name + " is a member already");
   // Read what the rows describe, then link the table to the container.
   std::vector<field_def> fields;
   std::vector<tag_info> tags;
@@ -264,24 +337,35 @@ status database::add_table(const fs::path& dbf_path) {
     if (auto st = m.value()->set_backlink(p_->path.filename().string()); !st) return st;
     if (auto st = m.value()->close(); !st) return st;
   }
-  status st = [&]() -> status {
-    std::string props =
-        dbc_byte_property(kPropClass, 1) +
-        dbc_string_property(kPropPath, from_utf8(p_->t->codepage(), real.filename().string()));
-    for (const auto& g : tags)
-      if (g.candidate) props += dbc_string_property(kPropPrimaryKey, lower_ascii(g.name));
-    std::uint32_t table_row = 0;
-    if (auto r = p_->append_row(1, "Table", name, props, &table_row); !r) return r;
-    for (const auto& f : fields)
-      if (auto r = p_->append_row(table_row, "Field", lower_ascii(f.name), "", nullptr); !r) return r;
-    for (const auto& g : tags)
-      if (auto r = p_->append_row(table_row, "Index", lower_ascii(g.name),
-                                  dbc_byte_property(kPropCandidate, g.candidate ? 1 : 0), nullptr);
-          !r)
-        return r;
-    return p_->t->flush();
-  }();
-  if (!st) (void)table::write_backlink(real, "", *p_->e);  // back to a free table
+  status st = p_->add_member_rows(real, name, fields, tags);
+  if (st) st = p_->t->flush();
+  if (!st) {
+    p_->member_names.reset();
+    (void)table::write_backlink(real, "", *p_->e);  // back to a free table
+  }
+  return st;
+}
+
+status database::add_open_table(table& m) {
+  if (!p_->t) return p_->invalid("closed");
+  if (p_->shared) return p_->invalid("adding a table needs exclusive use of the container");
+  if (m.shared())
+    return p_->invalid(m.path().filename().string() + ": a new member must be held exclusively");
+  auto found = p_->in_folder(m.path());
+  if (!found) return found.get_status();
+  const fs::path& real = found.value();
+  const std::string name = real.stem().string();
+  auto member = p_->is_member(name);
+  if (!member) return member.get_status();
+  if (member.value()) return p_->invalid(name + " is a member already");
+  if (!m.header().backlink.empty())
+    return p_->invalid(real.filename().string() + " belongs to the container " + m.header().backlink);
+  if (auto st = m.set_backlink(p_->path.filename().string()); !st) return st;
+  status st = p_->add_member_rows(real, name, m.fields(), m.tags());
+  if (!st) {
+    p_->member_names.reset();
+    (void)m.set_backlink("");  // back to a free table
+  }
   return st;
 }
 

@@ -18,6 +18,13 @@ class database {
   database& operator=(const database&) = delete;
 
   static status create(const fs::path& dbc_path, env& e = env::posix());
+  // Creates a container and keeps it open, for exclusive use, to be filled with members;
+  // its index is made when close() succeeds, from all rows at once, instead of entry by entry.
+  // Until then the container has no index: for a folder no one else uses yet (a data set
+  // being built in a work folder), where its files are also written under their own names
+  // (create_options::in_place).
+  static result<std::unique_ptr<database>> build(const fs::path& dbc_path, env& e = env::posix(),
+                                                 bool in_place = true);
   static result<std::unique_ptr<database>> open(const fs::path& dbc_path, bool shared, env& e = env::posix());
   // Deletes the three files of a container and clears the backlinks of its members, which
   // stay as free tables. Fails with `busy` while another process holds the container or a
@@ -32,6 +39,10 @@ class database {
   // Adds a free table of the container's folder as a member: backlink written, Table, Field
   // and Index rows added. REQUIRES: exclusive use of the container.
   status add_table(const fs::path& dbf_path);
+  // The same for a table of the container's folder that the caller holds open for exclusive
+  // use (a data set being built), without opening it again; the rows reach the container's
+  // files at its next flush or close, not at once.
+  status add_open_table(table& member);
   // Removes a member by name: rows deleted, backlink cleared.
   status remove_table(const std::string& name);
   // Member names in the order they were added, lower case.

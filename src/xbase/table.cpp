@@ -146,6 +146,12 @@ struct table::impl {
   fs::path cdx_path;
   std::string order;
   bool was_found = false;
+  // Exclusive use: a record just appended whose keys are not in the tags yet. Its fields are
+  // set one by one after append_blank, and entering its keys once, when it is complete,
+  // spares an erase and an insert per field in every tag. Only the current record can be
+  // pending (`rec` holds it): whatever moves away from it, appends, flushes or reads the
+  // tags settles it first, and a flush does so before it writes the index pages.
+  std::uint32_t index_pending = 0;
 
   std::uint16_t reclen() const { return h.info.record_length; }
   std::uint64_t record_offset(std::uint32_t n) const {
@@ -204,6 +210,7 @@ struct table::impl {
   // The index pages of the records written, then the count that makes them part of the
   // table: a writer stopped before the count leaves keys past it, which verify() names.
   status commit() {
+    if (auto st = settle_index(); !st) return st;
     if (idx)
       if (auto st = idx->flush(); !st) return st;
     if (count != disk_count || header_dirty) return write_count();
@@ -214,6 +221,23 @@ struct table::impl {
     if (auto st = flush_window(); !st) return st;
     if (auto st = flush_memo(); !st) return st;
     return commit();
+  }
+
+  // Enters the keys of the pending appended record into the tags (once: a failure leaves
+  // the index to be rebuilt, which reads every record anyway).
+  status settle_index() {
+    if (!index_pending) return status::ok();
+    const std::uint32_t n = index_pending;
+    index_pending = 0;
+    if (!idx || idx_broken) return status::ok();
+    const std::string* r = &rec;
+    std::string other;
+    if (recno != n || at_eof) {  // not expected: the record is read back
+      if (auto st = read_record(n, other); !st) return st;
+      r = &other;
+    }
+    if (auto st = idx->record_added(n, *r); !st) return index_fault(st);
+    return status::ok();
   }
 
   void drop_window() {
@@ -551,6 +575,7 @@ struct table::impl {
   }
 
   status go_end(int dir) {
+    if (auto st = settle_index(); !st) return st;
     bool refreshed = false;
     if (dir < 0) {
       refreshed = true;
@@ -572,6 +597,7 @@ struct table::impl {
   }
 
   status do_skip(long k) {
+    if (auto st = settle_index(); !st) return st;
     bool refreshed = false;
     if (k == 0) {
       if (!at_eof && recno >= 1 && recno <= count) return load(recno);
@@ -660,7 +686,7 @@ struct table::impl {
         if (idx) rec.assign(old_rec);
         return r;
       }
-      if (idx)
+      if (idx && n != index_pending)
         if (auto r = idx->record_changed(n, old_rec, rec); !r) return index_fault(r);
       return status::ok();
     }();
@@ -792,11 +818,12 @@ table::~table() {
 
 namespace {
 
-// Creates the files of a table under temporary names and renames them into place.
+// Creates the files of a table under temporary names and renames them into place (with
+// `in_place`, under their own names).
 status create_files(env& e, const fs::path& path, const fs::path& memo_path, const std::string& header,
-                    bool memo, std::uint16_t block_size) {
-  const fs::path tmp = fs::path(path.string() + ".tmp");
-  const fs::path memo_tmp = fs::path(memo_path.string() + ".tmp");
+                    bool memo, std::uint16_t block_size, bool in_place) {
+  const fs::path tmp = in_place ? path : fs::path(path.string() + ".tmp");
+  const fs::path memo_tmp = in_place ? memo_path : fs::path(memo_path.string() + ".tmp");
   {
     auto f = e.open(tmp, open_flags::read | open_flags::write | open_flags::create | open_flags::truncate);
     if (!f) return f.get_status();
@@ -820,6 +847,10 @@ status create_files(env& e, const fs::path& path, const fs::path& memo_path, con
       (void)e.remove(memo_tmp);
       return st;
     }
+  }
+  if (in_place) {
+    if (!memo && e.exists(memo_path)) (void)e.remove(memo_path);
+    return status::ok();
   }
   if (memo) {
     if (auto st = e.rename(memo_tmp, memo_path); !st) {
@@ -870,7 +901,9 @@ status table::create(const fs::path& path, const std::vector<field_def>& fields,
   bool memo = false;
   for (const auto& f : fields)
     if (detail::is_memo_type(f.type)) memo = true;
-  if (auto st = create_files(e, real, found[1], header.value(), memo, options.memo_block_size); !st)
+  if (auto st =
+          create_files(e, real, found[1], header.value(), memo, options.memo_block_size, options.in_place);
+      !st)
     return st;
   // A new table has no tags: a structural index left from an older table must go.
   const fs::path& cdx = found[2];
@@ -1034,6 +1067,7 @@ bool table::eof() const { return p_->at_eof; }
 status table::go_top() { return p_->go_end(1); }
 status table::go_bottom() { return p_->go_end(-1); }
 status table::go(std::uint32_t n) {
+  if (auto st = p_->settle_index(); !st) return st;
   bool refreshed = false;
   if (auto st = p_->refresh_past(n, refreshed); !st) return st;
   if (n < 1 || n > p_->count) {
@@ -1132,13 +1166,19 @@ status table::replace(std::string_view field, const value& v) {
 
 status table::append_blank() {
   if (auto st = p_->ensure_write(); !st) return st;
+  if (auto st = p_->settle_index(); !st) return st;
   std::string r = p_->codec.blank();
   if (auto st = p_->append_record_bytes(r, true); !st) return st;
   p_->at_bof = p_->at_eof = false;
   p_->recno = p_->count;
   p_->rec = r;
-  if (p_->idx)
+  if (p_->idx) {
+    if (!p_->is_shared) {
+      p_->index_pending = p_->recno;
+      return status::ok();
+    }
     if (auto st = p_->idx->record_added(p_->recno, r); !st) return p_->index_fault(st);
+  }
   return status::ok();
 }
 
@@ -1454,6 +1494,7 @@ status table::alter_field(std::string_view name, const field_def& field) {
 
 status table::append_from(const fs::path& source) {
   if (auto st = p_->ensure_write(); !st) return st;
+  if (auto st = p_->settle_index(); !st) return st;
   auto src = open(source, {share_mode::shared, true}, p_->s, *p_->e);
   if (!src) return src.get_status();
   impl& s = *src.value()->p_;
@@ -1499,6 +1540,7 @@ status table::copy_structure(const fs::path& target, const create_options& optio
 
 status table::verify() {
   impl& o = *p_;
+  if (auto st = o.settle_index(); !st) return st;
   if (auto st = o.refresh_count(); !st) return st;
   std::string r;
   for (std::uint32_t n = 1; n <= o.count; ++n) {
@@ -1593,6 +1635,10 @@ status table::delete_tag(std::string_view name) {
                : p_->idx_status;
   bool up = false;
   if (auto st = p_->exclusive_use(up); !st) return st;
+  if (auto st = p_->settle_index(); !st) {
+    p_->end_exclusive_use(up);
+    return st;
+  }
   status st = p_->idx->delete_tag(name);
   if (st && upper_ascii(std::string(name)) == upper_ascii(p_->order)) p_->order.clear();
   p_->end_exclusive_use(up);
@@ -1609,6 +1655,7 @@ status table::delete_all_tags() {
     return st;
   }
   status st = [&]() -> status {
+    p_->index_pending = 0;
     p_->idx.reset();
     p_->order.clear();
     p_->idx_status = status::ok();
@@ -1665,6 +1712,7 @@ std::string table::order() const { return p_->order; }
 
 result<bool> table::seek(const value& key) {
   if (!p_->ordered()) return p_->invalid("seek needs an order");
+  if (auto st = p_->settle_index(); !st) return st;
   bool refreshed = false;
   auto r = p_->idx->seek(p_->order, key, p_->s.exact);
   if (!r) return r.get_status();

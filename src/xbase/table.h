@@ -49,6 +49,10 @@ struct create_options {
   bool overwrite = true;   // files are overwritten without asking
   bool container = false;  // header flag 0x04: the table is a database container (.dbc)
   std::uint16_t memo_block_size = 64;
+  // The files are written under their own names at once instead of under temporary names
+  // renamed into place: for a folder that no one else uses yet (a data set being built in
+  // a work folder that replaces the real one only when complete).
+  bool in_place = false;
 };
 
 struct tag_info {

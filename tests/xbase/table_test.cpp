@@ -1,6 +1,7 @@
 // Creating, opening, navigating and changing tables.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "test_util.h"
 #include "xbase/table_format.h"
@@ -625,6 +626,90 @@ TEST_F(tags_at_once, a_bad_definition_changes_nothing) {
   }
   XB_OK(t->verify());
   XB_OK(t->close());
+}
+
+// The keys of a record appended in exclusive use enter the tags once the record is complete
+// (its fields are set one by one after append_blank). Whatever comes right after the last
+// field, the tags must equal the ones a reindex computes from the records, in both kinds of
+// use: a seek, a delete of the new record (FOR .NOT.DELETED()), an equal key under a unique
+// tag, a tag removed, a pack, a zap, an append_from, a verify and a close.
+TEST(appended_keys, equal_a_reindex_whatever_follows_the_last_field) {
+  struct step {
+    const char* name;
+    std::function<status(table&, const fs::path&)> after;
+  };
+  const std::vector<step> steps = {
+      {"seek",
+       [](table& t, const fs::path&) -> status {
+         if (auto st = t.set_order("VNEV"); !st) return st;
+         auto hit = t.seek(value("ZEBRA"));
+         if (!hit) return hit.get_status();
+         return hit.value() && t.recno() == 3 ? status::ok()
+                                              : status::error(error_kind::invalid, "not found");
+       }},
+      {"delete", [](table& t, const fs::path&) { return t.delete_record(); }},
+      {"unique",
+       [](table& t, const fs::path&) -> status {
+         if (auto st = t.append_blank(); !st) return st;
+         if (auto st = t.replace("sor", 2); !st) return st;
+         return t.replace("vnev", "zebra");
+       }},
+      {"delete_tag", [](table& t, const fs::path&) { return t.delete_tag("KOD"); }},
+      {"pack", [](table& t, const fs::path&) { return t.pack(); }},
+      {"zap", [](table& t, const fs::path&) { return t.zap(); }},
+      {"append_from", [](table& t, const fs::path& other) { return t.append_from(other); }},
+      {"verify", [](table& t, const fs::path&) { return t.verify(); }},
+      {"nothing", [](table&, const fs::path&) { return status::ok(); }},
+  };
+  auto orders = [](table& t) {
+    std::string out;
+    for (const auto& g : t.tags()) {
+      out += g.name + ":";
+      must(t.set_order(g.name));
+      for (must(t.go_top()); !t.eof(); must(t.skip(1))) out += std::to_string(t.recno()) + ",";
+      out += "\n";
+    }
+    must(t.set_order(""));
+    return out;
+  };
+  for (share_mode mode : {share_mode::exclusive, share_mode::shared}) {
+    for (const auto& s : steps) {
+      const std::string where = std::string(s.name) + (mode == share_mode::shared ? " shared" : " exclusive");
+      temp_dir dir;
+      const fs::path p = dir / "t.dbf";
+      const fs::path other = dir / "mas.dbf";
+      for (const fs::path& f : {p, other}) XB_OK(table::create(f, {C("VNEV", 20), N("SOR", 5), M("JEGYZ")}));
+      {
+        auto o = open_or_die(other);
+        XB_OK(o->append_blank());
+        XB_OK(o->replace("vnev", "alma"));
+        XB_OK(o->close());
+      }
+      auto t = open_or_die(p, mode);
+      ASSERT_TRUE(t) << where;
+      XB_OK(t->create_tags({{"VNEV", "UPPER(VNEV)", "", false},
+                            {"KOD", "STR(SOR,5)+VNEV", ".NOT.DELETED()", false},
+                            {"EGYED", "SOR", "", true}}));
+      const std::vector<std::pair<std::string, int>> rows = {{"béla", 1}, {"Ábel", 2}, {"zebra", 3}};
+      for (const auto& [name, sor] : rows) {
+        XB_OK(t->append_blank());
+        XB_OK(t->replace("sor", sor));
+        XB_OK(t->replace("jegyz", "sor " + name));
+        XB_OK(t->replace("vnev", name));
+      }
+      const status done = s.after(*t, other);
+      ASSERT_TRUE(done.is_ok()) << where << ": " << done.to_string();
+      const status checked = t->verify();
+      ASSERT_TRUE(checked.is_ok()) << where << ": " << checked.to_string();
+      const std::string before = orders(*t);
+      XB_OK(t->close());
+      t = open_or_die(p);
+      ASSERT_TRUE(t) << where;
+      EXPECT_EQ(orders(*t), before) << where << ": after reopening";
+      XB_OK(t->reindex());
+      EXPECT_EQ(orders(*t), before) << where << ": the tags differ from a reindex";
+    }
+  }
 }
 
 }  // namespace

@@ -230,4 +230,66 @@ TEST(Container, MalformedRowsAreDamaged) {
   EXPECT_EQ(database::open(dir / "kerd.dbf", true).get_status().kind(), error_kind::damaged);
 }
 
+// A container filled while open (build, add_open_table) equals one made table by table
+// (create, add_table): the same rows, the same tags in the same orders; it has no index until
+// it is closed. A member that is held shared, is a member already or belongs to another
+// container is refused, its backlink left as it was.
+TEST(Container, BuiltWithOpenMembersEqualsOneAddedTableByTable) {
+  temp_dir dir;
+  fs::create_directories(dir / "egyes");
+  fs::create_directories(dir / "egyben");
+  for (const char* sub : {"egyes", "egyben"})
+    for (const char* name : {"kerd.dbf", "valasz.dbf", "mas.dbf"}) make_free_table(dir / sub / name, true);
+  ASSERT_TRUE(database::create(dir / "egyes" / "ceg.dbc").is_ok());
+  {
+    auto db = database::open(dir / "egyes" / "ceg.dbc", false);
+    ASSERT_TRUE(db.is_ok());
+    ASSERT_TRUE(db.value()->add_table(dir / "egyes" / "kerd.dbf").is_ok());
+    ASSERT_TRUE(db.value()->add_table(dir / "egyes" / "valasz.dbf").is_ok());
+  }
+  {
+    auto db = database::build(dir / "egyben" / "ceg.dbc");
+    ASSERT_TRUE(db.is_ok()) << db.get_status().to_string();
+    EXPECT_FALSE(fs::exists(dir / "egyben" / "ceg.dcx"));
+    for (const char* name : {"kerd.dbf", "valasz.dbf"}) {
+      auto t = table::open(dir / "egyben" / name);
+      ASSERT_TRUE(t.is_ok());
+      ASSERT_TRUE(db.value()->add_open_table(*t.value()).is_ok()) << name;
+      EXPECT_EQ(db.value()->add_open_table(*t.value()).kind(), error_kind::invalid) << name;
+      ASSERT_TRUE(t.value()->close().is_ok());
+    }
+    auto shared = table::open(dir / "egyben" / "mas.dbf", {xbase::share_mode::shared, false});
+    ASSERT_TRUE(shared.is_ok());
+    EXPECT_EQ(db.value()->add_open_table(*shared.value()).kind(), error_kind::invalid);
+    ASSERT_TRUE(shared.value()->close().is_ok());
+    ASSERT_TRUE(table::write_backlink(dir / "egyben" / "mas.dbf", "masik.dbc").is_ok());
+    auto other = table::open(dir / "egyben" / "mas.dbf");
+    ASSERT_TRUE(other.is_ok());
+    EXPECT_EQ(db.value()->add_open_table(*other.value()).kind(), error_kind::invalid);
+    ASSERT_TRUE(other.value()->close().is_ok());
+    EXPECT_EQ(stored_backlink(dir / "egyben" / "mas.dbf"), "masik.dbc");
+    EXPECT_EQ(db.value()->members().value(), (std::vector<std::string>{"kerd", "valasz"}));
+    ASSERT_TRUE(db.value()->close().is_ok());
+  }
+  EXPECT_EQ(stored_backlink(dir / "egyben" / "kerd.dbf"), "ceg.dbc");
+  EXPECT_EQ(stored_backlink(dir / "egyben" / "valasz.dbf"), "ceg.dbc");
+  // Rows and every tag order, as record numbers with the row's name.
+  auto contents = [](const fs::path& dbc) {
+    auto t = table::open(dbc, {xbase::share_mode::shared, true});
+    if (!t.is_ok()) return t.get_status().to_string();
+    std::string out;
+    if (auto st = t.value()->verify(); !st) out += st.to_string() + "\n";
+    for (const std::string order : {"", "OBJECTNAME", "OBJECTTYPE"}) {
+      out += order + ":";
+      if (!t.value()->set_order(order).is_ok()) return out + " no tag";
+      for (auto st = t.value()->go_top(); st.is_ok() && !t.value()->eof(); st = t.value()->skip(1))
+        out += std::to_string(t.value()->recno()) + "=" + xbase::rtrim(t.value()->str("OBJECTNAME")) + "/" +
+               xbase::rtrim(t.value()->str("PROPERTY")) + ",";
+      out += "\n";
+    }
+    return out;
+  };
+  EXPECT_EQ(contents(dir / "egyben" / "ceg.dbc"), contents(dir / "egyes" / "ceg.dbc"));
+}
+
 }  // namespace

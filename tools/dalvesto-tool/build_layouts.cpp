@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "output/layouts/forms.h"
+#include "qt_commands.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return 0;
 }
 
-tool::command_registrar reg(
-    {"build-layouts", "build-layouts FORRÁSMAPPA CÉLMAPPA",
-     "a mellékletek és a kérdőív nyomtatványait (reports/*.layout) készíti a sablonforrásokból", run});
+const tool::command_registrar reg(tool::qt_commands::build_layouts(run));
 
 }  // namespace

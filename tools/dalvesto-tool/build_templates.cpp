@@ -5,6 +5,7 @@
 
 #include "command.h"
 #include "platform/templates/render.h"
+#include "qt_commands.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return 0;
 }
 
-tool::command_registrar reg(
-    {"build-templates", "build-templates FORRÁSMAPPA CÉLMAPPA",
-     "a MINTA15 szövegszerkesztő-sablonjait (.dotx) építi a forrásokból (data/templates/*.txt)", run});
+const tool::command_registrar reg(tool::qt_commands::build_templates(run));
 
 }  // namespace

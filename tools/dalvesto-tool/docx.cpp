@@ -10,6 +10,7 @@
 #include "client_year_args.h"
 #include "command.h"
 #include "output/word/document.h"
+#include "qt_commands.h"
 
 namespace {
 
@@ -45,10 +46,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   return 0;
 }
 
-tool::command_registrar reg(
-    {"docx", "docx PROGRAMMAPPA KÓD ÉV FÁJL",
-     "egy ügyfél-év pénzkezelési szabályzatát Word dokumentumként (.docx) írja a FÁJL-ba, úgy, "
-     "ahogy a program; az adatokat csak olvassa",
-     run});
+const tool::command_registrar reg(tool::qt_commands::docx(run));
 
 }  // namespace

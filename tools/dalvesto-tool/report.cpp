@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "command.h"
+#include "qt_commands.h"
 #include "report/report.h"
 #include "report_tables/client_year.h"
 #include "store/createab.h"
@@ -89,11 +90,6 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
   return 0;
 }
 
-const tool::command_registrar registrar({
-    "report",
-    "report PROGRAMMAPPA KÓD ÉV NYOMTATVÁNY --pdf FÁJL [--prefix CC]",
-    "nyomtatvány (pl. nyom1, fedolap,nyom2) futtatása egy ügyfél-év adatain, PDF-be",
-    run_report,
-});
+const tool::command_registrar registrar(tool::qt_commands::report(run_report));
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "store/settings.h"
 #include "store_forms/register_forms.h"
 #include "ui/controls.h"
+#include "ui/place.h"
 #include "ui/shell.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -82,68 +83,46 @@ cegvalt::cegvalt(entry_context ctx, QWidget* parent)
   setWindowTitle(QString::fromUtf8(ui::program_title));
   setFixedSize(500, 270);
 
-  cim = new ui::bkoszt::slabel(QStringLiteral("Ügyfél és év kiválasztása"), this);
-  cim->setObjectName(QStringLiteral("cim"));
+  cim = ui::place<ui::bkoszt::slabel>(this, "cim", 20, 14, 460, 24,
+                                      QStringLiteral("Ügyfél és év kiválasztása"));
   QFont big = cim->font();
   big.setPointSize(12);
   cim->setFont(big);
   cim->setAlignment(Qt::AlignCenter);
-  cim->setGeometry(20, 14, 460, 24);
 
-  auto* vonal1 = new ui::bkoszt::alsovonal(this);
-  vonal1->setGeometry(20, 46, 460, 4);
+  ui::place<ui::bkoszt::alsovonal>(this, "alsovonal", 20, 46, 460, 4);
 
-  auto* kod_label = new ui::bkoszt::slabel(QStringLiteral("Ügyfél:"), this);
-  kod_label->setObjectName(QStringLiteral("Label1"));
-  kod_label->setGeometry(40, 70, 60, 22);
-  kodbe = new QLineEdit(this);
-  kodbe->setObjectName(QStringLiteral("kodbe"));
+  ui::place<ui::bkoszt::slabel>(this, "Label1", 40, 70, 60, 22, QStringLiteral("Ügyfél:"));
+  kodbe = ui::place<QLineEdit>(this, "kodbe", 105, 70, 44, 22);
   kodbe->setMaxLength(3);
   kodbe->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), kodbe));
-  kodbe->setGeometry(105, 70, 44, 22);
-  nevbe = new ui::bkoszt::ttext(this);
-  nevbe->setObjectName(QStringLiteral("nevbe"));
-  nevbe->setGeometry(158, 70, 302, 22);
+  nevbe = ui::place<ui::bkoszt::ttext>(this, "nevbe", 158, 70, 302, 22);
 
-  auto* ev_label = new ui::bkoszt::slabel(QStringLiteral("Év:"), this);
-  ev_label->setObjectName(QStringLiteral("Label2"));
-  ev_label->setGeometry(40, 106, 60, 22);
-  evbe = new QLineEdit(this);
-  evbe->setObjectName(QStringLiteral("evbe"));
+  ui::place<ui::bkoszt::slabel>(this, "Label2", 40, 106, 60, 22, QStringLiteral("Év:"));
+  evbe = ui::place<QLineEdit>(this, "evbe", 105, 106, 44, 22);
   evbe->setMaxLength(4);
   evbe->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), evbe));
-  evbe->setGeometry(105, 106, 44, 22);
   vev = QDate::currentDate().year();
   evbe->setText(QString::number(vev));
 
-  hint = new ui::bkoszt::f3(this);
+  hint = ui::place<ui::bkoszt::f3>(this, "f3", 170, 106, 200, 22);
   hint->setText(QStringLiteral("F1    -    Ügyfelek"));
-  hint->setGeometry(170, 106, 200, 22);
 
-  belep = new ui::bkoszt::nyomo(QStringLiteral("Belép"), this);
-  belep->setObjectName(QStringLiteral("belep"));
-  belep->setGeometry(105, 148, 120, 30);
+  belep = ui::place<ui::bkoszt::nyomo>(this, "belep", 105, 148, 120, 30, QStringLiteral("Belép"));
   belep->setEnabled(false);
-  kilep = new ui::bkoszt::nyomo(QStringLiteral("Kilép a programból"), this);
-  kilep->setObjectName(QStringLiteral("kilep"));
-  kilep->setGeometry(240, 148, 160, 30);
+  kilep =
+      ui::place<ui::bkoszt::nyomo>(this, "kilep", 240, 148, 160, 30, QStringLiteral("Kilép a programból"));
 
-  auto* vonal2 = new ui::bkoszt::alsovonal(this);
-  vonal2->setGeometry(20, 196, 460, 4);
+  ui::place<ui::bkoszt::alsovonal>(this, "alsovonal", 20, 196, 460, 4);
 
-  helyreallit = new QPushButton(QStringLiteral("Sérült állomány helyreállítása"), this);
-  helyreallit->setObjectName(QStringLiteral("helyreallit"));
+  helyreallit = ui::place<QPushButton>(this, "helyreallit", 20, 218, 200, 28,
+                                       QStringLiteral("Sérült állomány helyreállítása"));
   helyreallit->setFocusPolicy(Qt::NoFocus);
-  helyreallit->setGeometry(20, 218, 200, 28);
 
-  figyel_frame = ui::frame_shape(this);
-  figyel_frame->setObjectName(QStringLiteral("Shape1"));
-  figyel_frame->setGeometry(228, 214, 256, 36);
-  tfigyel = new QPushButton(QString::fromUtf8(switch_on_caption), this);
-  tfigyel->setObjectName(QStringLiteral("tfigyel"));
+  figyel_frame = ui::put(ui::frame_shape(this), 228, 214, 256, 36);  // named "Shape1"
+  tfigyel = ui::place<QPushButton>(this, "tfigyel", 232, 218, 248, 28, QString::fromUtf8(switch_on_caption));
   tfigyel->setFocusPolicy(Qt::NoFocus);
-  tfigyel->setGeometry(232, 218, 248, 28);
 
   setTabOrder(kodbe, evbe);
   setTabOrder(evbe, belep);

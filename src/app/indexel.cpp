@@ -8,6 +8,7 @@
 #include "app/rebuild_forms.h"
 #include "store/messages.h"
 #include "ui/controls.h"
+#include "ui/place.h"
 #include "xbase/session.h"
 
 namespace app {
@@ -21,30 +22,23 @@ indexel::indexel(QWidget* parent, xbase::session* tables, ui::shell_services she
   setModal(true);
   set_esc_closes(true);
 
-  cim = new ui::dravel::szov(QStringLiteral("Állományok rendezése"), this);
-  cim->setObjectName(QStringLiteral("cim"));
+  cim = ui::place<ui::dravel::szov>(this, "cim", 10, 14, 460, 26, QStringLiteral("Állományok rendezése"));
   cim->setAlignment(Qt::AlignCenter);
-  cim->setGeometry(10, 14, 460, 26);
-  Label1 = new ui::dravel::kisszov(
-      QStringLiteral("Ehhez a művelethez az állományok kizárólagos használata szükséges!"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1 = ui::place<ui::dravel::kisszov>(
+      this, "Label1", 10, 56, 460, 20,
+      QStringLiteral("Ehhez a művelethez az állományok kizárólagos használata szükséges!"));
   Label1->setAlignment(Qt::AlignCenter);
-  Label1->setGeometry(10, 56, 460, 20);
-  Label2 = new ui::dravel::kisszov(QStringLiteral("Minden más felhasználó lépjen ki a cégből!"), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2 = ui::place<ui::dravel::kisszov>(this, "Label2", 10, 78, 460, 20,
+                                          QStringLiteral("Minden más felhasználó lépjen ki a cégből!"));
   Label2->setAlignment(Qt::AlignCenter);
-  Label2->setGeometry(10, 78, 460, 20);
   QFont lines = Label1->font();
   lines.setPointSize(9);
   Label1->setFont(lines);
   Label2->setFont(lines);
 
-  rendezes = new ui::dravel::ures(this);
-  rendezes->setObjectName(QStringLiteral("rendezes"));
+  rendezes = ui::place<ui::dravel::ures>(this, "rendezes", 90, 120, 130, 34);
   rendezes->setText(QStringLiteral("Rendezés"));
-  rendezes->setGeometry(90, 120, 130, 34);
-  kilep = new ui::dravel::kilep(this);
-  kilep->setGeometry(260, 120, 130, 34);
+  kilep = ui::place<ui::dravel::kilep>(this, "kilep", 260, 120, 130, 34);
   connect(rendezes, &QPushButton::clicked, this, &indexel::rendezes_click);
   connect(kilep, &QPushButton::clicked, this, [this] { reject(); });
 

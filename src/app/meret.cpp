@@ -16,6 +16,7 @@
 #include "store/settings.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/place.h"
 #include "ui/shell.h"
 #include "ui/zoom.h"
 #include "xbase/session.h"
@@ -83,50 +84,40 @@ meret::meret(QWidget* parent, xbase::session* tables, ui::shell_services shell)
   // The form shares the menu's tables, so the load step applies the settings there.
   setall(tables_);
 
-  auto* heading = new ui::bkoszt::slabel(QStringLiteral("Ablakok méretének módosítása"), this);
+  auto* heading = ui::place<ui::bkoszt::slabel>(this, "slabel", 20, 14, 430, 24,
+                                                QStringLiteral("Ablakok méretének módosítása"));
   QFont hf = heading->font();
   hf.setPointSize(11);
   heading->setFont(hf);
-  heading->setGeometry(20, 14, 430, 24);
 
-  Label1 = new ui::bkoszt::slabel(QStringLiteral("Nagyítás (0.80 és 2.00 közötti szám) :"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(20, 58, 270, 22);
-  Spinner1 = new zoom_spinner(this);
-  Spinner1->setObjectName(QStringLiteral("Spinner1"));
-  Spinner1->setGeometry(300, 56, 80, 26);
+  Label1 = ui::place<ui::bkoszt::slabel>(this, "Label1", 20, 58, 270, 22,
+                                         QStringLiteral("Nagyítás (0.80 és 2.00 közötti szám) :"));
+  Spinner1 = ui::place<zoom_spinner>(this, "Spinner1", 300, 56, 80, 26);
   Spinner1->installEventFilter(this);
 
-  Label2 = new ui::bkoszt::slabel(QStringLiteral("Ablak jelenlegi mérete:"), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setGeometry(20, 92, 270, 22);
-  Text1 = new ui::bkoszt::ttext(this);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setGeometry(300, 90, 80, 26);
+  Label2 = ui::place<ui::bkoszt::slabel>(this, "Label2", 20, 92, 270, 22,
+                                         QStringLiteral("Ablak jelenlegi mérete:"));
+  Text1 = ui::place<ui::bkoszt::ttext>(this, "Text1", 300, 90, 80, 26);
   Text1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  Shape1 = new QFrame(this);
-  Shape1->setObjectName(QStringLiteral("Shape1"));
+  Shape1 = ui::place<QFrame>(this, "Shape1", 16, 132, 226, 46);
   Shape1->setFrameShape(QFrame::StyledPanel);
   Shape1->setFrameShadow(QFrame::Sunken);
-  Shape1->setGeometry(16, 132, 226, 46);
 
-  auto button = [this](const QString& caption, const char* name, QRect geometry, bool in_tab_order) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
+  auto button = [this](const QString& caption, const char* name, int x, int y, int w, int h,
+                       bool in_tab_order) {
+    auto* b = ui::place<QPushButton>(this, name, x, y, w, h, caption);
     b->setAutoDefault(false);
     if (!in_tab_order) b->setFocusPolicy(Qt::ClickFocus);
     return b;
   };
-  Command2 =
-      button(QStringLiteral("Alapértelmezés visszaállítása"), "Command2", QRect(22, 138, 214, 34), false);
-  Command3 = button(QStringLiteral("Megtekintés"), "Command3", QRect(262, 138, 188, 34), false);
-  Command4 = button(QStringLiteral("Nézet visszaállítása"), "Command4", QRect(262, 138, 188, 34), false);
+  Command2 = button(QStringLiteral("Alapértelmezés visszaállítása"), "Command2", 22, 138, 214, 34, false);
+  Command3 = button(QStringLiteral("Megtekintés"), "Command3", 262, 138, 188, 34, false);
+  Command4 = button(QStringLiteral("Nézet visszaállítása"), "Command4", 262, 138, 188, 34, false);
   Command4->hide();
-  Command1 = button(QStringLiteral("Nagyítás értékének mentése"), "Command1", QRect(20, 200, 220, 36), true);
+  Command1 = button(QStringLiteral("Nagyítás értékének mentése"), "Command1", 20, 200, 220, 36, true);
   Command1->setIcon(ui::picture(QStringLiteral("save")));
-  Command5 = button(QStringLiteral("Kilépés"), "Command5", QRect(330, 200, 120, 36), true);
+  Command5 = button(QStringLiteral("Kilépés"), "Command5", 330, 200, 120, 36, true);
   Command5->setIcon(ui::picture(QStringLiteral("close")));
   setTabOrder(Spinner1, Command1);
   setTabOrder(Command1, Command5);

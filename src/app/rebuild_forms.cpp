@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "store/upgrade.h"
+#include "ui/place.h"
 
 namespace app {
 
@@ -38,13 +39,11 @@ konvert::konvert(QWidget* parent, ui::shell_services shell) : ui::kep1(parent, n
   setObjectName(QStringLiteral("konvert"));
   setWindowTitle(QString::fromUtf8(store::upgrade_caption));
   setFixedSize(540, 90);
-  Label1 = new QLabel(QString::fromUtf8(store::upgrade_line), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1 = ui::place<QLabel>(this, "Label1", 10, 30, 520, 24, QString::fromUtf8(store::upgrade_line));
   QFont f = Label1->font();
   f.setBold(true);
   Label1->setFont(f);
   Label1->setAlignment(Qt::AlignCenter);
-  Label1->setGeometry(10, 30, 520, 24);
   finish_design();
 }
 

@@ -4,12 +4,12 @@
 #include "app/globals.h"
 #include "app/menu.h"
 #include "app/program.h"
-#include "maintenance/nyito.h"
+#include "maintenance_forms/nyito.h"
 
 namespace app {
 
 void open_nyito(std::function<void()> end_program) {
-  maintenance::nyito_context c;
+  maintenance_forms::nyito_context c;
   c.main = &main_session();
   c.program = g().pakonyv;
   c.samples = g().pmkonyv;
@@ -34,7 +34,7 @@ void open_nyito(std::function<void()> end_program) {
     else
       quit_program();
   };
-  maintenance::open_nyito(std::move(c));
+  maintenance_forms::open_nyito(std::move(c));
 }
 
 }  // namespace app

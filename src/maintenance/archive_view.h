@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "ui/messenger.h"
+#include "base/messenger.h"
 
 namespace maintenance {
 
 class archive_view {
  public:
   virtual ~archive_view() = default;
-  virtual ui::messenger& messages() = 0;
+  virtual base::messenger& messages() = 0;
   // The archiver has started; `title` says what it does ("Adatok mentése").
   virtual void archiver_started(const std::string& title) { (void)title; }
   // Called again and again while it runs; false stops it.

@@ -166,7 +166,7 @@ int current_archiver_number(double stored) {
 bool write_archive(xbase::env& e, const fs::path& program_folder, const std::vector<std::string>& members,
                    const fs::path& archive, platform::archiver_kind kind,
                    const platform::archiver_locator& locator, bool one_client_year, archive_view& view) {
-  ui::messenger& m = view.messages();
+  base::messenger& m = view.messages();
   const auto program = locator.find(kind);
   if (!program) {
     m.uzen1(platform::not_found_message(kind));
@@ -231,7 +231,7 @@ bool write_archive(xbase::env& e, const fs::path& program_folder, const std::vec
 }
 
 backup_result run_backup(xbase::session& tables, const backup_request& r, archive_view& view) {
-  ui::messenger& m = view.messages();
+  base::messenger& m = view.messages();
   backup_result res;
 
   // The folder checks.

@@ -53,13 +53,13 @@ std::string modos_print_text(const std::vector<version_changes>& list) {
   return compose(list, "        ", "\n");
 }
 
-bool settings_available(xbase::session& s, const fs::path& program, ui::messenger& m) {
+bool settings_available(xbase::session& s, const fs::path& program, base::messenger& m) {
   if (!open_settings(s, program, m)) return false;
   (void)s.close(settings_alias);
   return true;
 }
 
-bool szoveg_torlese(xbase::session& s, const fs::path& program, ui::messenger& m) {
+bool szoveg_torlese(xbase::session& s, const fs::path& program, base::messenger& m) {
   if (!open_settings(s, program, m)) return false;
   xbase::table& b = s.area(settings_alias);
   bool written = false;
@@ -75,7 +75,7 @@ bool szoveg_torlese(xbase::session& s, const fs::path& program, ui::messenger& m
 }
 
 xbase::result<report::document> bevezet_document(xbase::session& s, const fs::path& program,
-                                                 const std::string& pvkod, int pev, ui::messenger& m) {
+                                                 const std::string& pvkod, int pev, base::messenger& m) {
   if (!open_settings(s, program, m))
     return xbase::status::error(xbase::error_kind::busy, "beall: cannot be opened");
   (void)s.select(settings_alias);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messenger.h"
 #include "report/document.h"
-#include "ui/messenger.h"
 #include "xbase/status.h"
 
 namespace xbase {
@@ -42,15 +42,15 @@ std::string modos_print_text(const std::vector<version_changes>& list = change_l
 
 // Whether the settings table can be opened now (the dialog opens only then); the
 // open-error message otherwise. The table is closed again.
-bool settings_available(xbase::session& s, const fs::path& program, ui::messenger& m);
+bool settings_available(xbase::session& s, const fs::path& program, base::messenger& m);
 
 // "Szöveg törlése": `modkell` off under the record lock when `verzio` is "101" or later.
 // True when it was written.
-bool szoveg_torlese(xbase::session& s, const fs::path& program, ui::messenger& m);
+bool szoveg_torlese(xbase::session& s, const fs::path& program, base::messenger& m);
 
 // "Nyomtatás": the layout `bevezet` run over the settings row, with the notes offered to it
 // as the value `modszov`. The settings table is closed again before this returns.
 xbase::result<report::document> bevezet_document(xbase::session& s, const fs::path& program,
-                                                 const std::string& pvkod, int pev, ui::messenger& m);
+                                                 const std::string& pvkod, int pev, base::messenger& m);
 
 }  // namespace maintenance

@@ -150,7 +150,7 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
                      platform::archiver_kind kind, const platform::archiver_locator& locator,
                      const restore_scope& scope, archive_view& view,
                      std::vector<fs::path>* restored_folders) {
-  ui::messenger& m = view.messages();
+  base::messenger& m = view.messages();
   xbase::env& e = tables.environment();
   const auto archiver = locator.find(kind);
   if (!archiver) {
@@ -327,7 +327,7 @@ void copy_header_into_register(const fs::path& program, const fs::path& client_y
 }
 
 restore_outcome run_restore(xbase::session& tables, const restore_request& r, archive_view& view) {
-  ui::messenger& m = view.messages();
+  base::messenger& m = view.messages();
   const std::string typed = trim(r.file_text);
   if (typed.empty()) {
     m.uzen1("Adja meg a visszatöltendő fájlt!");
@@ -453,7 +453,7 @@ marker_read read_marker(const fs::path& folder, std::string& bytes) {
 
 restore_outcome run_legacy_restore(xbase::session& tables, const legacy_restore_request& r,
                                    archive_view& view) {
-  ui::messenger& m = view.messages();
+  base::messenger& m = view.messages();
   const std::string typed = trim(r.folder_text);
   if (typed.empty()) {
     m.uzen1("Adja meg a visszatöltendő mentés helyét!");
@@ -525,7 +525,7 @@ restore_outcome run_legacy_restore(xbase::session& tables, const legacy_restore_
 
 legacy_backup_outcome run_legacy_backup(xbase::session& tables, const legacy_backup_request& r,
                                         archive_view& view) {
-  ui::messenger& m = view.messages();
+  base::messenger& m = view.messages();
   const std::string typed = trim(r.folder_text);
   if (typed.empty()) {
     m.uzen1("Adja meg a mentés helyét!");

@@ -4,8 +4,10 @@
 
 namespace maintenance {
 
-bool open_settings(xbase::session& s, const std::filesystem::path& program, ui::messenger& m) {
-  return ui::nyithiba([&] { return store::settings::open(s, program); }, m);
+bool open_settings(xbase::session& s, const std::filesystem::path& program, base::messenger& m) {
+  if (store::settings::open(s, program).is_ok()) return true;
+  m.uzen12(base::open_error_text, "");
+  return false;
 }
 
 bool write_settings_locked(xbase::table& beall, const std::function<xbase::status()>& write) {

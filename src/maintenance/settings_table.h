@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/messenger.h"
 #include "store/settings.h"
-#include "ui/messenger.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -18,7 +18,7 @@ inline constexpr const char* settings_alias = store::settings::alias;
 
 // Opens beall.dbf of `program` shared as "beall" in `s` (closing one open there first);
 // false after the open-error message when it cannot be opened.
-bool open_settings(xbase::session& s, const std::filesystem::path& program, ui::messenger& m);
+bool open_settings(xbase::session& s, const std::filesystem::path& program, base::messenger& m);
 
 // Runs `write` on the settings record under its record lock (retried for the lock time);
 // false when there is no record, the lock is refused or the write fails.

@@ -327,7 +327,7 @@ std::string no_data_message(const std::string& code, const std::string& year) {
   return "A " + code + " kódú ügyfélnek nincs adata a " + year + " évben!";
 }
 
-takeover_result atvesz(xbase::session& main, const takeover_request& r, ui::messenger& m) {
+takeover_result atvesz(xbase::session& main, const takeover_request& r, base::messenger& m) {
   takeover_result res;
   xbase::env& e = main.environment();
 
@@ -374,7 +374,7 @@ takeover_result atvesz(xbase::session& main, const takeover_request& r, ui::mess
       close_all(tables);
       res.st = st;
       if (st.kind() == error_kind::busy || st.kind() == error_kind::locked)
-        m.uzen12(ui::open_error_text, "");
+        m.uzen12(base::open_error_text, "");
       else
         m.uzen12(unreadable_line1, st.message());
       return res;
@@ -388,7 +388,7 @@ takeover_result atvesz(xbase::session& main, const takeover_request& r, ui::mess
       close_all(tables);
       res.st = opened.get_status();
       if (res.st.kind() == error_kind::busy || res.st.kind() == error_kind::locked) {
-        m.uzen12(ui::open_error_text, "");
+        m.uzen12(base::open_error_text, "");
         m.uzen12(exclusive_line1, exclusive_line2);
       } else {
         m.uzen12(damaged_current_line, res.st.message());
@@ -438,7 +438,7 @@ takeover_result atvesz(xbase::session& main, const takeover_request& r, ui::mess
   main.set_current_folder(r.client_year);
   const fs::path dbc = xbase::find_case_insensitive(e, r.client_year, "penzab.dbc");
   if (status opened = main.open_database(dbc.string(), xbase::share_mode::shared); !opened) {
-    m.uzen12(ui::open_error_text, "");
+    m.uzen12(base::open_error_text, "");
     res.outcome = takeover_outcome::database_lost;
     res.st = opened;
     return res;

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "base/messenger.h"
 #include "base/versions.h"
-#include "ui/messenger.h"
 #include "xbase/session.h"
 #include "xbase/status.h"
 
@@ -86,6 +86,6 @@ struct takeover_result {
 // register). `main` is the program's main set of open tables: at the end every table and the
 // database are closed in it and the client-year's database `penzab` is opened shared again,
 // with the client-year folder current. All file access goes through `main.environment()`.
-takeover_result atvesz(xbase::session& main, const takeover_request& r, ui::messenger& m);
+takeover_result atvesz(xbase::session& main, const takeover_request& r, base::messenger& m);
 
 }  // namespace maintenance

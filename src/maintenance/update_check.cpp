@@ -101,7 +101,7 @@ check_report httpletolt(const check_settings& c, update_view& view) {
   return r;
 }
 
-bool switch_off_figyel(xbase::session& s, const fs::path& program, ui::messenger& m) {
+bool switch_off_figyel(xbase::session& s, const fs::path& program, base::messenger& m) {
   if (!open_settings(s, program, m)) return false;
   bool switched = false;
   xbase::table& b = s.area(settings_alias);

@@ -16,10 +16,10 @@
 #include <optional>
 #include <string>
 
+#include "base/messenger.h"
 #include "base/versions.h"
 #include "maintenance/maker_site.h"
 #include "platform/http.h"
-#include "ui/messenger.h"
 
 namespace xbase {
 class session;
@@ -91,6 +91,6 @@ check_report httpletolt(const check_settings& c, update_view& view);
 // folder shared (the open-error message when it cannot), locks its record and turns
 // `figyel` off when it is on. True when `figyel` was on and is now off (the button and its
 // frame are then hidden); false when nothing changed.
-bool switch_off_figyel(xbase::session& s, const fs::path& program, ui::messenger& m);
+bool switch_off_figyel(xbase::session& s, const fs::path& program, base::messenger& m);
 
 }  // namespace maintenance

@@ -13,6 +13,7 @@
 #include "maintenance_forms/ment.h"
 #include "store/settings.h"
 #include "ui/controls.h"
+#include "ui/place.h"
 #include "ui/thermometer.h"
 #include "xbase/session.h"
 
@@ -40,29 +41,21 @@ void close_settings(backup_context& ctx) {
 
 path_rows make_path_rows(QWidget* form, const QString& path_label, int width) {
   path_rows r{};
-  r.label1 = new ui::dravel::kisszov(path_label, form);
-  r.label1->setObjectName(QStringLiteral("Label1"));
-  r.label1->setGeometry(20, 56, width - 160, 20);
-  r.text1 = new QLineEdit(form);
-  r.text1->setObjectName(QStringLiteral("Text1"));
+  r.label1 = ui::place<ui::dravel::kisszov>(form, "Label1", 20, 56, width - 160, 20, path_label);
+  r.text1 = ui::place<QLineEdit>(form, "Text1", 20, 80, width - 160, 26);
   r.text1->setMaxLength(150);
-  r.text1->setGeometry(20, 80, width - 160, 26);
-  r.browse = new ui::bkoszt::nyomo(QStringLiteral("Tallóz ..."), form);
-  r.browse->setObjectName(QStringLiteral("Command1"));
+  r.browse =
+      ui::place<ui::bkoszt::nyomo>(form, "Command1", width - 128, 78, 110, 30, QStringLiteral("Tallóz ..."));
   r.browse->setToolTip(QStringLiteral("Mentés helyének megadása"));
-  r.browse->setGeometry(width - 128, 78, 110, 30);
   r.browse->setAutoDefault(false);
 
-  r.label2 = new ui::dravel::kisszov(QStringLiteral("Tömörítő program"), form);
-  r.label2->setObjectName(QStringLiteral("Label2"));
-  r.label2->setGeometry(20, 124, 140, 20);
-  r.number = new QLineEdit(form);
-  r.number->setObjectName(QStringLiteral("Text2"));
+  r.label2 =
+      ui::place<ui::dravel::kisszov>(form, "Label2", 20, 124, 140, 20, QStringLiteral("Tömörítő program"));
+  r.number = ui::place<QLineEdit>(form, "Text2", 164, 121, 30, 26);
   r.number->setMaxLength(1);
   r.number->setAlignment(Qt::AlignCenter);
   r.number->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), r.number));
-  r.number->setGeometry(164, 121, 30, 26);
   return r;
 }
 

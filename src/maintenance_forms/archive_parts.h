@@ -9,6 +9,7 @@
 #include <string>
 
 #include "maintenance/archive_view.h"
+#include "ui/messenger.h"
 
 class QLabel;
 class QLineEdit;

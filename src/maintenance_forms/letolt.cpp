@@ -8,25 +8,22 @@
 
 #include "maintenance_forms/link_label.h"
 #include "ui/controls.h"
+#include "ui/place.h"
 
 namespace maintenance_forms {
 
 namespace {
 
-QLabel* label(const QString& text, QWidget* parent, QRect geometry, const char* name = nullptr) {
-  auto* l = new ui::dravel::kisszov(text, parent);
+QLabel* label(const QString& text, QWidget* parent, const char* name, int x, int y, int w, int h) {
+  auto* l = ui::place<ui::dravel::kisszov>(parent, name, x, y, w, h, text);
   l->setTextFormat(Qt::PlainText);
-  l->setGeometry(geometry);
-  if (name != nullptr) l->setObjectName(QString::fromLatin1(name));
   return l;
 }
 
-QLineEdit* box(const QString& text, QWidget* parent, QRect geometry, const char* name) {
-  auto* b = new ui::dravel::ttext(parent);
-  b->setObjectName(QString::fromLatin1(name));
+QLineEdit* box(const QString& text, QWidget* parent, const char* name, int x, int y, int w) {
+  auto* b = ui::place<ui::dravel::ttext>(parent, name, x, y, w, 26);
   b->setText(text);
   b->setCursorPosition(0);
-  b->setGeometry(geometry);
   return b;
 }
 
@@ -42,68 +39,55 @@ letolt::letolt(const services_context& ctx, const maintenance::notice& n, QWidge
   setModal(true);
   set_esc_closes(false);  // Esc closes it from its two buttons only
 
-  Label1 = new ui::dravel::szov(QStringLiteral("Frissítések keresése"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1 =
+      ui::place<ui::dravel::szov>(this, "Label1", 20, 14, 480, 28, QStringLiteral("Frissítések keresése"));
   Label1->setTextFormat(Qt::PlainText);
   Label1->setAlignment(Qt::AlignCenter);
   QFont tf = Label1->font();
   tf.setPointSize(13);
   tf.setBold(true);
   Label1->setFont(tf);
-  Label1->setGeometry(20, 14, 480, 28);
 
-  auto* line = new ui::dravel::vonal(this);
-  line->setGeometry(20, 46, 480, 6);
+  ui::place<ui::dravel::vonal>(this, "vonal", 20, 46, 480, 6);
 
-  label(QStringLiteral("Az Ön által használt verzió:"), this, QRect(24, 64, 190, 24), "Label2");
-  Text1 = box(QString::fromStdString(ctx.pverzio), this, QRect(220, 62, 200, 26), "Text1");
-  label(QStringLiteral("A legfrissebb verzió:"), this, QRect(24, 96, 190, 24), "Label3");
-  Text2 = box(vujver, this, QRect(220, 94, 200, 26), "Text2");
-  label(QStringLiteral("Tulajdonos:"), this, QRect(24, 128, 190, 24), "Label4");
-  Text3 = box(QString::fromStdString(ctx.hasznk), this, QRect(220, 126, 280, 26), "Text3");
-  Text4 = box(QString::fromStdString(ctx.hasznv), this, QRect(220, 156, 280, 26), "Text4");
+  label(QStringLiteral("Az Ön által használt verzió:"), this, "Label2", 24, 64, 190, 24);
+  Text1 = box(QString::fromStdString(ctx.pverzio), this, "Text1", 220, 62, 200);
+  label(QStringLiteral("A legfrissebb verzió:"), this, "Label3", 24, 96, 190, 24);
+  Text2 = box(vujver, this, "Text2", 220, 94, 200);
+  label(QStringLiteral("Tulajdonos:"), this, "Label4", 24, 128, 190, 24);
+  Text3 = box(QString::fromStdString(ctx.hasznk), this, "Text3", 220, 126, 280);
+  Text4 = box(QString::fromStdString(ctx.hasznv), this, "Text4", 220, 156, 280);
 
   Label6 = label(vfriss ? QStringLiteral("Töltse le a frissítést!")
                         : QStringLiteral("Rendelje meg a program legfrisseb verzióját!"),
-                 this, QRect(24, 198, 476, 22), "Label6");
+                 this, "Label6", 24, 198, 476, 22);
   QFont bf = Label6->font();
   bf.setBold(true);
   Label6->setFont(bf);
-  Hyperlink1 = new link_label(vfriss ? QStringLiteral("A program frissítésének letöltése")
-                                     : QStringLiteral("A program legújabb verziójának megrendelése"),
-                              this);
-  Hyperlink1->setObjectName(QStringLiteral("Hyperlink1"));
-  Hyperlink1->setGeometry(24, 224, 476, 22);
+  Hyperlink1 = ui::place<link_label>(this, "Hyperlink1", 24, 224, 476, 22,
+                                     vfriss ? QStringLiteral("A program frissítésének letöltése")
+                                            : QStringLiteral("A program legújabb verziójának megrendelése"));
   address_ = vfriss ? ctx.site.installer() : ctx.site.order_page();
   Hyperlink1->setToolTip(QString::fromStdString(address_));
   Hyperlink1->setEnabled(!address_.empty());
-  Label7 = label(QStringLiteral("Telepítés előtt minden felhasználó lépjen ki a programból!"), this,
-                 QRect(24, 250, 476, 22), "Label7");
+  Label7 = label(QStringLiteral("Telepítés előtt minden felhasználó lépjen ki a programból!"), this, "Label7",
+                 24, 250, 476, 22);
   QPalette wp = Label7->palette();
   wp.setColor(QPalette::WindowText, QColor(170, 0, 0));
   Label7->setPalette(wp);
   Label7->setVisible(vfriss);
 
-  auto* line2 = new ui::dravel::vonal(this);
-  line2->setGeometry(20, 282, 480, 6);
+  ui::place<ui::dravel::vonal>(this, "vonal", 20, 282, 480, 6);
 
-  Shape1 = ui::frame_shape(this);
-  Shape1->setObjectName(QStringLiteral("Shape1"));
-  Shape1->setGeometry(20, 298, 262, 40);
-  Command3 = new ui::focus_button(QStringLiteral("Frissítések keresésének kikapcsolása"), this);
-  Command3->setObjectName(QStringLiteral("Command3"));
-  Command3->setGeometry(24, 302, 254, 32);
+  Shape1 = ui::put(ui::frame_shape(this), 20, 298, 262, 40);  // named "Shape1"
+  Command3 = ui::place<ui::focus_button>(this, "Command3", 24, 302, 254, 32,
+                                         QStringLiteral("Frissítések keresésének kikapcsolása"));
   Command3->setFocusPolicy(Qt::ClickFocus);  // Tab does not reach it
 
-  auto* ok = new ui::focus_button(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("Command1"));
+  auto* ok = ui::place<ui::focus_button>(this, "Command1", 300, 302, 96, 32, QStringLiteral("OK"));
   ok->set_esc_closes(true);
-  ok->setGeometry(300, 302, 96, 32);
   Command1 = ok;
-  auto* kilep = new ui::dravel::kilep(this);
-  kilep->setObjectName(QStringLiteral("Command2"));
-  kilep->setGeometry(404, 302, 96, 32);
-  Command2 = kilep;
+  Command2 = ui::place<ui::dravel::kilep>(this, "Command2", 404, 302, 96, 32);
   setTabOrder(Command1, Command2);
 
   connect(Command1, &QPushButton::clicked, this, [this] { accept(); });

@@ -14,6 +14,7 @@
 #include "base/versions.h"
 #include "store/settings.h"
 #include "ui/controls.h"
+#include "ui/place.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -43,10 +44,8 @@ ment::ment(backup_context& ctx, char mode, QWidget* parent)
     title = ctx_.code + " ügyfél " + std::to_string(ctx_.year) + " évi adatainak mentése!";
   else
     title = "Teljes állomány mentése";
-  cim = new ui::dravel::szov(q(title), this);
-  cim->setObjectName(QStringLiteral("cim"));
+  cim = ui::place<ui::dravel::szov>(this, "cim", 10, 14, 500, 26, q(title));
   cim->setAlignment(Qt::AlignCenter);
-  cim->setGeometry(10, 14, 500, 26);
 
   const parts::path_rows rows = parts::make_path_rows(this, QStringLiteral("Mentés helye: (Útvonal)"), 520);
   Label1 = rows.label1;
@@ -55,31 +54,18 @@ ment::ment(backup_context& ctx, char mode, QWidget* parent)
   Label2 = rows.label2;
   Text2 = rows.number;
 
-  Optiongroup1 = new QGroupBox(this);
-  Optiongroup1->setObjectName(QStringLiteral("Optiongroup1"));
-  Optiongroup1->setGeometry(20, 154, 482, 40);
-  Option1 = new QRadioButton(QStringLiteral("1. 7-zip"), Optiongroup1);
-  Option2 = new QRadioButton(QStringLiteral("2.  Winrar"), Optiongroup1);
-  Option3 = new QRadioButton(QStringLiteral("3. Winrar95"), Optiongroup1);
-  int x = 16;
-  for (QRadioButton* o : {Option1, Option2, Option3}) {
-    o->setGeometry(x, 9, 140, 22);
-    x += 158;
-  }
-  Option1->setObjectName(QStringLiteral("Option1"));
-  Option2->setObjectName(QStringLiteral("Option2"));
-  Option3->setObjectName(QStringLiteral("Option3"));
+  Optiongroup1 = ui::place<QGroupBox>(this, "Optiongroup1", 20, 154, 482, 40);
+  Option1 = ui::place<QRadioButton>(Optiongroup1, "Option1", 16, 9, 140, 22, QStringLiteral("1. 7-zip"));
+  Option2 = ui::place<QRadioButton>(Optiongroup1, "Option2", 174, 9, 140, 22, QStringLiteral("2.  Winrar"));
+  Option3 = ui::place<QRadioButton>(Optiongroup1, "Option3", 332, 9, 140, 22, QStringLiteral("3. Winrar95"));
 
-  Label3 = new ui::dravel::kisszov(
-      QStringLiteral("Mentés csak akkor lehetséges, ha a mentendő adatokkal senki nem dolgozik!"), this);
-  Label3->setObjectName(QStringLiteral("Label3"));
+  Label3 = ui::place<ui::dravel::kisszov>(
+      this, "Label3", 10, 206, 500, 20,
+      QStringLiteral("Mentés csak akkor lehetséges, ha a mentendő adatokkal senki nem dolgozik!"));
   Label3->setAlignment(Qt::AlignCenter);
-  Label3->setGeometry(10, 206, 500, 20);
 
-  mentes = new ui::dravel::mentes(this);
-  mentes->setGeometry(110, 240, 140, 36);
-  kilep = new ui::dravel::kilep(this);
-  kilep->setGeometry(270, 240, 140, 36);
+  mentes = ui::place<ui::dravel::mentes>(this, "mentes", 110, 240, 140, 36);
+  kilep = ui::place<ui::dravel::kilep>(this, "kilep", 270, 240, 140, 36);
 
   setTabOrder(Text1, Command1);
   setTabOrder(Command1, Text2);

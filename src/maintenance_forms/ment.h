@@ -11,6 +11,7 @@
 #include "maintenance/backup.h"
 #include "maintenance_forms/archive_parts.h"
 #include "ui/forms.h"
+#include "ui/messenger.h"
 
 class QGroupBox;
 class QLabel;

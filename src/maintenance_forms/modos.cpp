@@ -7,6 +7,7 @@
 #include "maintenance/change_notes.h"
 #include "report/report.h"
 #include "ui/controls.h"
+#include "ui/place.h"
 #include "ui/shell.h"
 
 namespace maintenance_forms {
@@ -22,8 +23,7 @@ modos::modos(const services_context& ctx, QWidget* parent)
 
   szoveg = QString::fromStdString(maintenance::modos_text());
 
-  Edit1 = new QPlainTextEdit(this);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1 = ui::place<QPlainTextEdit>(this, "Edit1", 12, 12, 816, 340);
   QFont mono(QStringLiteral("DejaVu Sans Mono"));
   mono.setStyleHint(QFont::Monospace);
   mono.setPointSize(9);
@@ -32,13 +32,10 @@ modos::modos(const services_context& ctx, QWidget* parent)
   Edit1->setTabStopDistance(QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')) * 3);
   Edit1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Edit1->setPlainText(QString(szoveg).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  Edit1->setGeometry(12, 12, 816, 340);
 
   auto button = [this](const QString& caption, const char* name, const char* picture, int x) {
-    auto* b = new ui::bkoszt::nyomo(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = ui::place<ui::bkoszt::nyomo>(this, name, x, 364, 170, 34, caption);
     b->set_picture(QString::fromLatin1(picture));
-    b->setGeometry(x, 364, 170, 34);
     return b;
   };
   Command1 = button(QStringLiteral("Szöveg törlése"), "Command1", "delete", 12);

@@ -9,6 +9,7 @@
 #include "maintenance/about.h"
 #include "maintenance_forms/link_label.h"
 #include "ui/controls.h"
+#include "ui/place.h"
 
 namespace maintenance_forms {
 
@@ -17,74 +18,61 @@ nevj::nevj(const services_context& ctx, QWidget* parent)
   setObjectName(QStringLiteral("nevj"));
   setWindowTitle(QString::fromUtf8(maintenance::about_caption));
 
-  Label1 = new ui::bkoszt::cim(QString::fromUtf8(base::program_title), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1 =
+      ui::place<ui::bkoszt::cim>(this, "Label1", 20, 16, 440, 40, QString::fromUtf8(base::program_title));
   Label1->setTextFormat(Qt::PlainText);
   Label1->setAlignment(Qt::AlignCenter);
   QFont tf = Label1->font();
   tf.setPointSize(20);
   tf.setBold(true);
   Label1->setFont(tf);
-  Label1->setGeometry(20, 16, 440, 40);
-  auto* sub = new ui::bkoszt::sszov(QStringLiteral("Pénzkezelési szabályzat"), this);
-  sub->setObjectName(QStringLiteral("Label2"));
+  auto* sub = ui::place<ui::bkoszt::sszov>(this, "Label2", 20, 56, 440, 20,
+                                           QStringLiteral("Pénzkezelési szabályzat"));
   sub->setAlignment(Qt::AlignCenter);
-  sub->setGeometry(20, 56, 440, 20);
 
-  auto field_label = [this](const QString& text, QRect geometry, const char* name) {
-    auto* l = new ui::bkoszt::slabel(text, this);
-    l->setObjectName(QString::fromLatin1(name));
+  auto field_label = [this](const QString& text, const char* name, int y) {
+    auto* l = ui::place<ui::bkoszt::slabel>(this, name, 40, y, 110, 24, text);
     l->setTextFormat(Qt::PlainText);
-    l->setGeometry(geometry);
     return l;
   };
-  auto box = [this](const std::string& text, QRect geometry, const char* name) {
-    auto* b = new ui::bkoszt::ttext(this);
-    b->setObjectName(QString::fromLatin1(name));
+  auto box = [this](const std::string& text, const char* name, int y, int w) {
+    auto* b = ui::place<ui::bkoszt::ttext>(this, name, 150, y, w, 26);
     b->setText(QString::fromStdString(text));
     b->setCursorPosition(0);
-    b->setGeometry(geometry);
     return b;
   };
-  field_label(QStringLiteral("Verzió:"), QRect(40, 92, 110, 24), "Label3");
-  Text1 = box(ctx.pverzio, QRect(150, 90, 200, 26), "Text1");
-  field_label(QStringLiteral("Tulajdonos:"), QRect(40, 124, 110, 24), "Label4");
-  Text2 = box(ctx.hasznk, QRect(150, 122, 290, 26), "Text2");
-  Text3 = box(ctx.hasznv, QRect(150, 152, 290, 26), "Text3");
+  field_label(QStringLiteral("Verzió:"), "Label3", 92);
+  Text1 = box(ctx.pverzio, "Text1", 90, 200);
+  field_label(QStringLiteral("Tulajdonos:"), "Label4", 124);
+  Text2 = box(ctx.hasznk, "Text2", 122, 290);
+  Text3 = box(ctx.hasznv, "Text3", 152, 290);
 
-  auto* line = new ui::bkoszt::alsovonal(this);
-  line->setGeometry(20, 190, 440, 6);
+  ui::place<ui::bkoszt::alsovonal>(this, "alsovonal", 20, 190, 440, 6);
 
   int y = 204;
   int n = 0;
   for (const char* text : maintenance::contact_lines) {
-    auto* l = new ui::bkoszt::sszov(QString::fromUtf8(text), this);
-    l->setObjectName(QStringLiteral("Contact%1").arg(++n));
+    auto* l = ui::place<ui::bkoszt::sszov>(this, QStringLiteral("Contact%1").arg(++n), 40, y, 420, 20,
+                                           QString::fromUtf8(text));
     l->setTextFormat(Qt::PlainText);
-    l->setGeometry(40, y, 420, 20);
     y += 22;
   }
 
   const QString host = QUrl(QString::fromStdString(ctx.site.base())).host();
-  Hyperlink1 = new link_label(host.isEmpty() ? QStringLiteral("A forgalmazó honlapja") : host, this);
-  Hyperlink1->setObjectName(QStringLiteral("Hyperlink1"));
-  Hyperlink1->setGeometry(40, y + 4, 420, 22);
+  Hyperlink1 = ui::place<link_label>(this, "Hyperlink1", 40, y + 4, 420, 22,
+                                     host.isEmpty() ? QStringLiteral("A forgalmazó honlapja") : host);
   Hyperlink1->setToolTip(QString::fromStdString(ctx.site.home_page()));
   Hyperlink1->setEnabled(ctx.site.configured());
 
-  Hyperlink2 = new link_label(QString::fromUtf8(maintenance::download_link_text), this);
-  Hyperlink2->setObjectName(QStringLiteral("Hyperlink2"));
-  Hyperlink2->setGeometry(40, y + 40, 250, 24);
+  Hyperlink2 = ui::place<link_label>(this, "Hyperlink2", 40, y + 40, 250, 24,
+                                     QString::fromUtf8(maintenance::download_link_text));
   QFont lf = Hyperlink2->font();
   lf.setBold(true);
   Hyperlink2->setFont(lf);
   Hyperlink2->setToolTip(QString::fromStdString(ctx.site.download_page()));
   Hyperlink2->setEnabled(ctx.site.configured());
 
-  auto* ok = new ui::bkoszt::nyomo(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("Command1"));
-  ok->setGeometry(340, y + 34, 120, 34);
-  Command1 = ok;
+  Command1 = ui::place<ui::bkoszt::nyomo>(this, "Command1", 340, y + 34, 120, 34, QStringLiteral("OK"));
 
   connect(Hyperlink1, &link_label::clicked, this, [this] { ctx_.open(ctx_.site.home_page()); });
   connect(Hyperlink2, &link_label::clicked, this, [this] { download(); });

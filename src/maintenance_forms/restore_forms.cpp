@@ -15,6 +15,7 @@
 #include "base/versions.h"
 #include "store/settings.h"
 #include "ui/controls.h"
+#include "ui/place.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -45,11 +46,9 @@ archive_form::archive_form(backup_context& ctx, design d, QWidget* parent)
   setModal(true);
   set_esc_closes(true);
 
-  cim = new ui::dravel::szov(d_.title, this);
-  cim->setObjectName(QStringLiteral("cim"));
+  cim = ui::place<ui::dravel::szov>(this, "cim", 10, 10, 540, 40, d_.title);
   cim->setAlignment(Qt::AlignCenter);
   cim->setWordWrap(true);
-  cim->setGeometry(10, 10, 540, 40);
   const parts::path_rows rows = parts::make_path_rows(this, d_.path_label, 560);
   Label1 = rows.label1;
   Text1 = rows.text1;
@@ -58,19 +57,16 @@ archive_form::archive_form(backup_context& ctx, design d, QWidget* parent)
   Text2 = rows.number;
   Text2->installEventFilter(this);
 
-  Optiongroup1 = new QGroupBox(this);
-  Optiongroup1->setObjectName(QStringLiteral("Optiongroup1"));
-  Optiongroup1->setGeometry(20, 154, 522, 40);
+  Optiongroup1 = ui::place<QGroupBox>(this, "Optiongroup1", 20, 154, 522, 40);
   // Each option as wide as its text, the gaps shared out evenly.
   int texts = 0;
   for (const QString& t : d_.options) texts += Optiongroup1->fontMetrics().horizontalAdvance(t) + 40;
   const int gap = std::max(4, (500 - texts) / std::max<int>(1, int(d_.options.size()) - 1));
   int x = 12;
   for (int i = 0; i < d_.options.size(); ++i) {
-    auto* o = new QRadioButton(d_.options[i], Optiongroup1);
-    o->setObjectName(QStringLiteral("Option%1").arg(i + 1));
     const int w = Optiongroup1->fontMetrics().horizontalAdvance(d_.options[i]) + 40;
-    o->setGeometry(x, 9, w, 22);
+    auto* o = ui::place<QRadioButton>(Optiongroup1, QStringLiteral("Option%1").arg(i + 1), x, 9, w, 22,
+                                      d_.options[i]);
     x += w + gap;
     const int n = i + 1;
     if (n < d_.first) o->setEnabled(false);  // shown, not selectable
@@ -78,17 +74,13 @@ archive_form::archive_form(backup_context& ctx, design d, QWidget* parent)
     options << o;
   }
 
-  Label3 = new ui::dravel::kisszov(d_.warning, this);
-  Label3->setObjectName(QStringLiteral("Label3"));
+  Label3 = ui::place<ui::dravel::kisszov>(this, "Label3", 10, 206, 540, 20, d_.warning);
   Label3->setAlignment(Qt::AlignCenter);
-  Label3->setGeometry(10, 206, 540, 20);
 
-  auto* action = new ui::dravel::mentes(this);
+  auto* action = ui::place<ui::dravel::mentes>(this, "mentes", 130, 240, 140, 36);
   action->setText(d_.action);
   mentes = action;
-  mentes->setGeometry(130, 240, 140, 36);
-  kilep = new ui::dravel::kilep(this);
-  kilep->setGeometry(290, 240, 140, 36);
+  kilep = ui::place<ui::dravel::kilep>(this, "kilep", 290, 240, 140, 36);
 
   setTabOrder(Text1, Command1);
   setTabOrder(Command1, Text2);

@@ -6,6 +6,7 @@
 
 #include "store/client_register.h"
 #include "store_forms/text.h"
+#include "ui/place.h"
 #include "xbase/session.h"
 
 namespace store_forms {
@@ -15,30 +16,21 @@ atsor::atsor(register_context& ctx, QWidget* parent) : modal_form(parent, ctx.ui
   setWindowTitle(QStringLiteral("Ügyfél átsorszámozása"));
   setFixedSize(420, 140);
 
-  regi = new ui::bkoszt::ttext(this);
-  regi->setObjectName(QStringLiteral("regi"));
-  regi->setGeometry(80, 26, 44, 26);
+  regi = ui::place<ui::bkoszt::ttext>(this, "regi", 80, 26, 44, 26);
   regi->setAlignment(Qt::AlignCenter);
   if (xbase::table* ceg = ctx_.ceg(); ceg != nullptr && !ceg->eof())
     regi->setText(qs(xbase::rtrim(ceg->str("vkod"))));
-  auto* label = new ui::bkoszt::slabel(QStringLiteral("kódú ügyfél új kódja:"), this);
-  label->setObjectName(QStringLiteral("lujkod"));
-  label->setGeometry(132, 27, 164, 24);
-  ujkod = new QLineEdit(this);
-  ujkod->setObjectName(QStringLiteral("ujkod"));
+  ui::place<ui::bkoszt::slabel>(this, "lujkod", 132, 27, 164, 24, QStringLiteral("kódú ügyfél új kódja:"));
+  ujkod = ui::place<QLineEdit>(this, "ujkod", 300, 26, 50, 26);
   ujkod->setMaxLength(3);
   ujkod->setAlignment(Qt::AlignCenter);
   ujkod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), ujkod));
-  ujkod->setGeometry(300, 26, 50, 26);
   ujkod->installEventFilter(this);
 
-  atsorszamoz = new ui::bkoszt::nyomo(QStringLiteral("Átsorszámoz"), this);
-  atsorszamoz->setObjectName(QStringLiteral("atsorszamoz"));
-  atsorszamoz->setGeometry(80, 82, 120, 34);
+  atsorszamoz =
+      ui::place<ui::bkoszt::nyomo>(this, "atsorszamoz", 80, 82, 120, 34, QStringLiteral("Átsorszámoz"));
   connect(atsorszamoz, &QPushButton::clicked, this, [this] { atsorszamoz_click(); });
-  kilepes = new ui::bkoszt::nyomo(QStringLiteral("Kilépés"), this);
-  kilepes->setObjectName(QStringLiteral("kilepes"));
-  kilepes->setGeometry(220, 82, 120, 34);
+  kilepes = ui::place<ui::bkoszt::nyomo>(this, "kilepes", 220, 82, 120, 34, QStringLiteral("Kilépés"));
   connect(kilepes, &QPushButton::clicked, this, [this] { finish(0); });
   atsorszamoz->installEventFilter(this);
   kilepes->installEventFilter(this);

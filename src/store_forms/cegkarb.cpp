@@ -11,6 +11,7 @@
 
 #include "store/messages.h"
 #include "store_forms/text.h"
+#include "ui/place.h"
 #include "ui/shell.h"
 #include "ui/zoom.h"
 #include "xbase/session.h"
@@ -47,10 +48,8 @@ std::string trimmed(const QLineEdit* box) { return xbase::rtrim(ss(box->text()))
 }  // namespace
 
 QLineEdit* cegkarb::box(const char* name, int max_length, int x, int y, int w) {
-  auto* b = new QLineEdit(this);
-  b->setObjectName(QString::fromLatin1(name));
+  auto* b = ui::place<QLineEdit>(this, name, x, y, w, box_h);
   b->setMaxLength(max_length);
-  b->setGeometry(x, y, w, box_h);
   b->installEventFilter(this);
   return b;
 }
@@ -64,10 +63,8 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
   setFixedSize(680, 572);
 
   auto label = [this](const QString& text, int y, const char* name) {
-    auto* l = new ui::bkoszt::slabel(text, this);
-    l->setObjectName(QString::fromLatin1(name));
+    auto* l = ui::place<ui::bkoszt::slabel>(this, name, label_x, y, label_w, box_h, text);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setGeometry(label_x, y, label_w, box_h);
     return l;
   };
 
@@ -97,11 +94,9 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
   label(QStringLiteral("KSH-szám:"), 306, "lksh");
   ksh = box("ksh", 17, box_x, 306, 170);
 
-  auto* line = new QFrame(this);
-  line->setObjectName(QStringLiteral("vonal"));
+  auto* line = ui::place<QFrame>(this, "vonal", 16, 342, 648, 4);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(16, 342, 648, 4);
 
   label(QStringLiteral("Ügyfél kódja a könyvelőprogramban:"), 358, "latkod");
   atkod = box("atkod", 3, box_x, 358, 44);
@@ -109,13 +104,12 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
   ktip = box("ktip", 1, box_x, 392, 24);
   ktip->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[12]?")), ktip));
   ktip->setAlignment(Qt::AlignCenter);
-  tipus = new ui::bkoszt::radio(QStringLiteral("1. DOS"), QStringLiteral("2. WINDOWS"), this);
-  tipus->setObjectName(QStringLiteral("tipus"));
-  tipus->setGeometry(box_x + 32, 386, 250, 36);
+  tipus = ui::place<ui::bkoszt::radio>(this, "tipus", box_x + 32, 386, 250, 36, QStringLiteral("1. DOS"),
+                                       QStringLiteral("2. WINDOWS"));
   tipus->setFlat(true);
   tipus->setStyleSheet(QStringLiteral("QGroupBox#tipus { border: none; background: transparent; }"));
-  tipus->Option1->setGeometry(6, 6, 90, 24);
-  tipus->Option2->setGeometry(104, 6, 130, 24);
+  ui::put(tipus->Option1, 6, 6, 90, 24);
+  ui::put(tipus->Option2, 104, 6, 130, 24);
   // Tab passes over the option buttons and stops at the kind box.
   tipus->Option1->setFocusPolicy(Qt::NoFocus);
   tipus->Option2->setFocusPolicy(Qt::NoFocus);
@@ -128,24 +122,17 @@ cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent
   utv_label = label(QStringLiteral("A könyvelőprogram útvonala:"), 428, "lutv");
   utv = box("utv", 30, box_x, 428, 280);
 
-  atvetel_keret = new QFrame(this);
-  atvetel_keret->setObjectName(QStringLiteral("atvetel_keret"));
+  atvetel_keret = ui::place<QFrame>(this, "atvetel_keret", 150, 464, 380, 44);
   atvetel_keret->setFrameShape(QFrame::Box);
   atvetel_keret->setFrameShadow(QFrame::Sunken);
-  atvetel_keret->setGeometry(150, 464, 380, 44);
-  atvetel = new ui::bkoszt::nyomo(QStringLiteral("Cég adatainak átvétele a könyvelőprogramból"), this);
-  atvetel->setObjectName(QStringLiteral("atvetel"));
-  atvetel->setGeometry(156, 470, 368, 32);
+  atvetel = ui::place<ui::bkoszt::nyomo>(this, "atvetel", 156, 470, 368, 32,
+                                         QStringLiteral("Cég adatainak átvétele a könyvelőprogramból"));
   connect(atvetel, &QPushButton::clicked, this, [this] { atvetel_click(); });
 
-  mentes = new ui::bkoszt::mentes(this);
-  mentes->setObjectName(QStringLiteral("mentes"));
+  mentes = ui::place<ui::bkoszt::mentes>(this, "mentes", 216, 522, 112, 40);
   mentes->ment->setToolTip(QStringLiteral("Mentés"));
-  mentes->setGeometry(216, 522, 112, 40);
   connect(mentes->ment, &QPushButton::clicked, this, [this] { mentes_click(); });
-  kilep = new ui::bkoszt::kilep(this);
-  kilep->setObjectName(QStringLiteral("kilep"));
-  kilep->setGeometry(352, 522, 112, 40);
+  kilep = ui::place<ui::bkoszt::kilep>(this, "kilep", 352, 522, 112, 40);
   connect(kilep->ki, &QPushButton::clicked, this, [this] { kilepes_click(); });
 
   // Opening: the window's values, the link controls, the first focus.

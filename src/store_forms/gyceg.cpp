@@ -8,6 +8,7 @@
 #include "store_forms/cegkarb.h"
 #include "store_forms/text.h"
 #include "store_forms/torles.h"
+#include "ui/place.h"
 #include "ui/shell.h"
 #include "ui/zoom.h"
 #include "xbase/codepage.h"
@@ -134,10 +135,8 @@ gyceg::gyceg(register_context& ctx, const std::string& start_code, QWidget* pare
   setFixedSize(720, 492);
 
   model_ = new register_model(this);
-  lista = new QTableView(this);
-  lista->setObjectName(QStringLiteral("lista"));
+  lista = ui::place<QTableView>(this, "lista", 10, 10, 700, 300);
   lista->setModel(model_);
-  lista->setGeometry(10, 10, 700, 300);
   lista->setSelectionBehavior(QAbstractItemView::SelectRows);
   lista->setSelectionMode(QAbstractItemView::SingleSelection);
   lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -161,10 +160,8 @@ gyceg::gyceg(register_context& ctx, const std::string& start_code, QWidget* pare
           });
 
   // The search box stands under the name column, which it searches.
-  kereso = new QLineEdit(this);
-  kereso->setObjectName(QStringLiteral("keres"));
+  kereso = ui::place<QLineEdit>(this, "keres", 10 + 1 + 16 + 46, 318, 300, 24);
   kereso->setMaxLength(60);
-  kereso->setGeometry(10 + 1 + 16 + 46, 318, 300, 24);
   kereso->installEventFilter(this);
   connect(kereso, &QLineEdit::textEdited, this, [this](const QString& text) {
     const QString up = text.toUpper();
@@ -176,33 +173,28 @@ gyceg::gyceg(register_context& ctx, const std::string& start_code, QWidget* pare
     search();
   });
 
-  auto* hint1 = new ui::bkoszt::sszov(
+  ui::place<ui::bkoszt::sszov>(
+      this, "tipp1", 14, 352, 696, 20,
       QStringLiteral(
-          "Ügyfél választás:   ENTER-rel vagy dupla kattintással a kijelölt ügyfelet kiválaszthatja"),
-      this);
-  hint1->setObjectName(QStringLiteral("tipp1"));
-  hint1->setGeometry(14, 352, 696, 20);
-  auto* hint2 = new ui::bkoszt::sszov(QStringLiteral("Kilépés választás nélkül:  Esc"), this);
-  hint2->setObjectName(QStringLiteral("tipp2"));
-  hint2->setGeometry(14, 372, 696, 20);
+          "Ügyfél választás:   ENTER-rel vagy dupla kattintással a kijelölt ügyfelet kiválaszthatja"));
+  ui::place<ui::bkoszt::sszov>(this, "tipp2", 14, 372, 696, 20,
+                               QStringLiteral("Kilépés választás nélkül:  Esc"));
 
-  auto button = [this](const QString& caption, const char* name, QRect where, void (gyceg::*action)()) {
-    auto* b = new ui::bkoszt::nyomo(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(where);
+  // The picker's buttons, all 32 high.
+  auto button = [this](const QString& caption, const char* name, int x, int y, int w,
+                       void (gyceg::*action)()) {
+    auto* b = ui::place<ui::bkoszt::nyomo>(this, name, x, y, w, 32, caption);
     b->installEventFilter(this);
     connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
     return b;
   };
-  b_modositas = button(QStringLiteral("&M - Módosítás"), "modositas", {10, 404, 166, 32}, &gyceg::modositas);
-  b_torles =
-      button(QStringLiteral("&T - Ügyfél törlése"), "torles", {188, 404, 166, 32}, &gyceg::ugyfel_torlese);
-  b_uj = button(QStringLiteral("&F - Új ügyfél felvétele "), "uj", {366, 404, 166, 32}, &gyceg::uj_ugyfel);
-  b_atsor = button(QStringLiteral("&A - Átsorszámozás"), "atsorszamozas", {544, 404, 166, 32},
-                   &gyceg::atsorszamozas);
-  b_kivalaszt =
-      button(QStringLiteral("Kiválaszt  (Enter)"), "kivalaszt", {130, 448, 220, 32}, &gyceg::kivalaszt);
-  b_kilep = button(QStringLiteral("Kilép választás nélkül  (Esc)"), "kilep", {370, 448, 220, 32},
+  b_modositas = button(QStringLiteral("&M - Módosítás"), "modositas", 10, 404, 166, &gyceg::modositas);
+  b_torles = button(QStringLiteral("&T - Ügyfél törlése"), "torles", 188, 404, 166, &gyceg::ugyfel_torlese);
+  b_uj = button(QStringLiteral("&F - Új ügyfél felvétele "), "uj", 366, 404, 166, &gyceg::uj_ugyfel);
+  b_atsor =
+      button(QStringLiteral("&A - Átsorszámozás"), "atsorszamozas", 544, 404, 166, &gyceg::atsorszamozas);
+  b_kivalaszt = button(QStringLiteral("Kiválaszt  (Enter)"), "kivalaszt", 130, 448, 220, &gyceg::kivalaszt);
+  b_kilep = button(QStringLiteral("Kilép választás nélkül  (Esc)"), "kilep", 370, 448, 220,
                    &gyceg::kilep_valasztas_nelkul);
 
   // Opening.

@@ -5,6 +5,7 @@
 
 #include "store/client_register.h"
 #include "store_forms/text.h"
+#include "ui/place.h"
 #include "xbase/session.h"
 
 namespace store_forms {
@@ -14,34 +15,24 @@ torles::torles(register_context& ctx, QWidget* parent) : modal_form(parent, ctx.
   setWindowTitle(QStringLiteral("Törlés"));
   setFixedSize(520, 196);
 
-  nev = new ui::bkoszt::ttext(this);
-  nev->setObjectName(QStringLiteral("nev"));
-  nev->setGeometry(20, 20, 480, 26);
+  nev = ui::place<ui::bkoszt::ttext>(this, "nev", 20, 20, 480, 26);
   if (xbase::table* ceg = ctx_.ceg(); ceg != nullptr && !ceg->eof())
     nev->setText(qs(xbase::rtrim(ceg->str("vnev"))));
   nev->setCursorPosition(0);
 
-  auto* label = new ui::bkoszt::slabel(QStringLiteral("Letörlendő év:   ( évezred is )"), this);
-  label->setObjectName(QStringLiteral("ltev"));
-  label->setGeometry(20, 64, 222, 24);
-  tev = new QLineEdit(this);
-  tev->setObjectName(QStringLiteral("tev"));
+  ui::place<ui::bkoszt::slabel>(this, "ltev", 20, 64, 222, 24,
+                                QStringLiteral("Letörlendő év:   ( évezred is )"));
+  tev = ui::place<QLineEdit>(this, "tev", 248, 64, 56, 24);
   tev->setMaxLength(4);
   tev->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), tev));
-  tev->setGeometry(248, 64, 56, 24);
   tev->installEventFilter(this);
-  auto* hint = new ui::bkoszt::sszov(
-      QStringLiteral("Ha üresen hagyja a letörlendő évet az ügyfél minden adata törlődik!"), this);
-  hint->setObjectName(QStringLiteral("tipp"));
-  hint->setGeometry(20, 98, 480, 22);
+  ui::place<ui::bkoszt::sszov>(
+      this, "tipp", 20, 98, 480, 22,
+      QStringLiteral("Ha üresen hagyja a letörlendő évet az ügyfél minden adata törlődik!"));
 
-  torol = new ui::bkoszt::nyomo(QStringLiteral("Törlés"), this);
-  torol->setObjectName(QStringLiteral("torol"));
-  torol->setGeometry(130, 140, 120, 34);
+  torol = ui::place<ui::bkoszt::nyomo>(this, "torol", 130, 140, 120, 34, QStringLiteral("Törlés"));
   connect(torol, &QPushButton::clicked, this, [this] { torles_click(); });
-  kilepes = new ui::bkoszt::nyomo(QStringLiteral("Kilépés"), this);
-  kilepes->setObjectName(QStringLiteral("kilepes"));
-  kilepes->setGeometry(270, 140, 120, 34);
+  kilepes = ui::place<ui::bkoszt::nyomo>(this, "kilepes", 270, 140, 120, 34, QStringLiteral("Kilépés"));
   connect(kilepes, &QPushButton::clicked, this, [this] { finish(0); });
   torol->installEventFilter(this);
   kilepes->installEventFilter(this);

@@ -22,7 +22,12 @@ W* place(QWidget* parent, const QString& name, int x, int y, int w, int h, Args&
   return control;
 }
 
-// Puts an existing control at its design geometry (a control made by a composite).
-inline void put(QWidget* control, int x, int y, int w, int h) { control->setGeometry(QRect(x, y, w, h)); }
+// Puts an existing control at its design geometry (a control made by a composite or by a
+// function of ui such as `frame_shape`) and gives it back.
+template <class W>
+W* put(W* control, int x, int y, int w, int h) {
+  control->setGeometry(QRect(x, y, w, h));
+  return control;
+}
 
 }  // namespace ui

@@ -15,7 +15,7 @@
 #include "app/globals.h"
 #include "app/program.h"
 #include "app/takeover_menu.h"
-#include "maintenance/nyito.h"
+#include "maintenance_forms/nyito.h"
 #include "store_forms/gyceg.h"
 #include "store_forms/modal_form.h"
 #include "support/modal_windows.h"
@@ -91,8 +91,8 @@ class nyito_test : public QObject {
   bool menu_locked = false;
   int program_ends = 0;
 
-  maintenance::nyito_context context() {
-    maintenance::nyito_context c;
+  maintenance_forms::nyito_context context() {
+    maintenance_forms::nyito_context c;
     c.main = main.get();
     c.program = program;
     c.samples = program / "MINTA15";
@@ -111,8 +111,8 @@ class nyito_test : public QObject {
   }
 
   // The form as the menu opens it, shown and active so that focus moves are real.
-  std::unique_ptr<maintenance::nyito> form(maintenance::nyito_context c) {
-    auto w = std::make_unique<maintenance::nyito>(std::move(c));
+  std::unique_ptr<maintenance_forms::nyito> form(maintenance_forms::nyito_context c) {
+    auto w = std::make_unique<maintenance_forms::nyito>(std::move(c));
     if (!w->opening()) return nullptr;
     w->show();
     w->activateWindow();
@@ -121,9 +121,9 @@ class nyito_test : public QObject {
     QCoreApplication::processEvents();
     return w;
   }
-  std::unique_ptr<maintenance::nyito> form() { return form(context()); }
+  std::unique_ptr<maintenance_forms::nyito> form() { return form(context()); }
 
-  void leave_code_box(maintenance::nyito& w) {
+  void leave_code_box(maintenance_forms::nyito& w) {
     w.evbe->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
   }
@@ -199,7 +199,7 @@ class nyito_test : public QObject {
   }
 
   void zoomed_form_scales() {
-    maintenance::nyito_context zoomed = context();
+    maintenance_forms::nyito_context zoomed = context();
     zoomed.ui_shell.zoom_factor = [] { return 1.5; };
     auto w = form(zoomed);
     QVERIFY(w);
@@ -213,7 +213,7 @@ class nyito_test : public QObject {
     fs::rename(program / "ceg.dbf", program / "ceg.old");
     bool opened = true;
     {
-      maintenance::nyito w(context());
+      maintenance_forms::nyito w(context());
       opened = w.opening();
     }
     QVERIFY(!opened);
@@ -348,7 +348,7 @@ class nyito_test : public QObject {
 
     m.shown.clear();
     m.answers = {true, true};
-    QPointer<maintenance::nyito> alive(w.get());
+    QPointer<maintenance_forms::nyito> alive(w.get());
     w->atvesz_gomb->click();
     QCOMPARE(m.shown, (QStringList{first, second,
                                    QStringLiteral("uzen1: Az adatok átvétele sikeresen befejeződött!")}));
@@ -374,13 +374,13 @@ class nyito_test : public QObject {
                 .open_database((current / "penzab.dbc").string(), xbase::share_mode::shared)
                 .is_ok());
     app::open_nyito();
-    maintenance::nyito* w = nullptr;
+    maintenance_forms::nyito* w = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* n = qobject_cast<maintenance::nyito*>(top); n != nullptr && n->isVisible()) w = n;
+      if (auto* n = qobject_cast<maintenance_forms::nyito*>(top); n != nullptr && n->isVisible()) w = n;
     QVERIFY(w != nullptr);
     QVERIFY(app::g().menutilt);
     QVERIFY(w->hint->isVisible());
-    QPointer<maintenance::nyito> alive(w);
+    QPointer<maintenance_forms::nyito> alive(w);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(alive.isNull());
@@ -423,12 +423,12 @@ class nyito_test : public QObject {
     window.setCentralWidget(area);
     window.resize(1000, 700);
     window.show();
-    maintenance::nyito_context on_screen = context();
+    maintenance_forms::nyito_context on_screen = context();
     on_screen.ui_shell.screen = [area] { return area; };
     for (int b = 0; b < 2; ++b) {
-      maintenance::nyito* w = maintenance::open_nyito(on_screen);
+      maintenance_forms::nyito* w = maintenance_forms::open_nyito(on_screen);
       QVERIFY(w != nullptr);
-      QPointer<maintenance::nyito> alive(w);
+      QPointer<maintenance_forms::nyito> alive(w);
       QWidget* button = b == 0 ? static_cast<QWidget*>(w->atvesz_gomb) : static_cast<QWidget*>(w->kilep);
       button->setFocus(Qt::OtherFocusReason);
       QTest::keyClick(button, Qt::Key_Escape);

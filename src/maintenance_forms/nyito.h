@@ -13,11 +13,11 @@
 #include "base/versions.h"
 #include "maintenance/takeover.h"
 #include "ui/forms.h"
+#include "ui/messenger.h"
 
 class QLineEdit;
 
 namespace ui {
-class messenger;
 namespace dravel {
 class f3;
 class kilep;
@@ -32,7 +32,9 @@ namespace xbase {
 class session;
 }
 
-namespace maintenance {
+namespace maintenance_forms {
+
+namespace fs = std::filesystem;
 
 // What the form needs from the program; the menu fills it from the program's state.
 struct nyito_context {
@@ -84,7 +86,7 @@ class nyito : public ui::kep1 {
   void code_left();
   void atvesz_click();
   // The last take-over's result (tests).
-  const takeover_result& last_result() const { return last_; }
+  const maintenance::takeover_result& last_result() const { return last_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,7 +103,7 @@ class nyito : public ui::kep1 {
 
   nyito_context ctx_;
   std::unique_ptr<xbase::session> tables_;
-  takeover_result last_;
+  maintenance::takeover_result last_;
   int own_billkod_ = 27;
 };
 
@@ -109,4 +111,4 @@ class nyito : public ui::kep1 {
 // cannot be opened. Returns the form, or null.
 nyito* open_nyito(nyito_context ctx);
 
-}  // namespace maintenance
+}  // namespace maintenance_forms

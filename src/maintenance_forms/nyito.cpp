@@ -1,4 +1,4 @@
-#include "maintenance/nyito.h"
+#include "maintenance_forms/nyito.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -8,10 +8,11 @@
 #include "store/folders.h"
 #include "store_forms/register_forms.h"
 #include "ui/controls.h"
+#include "ui/place.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
-namespace maintenance {
+namespace maintenance_forms {
 
 namespace {
 
@@ -40,69 +41,49 @@ nyito::nyito(nyito_context ctx, std::unique_ptr<xbase::session> tables, QWidget*
   if (ctx_.main != nullptr) tables_->settings() = ctx_.main->settings();
   tables_->set_current_folder(ctx_.program);
   setObjectName(QStringLiteral("nyito"));
-  setWindowTitle(QString::fromUtf8(takeover_caption));
+  setWindowTitle(QString::fromUtf8(maintenance::takeover_caption));
   setFixedSize(560, 300);
 
-  cim = new ui::dravel::szov(QStringLiteral("Szöveg átvétele másik ügyféltől"), this);
-  cim->setObjectName(QStringLiteral("cim"));
+  cim = ui::place<ui::dravel::szov>(this, "cim", 20, 14, 520, 24,
+                                    QStringLiteral("Szöveg átvétele másik ügyféltől"));
   cim->setAlignment(Qt::AlignCenter);
-  cim->setGeometry(20, 14, 520, 24);
 
-  figyel = new ui::dravel::kisszov(
+  figyel = ui::place<ui::dravel::kisszov>(
+      this, "figyel", 30, 44, 500, 36,
       QStringLiteral("Az átvételt követően a szabályzat jelenlegi szövege törlődik, minden szöveg az "
-                     "átvett ügyfél szabályzatának szövegével fog megegyezni!"),
-      this);
-  figyel->setObjectName(QStringLiteral("figyel"));
+                     "átvett ügyfél szabályzatának szövegével fog megegyezni!"));
   figyel->setWordWrap(true);
   figyel->setAlignment(Qt::AlignCenter);
   figyel->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
-  figyel->setGeometry(30, 44, 500, 36);
 
-  auto* vonal1 = new ui::dravel::vonal(this);
-  vonal1->setGeometry(20, 88, 520, 4);
+  ui::place<ui::dravel::vonal>(this, "vonal", 20, 88, 520, 4);
 
-  kerdes = new ui::dravel::kisszov(QStringLiteral("Az ügyfél, akitől az adatokat át kell venni:"), this);
-  kerdes->setObjectName(QStringLiteral("kerdes"));
+  kerdes = ui::place<ui::dravel::kisszov>(this, "kerdes", 30, 104, 400, 20,
+                                          QStringLiteral("Az ügyfél, akitől az adatokat át kell venni:"));
   QFont f = kerdes->font();
   f.setBold(true);
   kerdes->setFont(f);
-  kerdes->setGeometry(30, 104, 400, 20);
 
-  auto* kod_label = new ui::dravel::kisszov(QStringLiteral("Kódja:"), this);
-  kod_label->setObjectName(QStringLiteral("lkod"));
-  kod_label->setGeometry(30, 136, 50, 22);
-  kodbe = new QLineEdit(this);
-  kodbe->setObjectName(QStringLiteral("kodbe"));
+  ui::place<ui::dravel::kisszov>(this, "lkod", 30, 136, 50, 22, QStringLiteral("Kódja:"));
+  kodbe = ui::place<QLineEdit>(this, "kodbe", 84, 136, 44, 22);
   kodbe->setMaxLength(3);
   kodbe->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), kodbe));
-  kodbe->setGeometry(84, 136, 44, 22);
-  nevbe = new ui::dravel::ttext(this);
-  nevbe->setObjectName(QStringLiteral("nevbe"));
-  nevbe->setGeometry(136, 136, 394, 22);
+  nevbe = ui::place<ui::dravel::ttext>(this, "nevbe", 136, 136, 394, 22);
 
-  auto* ev_label = new ui::dravel::kisszov(QStringLiteral("Év:"), this);
-  ev_label->setObjectName(QStringLiteral("lev"));
-  ev_label->setGeometry(30, 170, 50, 22);
-  evbe = new QLineEdit(this);
-  evbe->setObjectName(QStringLiteral("evbe"));
+  ui::place<ui::dravel::kisszov>(this, "lev", 30, 170, 50, 22, QStringLiteral("Év:"));
+  evbe = ui::place<QLineEdit>(this, "evbe", 84, 170, 44, 22);
   evbe->setMaxLength(4);
   evbe->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), evbe));
-  evbe->setGeometry(84, 170, 44, 22);
 
-  hint = new ui::dravel::f3(this);
-  hint->setGeometry(150, 172, 120, 18);
+  hint = ui::place<ui::dravel::f3>(this, "f3", 150, 172, 120, 18);
 
-  auto* vonal2 = new ui::dravel::vonal(this);
-  vonal2->setGeometry(20, 210, 520, 4);
+  ui::place<ui::dravel::vonal>(this, "vonal", 20, 210, 520, 4);
 
-  atvesz_gomb = new ui::dravel::ures(this);
-  atvesz_gomb->setObjectName(QStringLiteral("atvesz"));
+  atvesz_gomb = ui::place<ui::dravel::ures>(this, "atvesz", 150, 232, 120, 40);
   atvesz_gomb->setText(QStringLiteral("Átvesz"));
   atvesz_gomb->set_picture(QStringLiteral("import"));
-  atvesz_gomb->setGeometry(150, 232, 120, 40);
-  kilep = new ui::dravel::kilep(this);
-  kilep->setGeometry(290, 232, 120, 40);
+  kilep = ui::place<ui::dravel::kilep>(this, "kilep", 290, 232, 120, 40);
 
   setTabOrder(kodbe, evbe);
   setTabOrder(evbe, atvesz_gomb);
@@ -198,23 +179,23 @@ void nyito::code_left() {
     return;
   }
   if (matches_current_row()) return;
-  if (!find_code()) msg().uzen12(no_client_message, "");
+  if (!find_code()) msg().uzen12(maintenance::no_client_message, "");
 }
 
 void nyito::atvesz_click() {
   vckod = padded_code(kodbe->text());
   kodbe->setText(qs(vckod));
   if (vckod.empty()) {
-    msg().uzen12(no_code_message, "");
+    msg().uzen12(maintenance::no_code_message, "");
     kodbe->setFocus(Qt::OtherFocusReason);
     return;
   }
   if (!matches_current_row() && !find_code()) {
-    msg().uzen12(no_client_message, "");
+    msg().uzen12(maintenance::no_client_message, "");
     kodbe->setFocus(Qt::OtherFocusReason);
     return;
   }
-  takeover_request r;
+  maintenance::takeover_request r;
   r.program = ctx_.program;
   r.samples = ctx_.samples;
   r.client_year = ctx_.client_year;
@@ -225,13 +206,13 @@ void nyito::atvesz_click() {
   r.pcver = ctx_.pcver;
   r.pverzio = ctx_.pverzio;
   if (ctx_.main == nullptr) return;
-  last_ = atvesz(*ctx_.main, r, msg());
+  last_ = maintenance::atvesz(*ctx_.main, r, msg());
   if (ctx_.atkonyv != nullptr && !last_.source.empty()) *ctx_.atkonyv = last_.source;
   switch (last_.outcome) {
-    case takeover_outcome::done:
+    case maintenance::takeover_outcome::done:
       close();
       break;
-    case takeover_outcome::database_lost:
+    case maintenance::takeover_outcome::database_lost:
       // No database open: the program cannot go on, as after a failed reopening elsewhere.
       close();
       if (ctx_.end_program) ctx_.end_program();
@@ -307,4 +288,4 @@ nyito* open_nyito(nyito_context ctx) {
   return form;
 }
 
-}  // namespace maintenance
+}  // namespace maintenance_forms

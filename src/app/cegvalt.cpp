@@ -472,7 +472,7 @@ void cegvalt::repair() {
     res.line1 = damaged_line;
     res.line2 = e.get_status().message();
   }
-  if (!res.ok && !res.line1.empty()) uzen12(res.line1, res.line2);
+  messages().tell(res);
   if (!res.changed) {
     // Refused before anything was touched: the screen stays, with its register.
     s.set_current_folder(g().pakonyv);

@@ -4,7 +4,9 @@
 // progress window; tests use `base::recorder`. Texts are UTF-8.
 //
 // Logic that ends with something to tell returns an `outcome`: whether it was done and the
-// lines for the program's two-line message, which the caller shows through a messenger.
+// lines for the program's two-line message, which the caller shows through a messenger. A
+// result with more to hand back (a state for the caller's branching, values, the engine's
+// status for support) is a small struct deriving from it.
 
 #include <deque>
 #include <string>
@@ -18,7 +20,10 @@ inline constexpr const char* open_error_text = "Jelenleg másik felhasználó is
 // The end of a piece of work as the user hears of it.
 struct outcome {
   bool ok = true;
-  std::string line1, line2;  // the two-line message when not ok; may be empty when already said
+  // The two-line message: why not, when not ok; may be empty when already said or when
+  // there is nothing to say. Work that names its success (a deletion, a renumbering) says
+  // it here too, and its caller shows it with `messenger::say`.
+  std::string line1, line2;
 
   static outcome done() { return {}; }
   static outcome failed(std::string l1, std::string l2 = {}) { return {false, std::move(l1), std::move(l2)}; }
@@ -53,6 +58,10 @@ class messenger {
   // An outcome that was not ok, in the two-line message; nothing when its lines are empty.
   void tell(const outcome& o) {
     if (!o.ok && !o.line1.empty()) uzen12(o.line1, o.line2);
+  }
+  // An outcome's lines in the two-line message whether it was ok or not; nothing when empty.
+  void say(const outcome& o) {
+    if (!o.line1.empty()) uzen12(o.line1, o.line2);
   }
 };
 

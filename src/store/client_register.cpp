@@ -61,13 +61,14 @@ bool remove_folder(const fs::path& folder, std::string& why) {
   return !ec;
 }
 
-// Why a client-year folder may not be deleted or moved now; empty when it may: the
+// Why a client-year folder may not be deleted or moved now; ok when it may: the
 // client-year open in this program, or one whose tables another user holds.
-user_message folder_in_use(const fs::path& folder, const fs::path& open_folder,
-                           const std::string& open_refusal, const std::string& not_done) {
-  if (same_folder(folder, open_folder)) return {open_refusal, "Előbb lépjen át másik ügyfélre!"};
-  if (!folder_free(folder)) return {busy_message, not_done};
-  return {};
+base::outcome folder_in_use(const fs::path& folder, const fs::path& open_folder,
+                            const std::string& open_refusal, const std::string& not_done) {
+  if (same_folder(folder, open_folder))
+    return base::outcome::failed(open_refusal, "Előbb lépjen át másik ügyfélre!");
+  if (!folder_free(folder)) return base::outcome::failed(busy_message, not_done);
+  return base::outcome::done();
 }
 
 std::string text(xbase::table& t, const char* field) {
@@ -124,41 +125,30 @@ bool code_in_register(xbase::table& ceg, const std::string& code) {
 
 save_result save_client(xbase::table& ceg, const client_values& v, bool is_new) {
   save_result r;
+  auto refused = [&r](save_outcome why, std::string line1, std::string line2 = {}) {
+    r.outcome = why;
+    r.line1 = std::move(line1);
+    r.line2 = std::move(line2);
+    return r;
+  };
   ceg.set_order("vkod").is_ok();
   if (is_new) {
-    if (xbase::alltrim(v.vkod).empty()) {
-      r.outcome = save_outcome::blank_code;
-      r.msg = {"Adja meg az ügyfél kódját!", ""};
-      return r;
-    }
-    if (code_in_register(ceg, v.vkod)) {
-      r.outcome = save_outcome::code_in_use;
-      r.msg = {"Ilyen kódú ügyfél már van!", "Adjon meg más kódot!"};
-      return r;
-    }
-    if (!ceg.lock_table()) {
-      r.msg = {busy_message, ""};
-      return r;
-    }
+    if (xbase::alltrim(v.vkod).empty())
+      return refused(save_outcome::blank_code, "Adja meg az ügyfél kódját!");
+    if (code_in_register(ceg, v.vkod))
+      return refused(save_outcome::code_in_use, "Ilyen kódú ügyfél már van!", "Adjon meg más kódot!");
+    if (!ceg.lock_table()) return refused(save_outcome::busy, busy_message);
     // Another user may have added the same code since the check above.
     if (code_in_register(ceg, v.vkod)) {
       ceg.unlock_all().is_ok();
-      r.outcome = save_outcome::code_in_use;
-      r.msg = {"Ilyen kódú ügyfél már van!", "Adjon meg más kódot!"};
-      return r;
+      return refused(save_outcome::code_in_use, "Ilyen kódú ügyfél már van!", "Adjon meg más kódot!");
     }
     status st = ceg.append_blank();
     if (st) st = ceg.replace("vkod", v.vkod);
     ceg.unlock_all().is_ok();
-    if (!st) {
-      r.msg = {busy_message, ""};
-      return r;
-    }
+    if (!st) return refused(save_outcome::busy, busy_message);
   }
-  if (!ceg.lock_record()) {
-    r.msg = {busy_message, ""};
-    return r;
-  }
+  if (!ceg.lock_record()) return refused(save_outcome::busy, busy_message);
   status st;
   auto put = [&](const char* field, const xbase::value& value) {
     if (st) st = ceg.replace(field, value);
@@ -179,10 +169,8 @@ save_result save_client(xbase::table& ceg, const client_values& v, bool is_new) 
   put("ktip", static_cast<double>(v.ktip));
   put("utv", with_final_backslash(v.utv));
   ceg.unlock_record().is_ok();
-  if (!st) {
-    r.msg = {busy_message, ""};
-    return r;
-  }
+  if (!st) return refused(save_outcome::busy, busy_message);
+  r.ok = true;
   r.outcome = save_outcome::saved;
   return r;
 }
@@ -235,17 +223,17 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
                                   const fs::path& source_folder) {
   takeover_result r;
   r.values = current;
-  if (xbase::alltrim(current.atkod).empty()) {
-    r.msg = {"Adja meg annak az ügyfélnek a könyvelőprogrambeli kódját,",
-             "akinek az adatait át szeretné venni!"};
+  auto refused = [&r](std::string line1, std::string line2 = {}) {
+    r.line1 = std::move(line1);
+    r.line2 = std::move(line2);
     return r;
-  }
+  };
+  if (xbase::alltrim(current.atkod).empty())
+    return refused("Adja meg annak az ügyfélnek a könyvelőprogrambeli kódját,",
+                   "akinek az adatait át szeretné venni!");
   fs::path source = xbase::find_case_insensitive(s.environment(), source_folder, "cegek.dbf");
   std::error_code ec;
-  if (!fs::is_regular_file(source, ec)) {
-    r.msg = {"Nincsenek könyvelési adatok a gépen!", ""};
-    return r;
-  }
+  if (!fs::is_regular_file(source, ec)) return refused("Nincsenek könyvelési adatok a gépen!");
 
   // The accounting program's file is only read: it is copied whole into the program folder,
   // and everything after that works on our own copy.
@@ -255,12 +243,11 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
     o.mode = xbase::share_mode::shared;
     o.read_only = true;
     auto probe = xbase::table::open(source, o, s.settings(), s.environment());
-    if (!probe) {
-      r.msg = probe.get_status().kind() == xbase::error_kind::damaged
-                  ? user_message{"A könyvelőprogram ügyféltáblája sérült!", "Az átvétel sikertelen!"}
-                  : user_message{"Az adatokat a könyvelőprogramban használják!", "Az átvétel sikertelen!"};
-      return r;
-    }
+    if (!probe)
+      return refused(probe.get_status().kind() == xbase::error_kind::damaged
+                         ? "A könyvelőprogram ügyféltáblája sérült!"
+                         : "Az adatokat a könyvelőprogramban használják!",
+                     "Az átvétel sikertelen!");
   }
   fs::path tmp = program / "cegek.dbf.tmp";
   fs::copy_file(source, tmp, fs::copy_options::overwrite_existing, ec);
@@ -272,8 +259,7 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
   }
   if (ec) {
     fs::remove(tmp, ec);
-    r.msg = {"Az adatokat a könyvelőprogramban használják!", "Az átvétel sikertelen!"};
-    return r;
+    return refused("Az adatokat a könyvelőprogramban használják!", "Az átvétel sikertelen!");
   }
 
   // The "DOS" kind holds its texts in code page 852 whatever its header says.
@@ -282,20 +268,14 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
     f.seekp(29);
     const char mark = static_cast<char>(xbase::code_page::cp852);
     f.write(&mark, 1);
-    if (!f) {
-      r.msg = {"A könyvelőprogram ügyféltáblája sérült!", "Az átvétel sikertelen!"};
-      return r;
-    }
+    if (!f) return refused("A könyvelőprogram ügyféltáblája sérült!", "Az átvétel sikertelen!");
   }
 
   // The register is closed and reopened around the take-over; the caller's list follows it.
   std::string noted = s.used("ceg") ? xbase::rtrim(s.area("ceg").str("vkod")) : std::string();
   s.close("ceg").is_ok();
   r.register_reopened = true;
-  if (status st = open_register(s, program); !st) {
-    r.msg = {base::open_error_text, ""};
-    return r;
-  }
+  if (status st = open_register(s, program); !st) return refused(base::open_error_text);
   xbase::table& ceg = s.area("ceg");
   if (!noted.empty())
     ceg.seek(xbase::value(noted)).is_ok();
@@ -303,17 +283,12 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
     ceg.go_top().is_ok();
 
   auto opened = open_table(copy, xbase::share_mode::exclusive, s.settings());
-  if (!opened) {
-    r.msg = {"A könyvelőprogram ügyféltáblája nem nyitható meg!", "Az átvétel sikertelen!"};
-    return r;
-  }
+  if (!opened) return refused("A könyvelőprogram ügyféltáblája nem nyitható meg!", "Az átvétel sikertelen!");
   xbase::table& cegek = **opened;
   for (const char* f : {"vkod", "vnev", "irszam", "helyseg", "utca", "szvnev", "banksz95", "telefon",
                         "adoszam", "cegjegyz", "kshszam"}) {
-    if (!cegek.has_field(f)) {
-      r.msg = {"A könyvelőprogram ügyféltáblája nem a várt szerkezetű!", "Az átvétel sikertelen!"};
-      return r;
-    }
+    if (!cegek.has_field(f))
+      return refused("A könyvelőprogram ügyféltáblája nem a várt szerkezetű!", "Az átvétel sikertelen!");
   }
   bool found = false;
   if (cegek.create_tag("vkod", "VKOD") && cegek.set_order("vkod")) {
@@ -325,10 +300,7 @@ takeover_result take_over_details(xbase::session& s, const fs::path& program, co
       if (found) break;
     }
   }
-  if (!found) {
-    r.msg = {"Nincs " + xbase::alltrim(current.atkod) + " kódú ügyfél a könyvelésben!", ""};
-    return r;
-  }
+  if (!found) return refused("Nincs " + xbase::alltrim(current.atkod) + " kódú ügyfél a könyvelésben!");
   client_values& v = r.values;
   v.vnev = text(cegek, "vnev");
   v.irszam = text(cegek, "irszam");
@@ -362,92 +334,65 @@ std::vector<fs::path> client_folders(const fs::path& program, const std::string&
   return folders;
 }
 
-folder_op_result delete_year(const fs::path& program, const std::string& code, const std::string& year,
-                             const fs::path& open_folder) {
-  folder_op_result r;
+base::outcome delete_year(const fs::path& program, const std::string& code, const std::string& year,
+                          const fs::path& open_folder) {
   std::string y = xbase::alltrim(year);
-  if (code.size() != 3 || !all_digits(code) || y.size() != 4 || !all_digits(y)) {
-    r.msg = {"Nincs ilyen adat!", ""};
-    return r;
-  }
+  if (code.size() != 3 || !all_digits(code) || y.size() != 4 || !all_digits(y))
+    return base::outcome::failed("Nincs ilyen adat!");
   auto named = client_year_folder(program, code, std::stoi(y));
-  if (!named) {
-    r.msg = {"Nincs ilyen adat!", ""};
-    return r;
-  }
+  if (!named) return base::outcome::failed("Nincs ilyen adat!");
   const fs::path folder = *named;
   std::error_code ec;
-  if (!fs::exists(xbase::find_case_insensitive(xbase::env::posix(), folder, "bevezet.dbf"), ec)) {
-    r.msg = {"Nincs ilyen adat!", ""};
-    return r;
-  }
-  r.msg = folder_in_use(folder, open_folder, delete_open_refusal, delete_not_done);
-  if (!r.msg.empty()) return r;
+  if (!fs::exists(xbase::find_case_insensitive(xbase::env::posix(), folder, "bevezet.dbf"), ec))
+    return base::outcome::failed("Nincs ilyen adat!");
+  if (base::outcome busy = folder_in_use(folder, open_folder, delete_open_refusal, delete_not_done); !busy)
+    return busy;
   std::string why;
-  if (!remove_folder(folder, why)) {
-    r.msg = {"Az adatok törlése nem sikerült!", why};
-    return r;
-  }
-  r.ok = true;
-  r.msg = {"Az adatok törlése sikeresen befejeződött!", ""};
-  return r;
+  if (!remove_folder(folder, why)) return base::outcome::failed("Az adatok törlése nem sikerült!", why);
+  return {true, "Az adatok törlése sikeresen befejeződött!", ""};
 }
 
-folder_op_result delete_client(xbase::table& ceg, const fs::path& program, const fs::path& open_folder) {
-  folder_op_result r;
+base::outcome delete_client(xbase::table& ceg, const fs::path& program, const fs::path& open_folder) {
   std::string code = xbase::rtrim(ceg.str("vkod"));
   auto folders = client_folders(program, code);
   for (const auto& folder : folders) {
-    r.msg = folder_in_use(folder, open_folder, delete_open_refusal, delete_not_done);
-    if (!r.msg.empty()) return r;
+    if (base::outcome busy = folder_in_use(folder, open_folder, delete_open_refusal, delete_not_done); !busy)
+      return busy;
   }
   for (const auto& folder : folders) {
     std::string why;
-    if (!remove_folder(folder, why)) {
-      r.msg = {"Az adatok törlése félbeszakadt, az ügyfél megmaradt!", why};
-      return r;
-    }
+    if (!remove_folder(folder, why))
+      return base::outcome::failed("Az adatok törlése félbeszakadt, az ügyfél megmaradt!", why);
   }
-  if (status st = ceg.delete_record(); !st) {
-    r.msg = {busy_message, "Az ügyfél nem törlődött a nyilvántartásból."};
-    return r;
-  }
+  if (status st = ceg.delete_record(); !st)
+    return base::outcome::failed(busy_message, "Az ügyfél nem törlődött a nyilvántartásból.");
   ceg.go_top().is_ok();
-  r.ok = true;
-  r.msg = {"Az adatok törlése sikeresen befejeződött!", ""};
-  return r;
+  return {true, "Az adatok törlése sikeresen befejeződött!", ""};
 }
 
-folder_op_result renumber_client(xbase::table& ceg, const fs::path& program, const std::string& new_code,
-                                 const fs::path& open_folder) {
-  folder_op_result r;
+base::outcome renumber_client(xbase::table& ceg, const fs::path& program, const std::string& new_code,
+                              const fs::path& open_folder) {
   std::string old_code = xbase::rtrim(ceg.str("vkod"));
   std::string code = pad_code(new_code);
-  if (xbase::alltrim(code).empty()) {
-    r.msg = {"Adja meg az új kódot!", ""};
-    return r;
-  }
-  if (code.size() != 3 || !all_digits(code)) {
-    r.msg = {"Az új kód három számjegy legyen!", ""};
-    return r;
-  }
+  if (xbase::alltrim(code).empty()) return base::outcome::failed("Adja meg az új kódot!");
+  if (code.size() != 3 || !all_digits(code)) return base::outcome::failed("Az új kód három számjegy legyen!");
   if (code_in_register(ceg, code)) {
-    r.msg = {"Ilyen kódú ügyfél már van!", ""};
     code_in_register(ceg, old_code);
-    return r;
+    return base::outcome::failed("Ilyen kódú ügyfél már van!");
   }
   code_in_register(ceg, old_code);
   auto folders = client_folders(program, old_code);
   for (const auto& folder : folders) {
     fs::path target = program / (code + folder.filename().string().substr(3, 2));
     std::error_code ec;
-    if (fs::exists(target, ec)) {
-      r.msg = {"Már van " + target.filename().string() + " nevű mappa!", "Az átsorszámozás nem történt meg."};
-      return r;
-    }
-    r.msg = folder_in_use(folder, open_folder, "A most megnyitott ügyfél-év nem sorszámozható át!",
+    if (fs::exists(target, ec))
+      return base::outcome::failed("Már van " + target.filename().string() + " nevű mappa!",
+                                   "Az átsorszámozás nem történt meg.");
+    if (base::outcome busy =
+            folder_in_use(folder, open_folder, "A most megnyitott ügyfél-év nem sorszámozható át!",
                           "Az átsorszámozás nem történt meg.");
-    if (!r.msg.empty()) return r;
+        !busy)
+      return busy;
   }
   std::vector<std::pair<fs::path, fs::path>> moved;
   for (const auto& folder : folders) {
@@ -457,8 +402,8 @@ folder_op_result renumber_client(xbase::table& ceg, const fs::path& program, con
     if (ec) {
       // Put back what was moved, so the register and the folders keep agreeing.
       for (auto it = moved.rbegin(); it != moved.rend(); ++it) fs::rename(it->second, it->first, ec);
-      r.msg = {"Az átsorszámozás nem sikerült!", folder.filename().string() + ": " + ec.message()};
-      return r;
+      return base::outcome::failed("Az átsorszámozás nem sikerült!",
+                                   folder.filename().string() + ": " + ec.message());
     }
     moved.emplace_back(folder, target);
   }
@@ -466,13 +411,10 @@ folder_op_result renumber_client(xbase::table& ceg, const fs::path& program, con
   if (!st) {
     std::error_code ec;
     for (auto it = moved.rbegin(); it != moved.rend(); ++it) fs::rename(it->second, it->first, ec);
-    r.msg = {busy_message, "Az átsorszámozás nem történt meg."};
-    return r;
+    return base::outcome::failed(busy_message, "Az átsorszámozás nem történt meg.");
   }
   code_in_register(ceg, code);
-  r.ok = true;
-  r.msg = {"Az ügyfél átsorszámozása sikeresen befejeződött!", ""};
-  return r;
+  return {true, "Az ügyfél átsorszámozása sikeresen befejeződött!", ""};
 }
 
 }  // namespace store

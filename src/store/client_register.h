@@ -2,25 +2,20 @@
 // The client register's own operations behind the picker and the client editor: saving a
 // client, taking a client's details over from the accounting program's client table
 // `cegek`, deleting a client's data (`torles`) and renumbering a client (`atsor`).
-// Plain logic; the forms show the messages these return.
+// Plain logic; the forms show the messages these return (base::outcome).
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/messenger.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
 namespace store {
 
 namespace fs = std::filesystem;
-
-// What an operation tells the user: up to two lines; empty when there is nothing to say.
-struct user_message {
-  std::string line1, line2;
-  bool empty() const { return line1.empty() && line2.empty(); }
-};
 
 // The values of the client editor's boxes, as stored (separators of the masks removed).
 struct client_values {
@@ -40,9 +35,10 @@ client_values new_client_values(const std::string& current_drive = "C:");
 client_values load_client(xbase::table& ceg);
 
 enum class save_outcome { saved, blank_code, code_in_use, busy };
-struct save_result {
+// Ok when saved; otherwise the message, and which refusal it was for the form's focus.
+struct save_result : base::outcome {
+  save_result() { ok = false; }
   save_outcome outcome = save_outcome::busy;
-  user_message msg;
 };
 // "Mentés": a new client's code is checked, then checked again under the table lock before
 // its row is added, so two users cannot add the same code; the details are written under
@@ -68,11 +64,11 @@ xbase::status update_header(xbase::session& s, const fs::path& client_year, xbas
 fs::path accounting_folder(const client_values& v,
                            const std::function<fs::path(const std::string&)>& drive_root);
 
-struct takeover_result {
-  bool ok = false;
+// Ok when the details were found; otherwise the message (none when nothing is to be said).
+struct takeover_result : base::outcome {
+  takeover_result() { ok = false; }
   bool register_reopened = false;  // `patvalt`: the caller's list must be rebuilt
   client_values values;            // the window's values, filled from the accounting table when ok
-  user_message msg;
 };
 // Copies the accounting program's `cegek.dbf` into the program folder (our private copy; the
 // source is only read), marks it as code page 852 for the "DOS" kind, validates it and
@@ -88,22 +84,19 @@ std::string compose_address(const std::vector<std::string>& parts);
 // The client-year folders of a client: sub-folders named exactly the code and two digits.
 std::vector<fs::path> client_folders(const fs::path& program, const std::string& code);
 
-struct folder_op_result {
-  bool ok = false;
-  user_message msg;
-};
+// Each of these names its end in the outcome's lines, success included (messenger::say).
 // One year's folder (`year` as typed, its last two characters name the folder). Needs
 // `bevezet.dbf` in it; refuses the client-year that is open now (`open_folder`) and one whose
 // tables another user holds.
-folder_op_result delete_year(const fs::path& program, const std::string& code, const std::string& year,
-                             const fs::path& open_folder);
+base::outcome delete_year(const fs::path& program, const std::string& code, const std::string& year,
+                          const fs::path& open_folder);
 // Every folder of the client, then its register row (only when every folder went).
 // REQUIRES: `ceg` positioned on the client. Afterwards it stands on its first row.
-folder_op_result delete_client(xbase::table& ceg, const fs::path& program, const fs::path& open_folder);
+base::outcome delete_client(xbase::table& ceg, const fs::path& program, const fs::path& open_folder);
 // Moves every folder of the client to the new code and changes the code in the register.
 // Refuses a code in use, a target folder that exists, the open client-year and held data.
 // REQUIRES: `ceg` positioned on the client. Afterwards it stands on the renumbered client.
-folder_op_result renumber_client(xbase::table& ceg, const fs::path& program, const std::string& new_code,
-                                 const fs::path& open_folder);
+base::outcome renumber_client(xbase::table& ceg, const fs::path& program, const std::string& new_code,
+                              const fs::path& open_folder);
 
 }  // namespace store

@@ -240,7 +240,7 @@ class entry_run {
     upgrade_report up = konvert(s_, uc, ui_);
     ui_.notice_end();
     if (!up.ok) {
-      ui_.uzen12(upgrade_failed_message, "");
+      ui_.tell(up);
       return false;
     }
     if (!closed(false)) return false;

@@ -16,21 +16,6 @@
 
 namespace store {
 
-// A bridge for tests written against the entry's earlier dialog interface (message, ask2,
-// ask3): it maps them onto the messenger. New code derives from base::recorder instead; this
-// goes once the branches that still use it are in.
-class entry_dialogs : public base::recorder {
- public:
-  virtual void message(const std::string& line1, const std::string& line2) = 0;
-  virtual bool ask2(const std::string& line1, const std::string& line2) = 0;
-  virtual bool ask3(const std::string& line1, const std::string& line2, const std::string& line3) = 0;
-  void uzen12(const std::string& a, const std::string& b) final { message(a, b); }
-  bool uzen22h(const std::string& a, const std::string& b) final { return ask2(a, b); }
-  bool uzen23h(const std::string& a, const std::string& b, const std::string& c) final {
-    return ask3(a, b, c);
-  }
-};
-
 struct entry_request {
   fs::path program;  // pakonyv
   fs::path samples;  // pmkonyv

@@ -325,19 +325,24 @@ const std::vector<std::string>& upgrade_thresholds() {
 upgrade_report konvert(xbase::session& s, const upgrade_context& c, base::messenger& m) {
   upgrade_report r;
   upgrader u(s, c, m, r);
+  auto failed = [&r] {
+    r.ok = false;
+    r.line1 = upgrade_failed_message;
+    return r;
+  };
 
   if (!s.used("cegall")) {
     s.set_current_folder(c.folders.client_year);
     if (status st = s.use("cegall", xbase::share_mode::exclusive); !st) {
       r.failures.push_back("cegall: " + st.to_string());
-      return r;
+      return failed();
     }
   }
   xbase::table& cegall = s.area("cegall");
   if (status st = cegall.go_top(); !st || cegall.eof()) {
     r.failures.push_back("cegall: " + (st ? std::string("no header row") : st.to_string()));
     if (status closed = s.close_all(false); !closed) r.failures.push_back(closed.to_string());
-    return r;
+    return failed();
   }
   r.from_version = xbase::rtrim(cegall.str("cverzio"));
 
@@ -364,7 +369,7 @@ upgrade_report konvert(xbase::session& s, const upgrade_context& c, base::messen
   if (!r.failures.empty()) {
     // Nothing is stamped: the next entry runs the missing steps again.
     close_everything(false);
-    return r;
+    return failed();
   }
 
   cegall.go_top().is_ok();
@@ -373,16 +378,17 @@ upgrade_report konvert(xbase::session& s, const upgrade_context& c, base::messen
   if (!st) {
     r.failures.push_back("cegall: " + st.to_string());
     close_everything(false);
-    return r;
+    return failed();
   }
   // The stamp counts only once it is on disk.
   close_everything(false);
-  if (!r.failures.empty()) return r;
+  if (!r.failures.empty()) return failed();
 
   r.rebuild = rebuild_data_set(s, c.folders, m);
   m.tell(rebuild_outcome_of(r.rebuild));
   close_everything(true);
-  r.ok = r.failures.empty();
+  if (!r.failures.empty()) return failed();
+  r.ok = true;
   return r;
 }
 

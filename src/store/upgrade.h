@@ -31,8 +31,10 @@ inline constexpr const char* upgrade_failed_message =
 // The thresholds in the order their steps run.
 const std::vector<std::string>& upgrade_thresholds();
 
-struct upgrade_report {
-  bool ok = false;                     // every step ran and the header was stamped (pvissza)
+// Ok when every step ran and the header was stamped (pvissza); otherwise the upgrade's
+// failure message in the outcome's lines.
+struct upgrade_report : base::outcome {
+  upgrade_report() { ok = false; }
   std::string from_version;            // `cverzio` at the start
   std::vector<std::string> steps_run;  // thresholds whose step ran
   std::vector<std::string> failures;   // what stopped a step (table and reason)

@@ -45,9 +45,8 @@ void atsor::atsorszamoz_click() {
   leave_ujkod();
   xbase::table* ceg = ctx_.ceg();
   if (ceg == nullptr || ceg->eof()) return;
-  const store::folder_op_result r =
-      store::renumber_client(*ceg, ctx_.program, ss(ujkod->text()), ctx_.client_year);
-  ctx_.msg().uzen12(r.msg.line1, r.msg.line2);
+  const base::outcome r = store::renumber_client(*ceg, ctx_.program, ss(ujkod->text()), ctx_.client_year);
+  ctx_.msg().say(r);
   if (r.ok) {
     renumbered_ = true;
     finish(1);

@@ -199,8 +199,6 @@ void cegkarb::show_values(const store::client_values& v) {
   for (QLineEdit* b : findChildren<QLineEdit*>()) b->setCursorPosition(0);
 }
 
-void cegkarb::message(const store::user_message& m) { ctx_.msg().uzen12(m.line1, m.line2); }
-
 void cegkarb::apply_link_rule() {
   const bool linked = !trimmed(atkod).empty();
   ktip->setVisible(linked);
@@ -247,12 +245,12 @@ bool cegkarb::leave_code() {
   const std::string code = trimmed(vkod);
   code_accepted_ = false;
   if (code.empty()) {
-    message({"Adja meg az ügyfél kódját!", ""});
+    ctx_.msg().uzen12("Adja meg az ügyfél kódját!", "");
     return false;
   }
   xbase::table* ceg = ctx_.ceg();
   if (ceg != nullptr && store::code_in_register(*ceg, code)) {
-    message({"Ilyen kódú ügyfél már van!", "Adjon meg más kódot!"});
+    ctx_.msg().uzen12("Ilyen kódú ügyfél már van!", "Adjon meg más kódot!");
     return false;
   }
   code_accepted_ = true;
@@ -268,7 +266,7 @@ void cegkarb::mentes_click() {
   leave_folder();
   xbase::table* ceg = ctx_.ceg();
   if (ceg == nullptr) {
-    message({ui::open_error_text, ""});
+    ctx_.msg().uzen12(ui::open_error_text, "");
     return;
   }
   store::client_values v = values();
@@ -277,19 +275,19 @@ void cegkarb::mentes_click() {
   switch (r.outcome) {
     case store::save_outcome::blank_code:
     case store::save_outcome::code_in_use:
-      message(r.msg);
+      ctx_.msg().tell(r);
       code_accepted_ = false;
       vkod->setFocus();
       return;
     case store::save_outcome::busy:
-      message(r.msg);
+      ctx_.msg().tell(r);
       return;
     case store::save_outcome::saved:
       break;
   }
   if (!vkinnt_ && !ctx_.client_year.empty())
     if (xbase::status st = store::update_header(ctx_.tables, ctx_.client_year, *ceg); !st)
-      message({store::write_failed_line, st.message()});
+      ctx_.msg().uzen12(store::write_failed_line, st.message());
   if (ctx_.set_caption)
     ctx_.set_caption(store::saved_client_caption(ctx_.pverzio, xbase::rtrim(ceg->str("vkod")), v.vnev));
   saved_ = true;
@@ -299,8 +297,8 @@ void cegkarb::mentes_click() {
 void cegkarb::atvetel_click() {
   const store::client_values current = values();
   if (xbase::alltrim(current.atkod).empty()) {
-    message({"Adja meg annak az ügyfélnek a könyvelőprogrambeli kódját,",
-             "akinek az adatait át szeretné venni!"});
+    ctx_.msg().uzen12("Adja meg annak az ügyfélnek a könyvelőprogrambeli kódját,",
+                      "akinek az adatait át szeretné venni!");
     return;
   }
   const fs::path folder =
@@ -315,7 +313,7 @@ void cegkarb::atvetel_click() {
     }
   }
   if (!r.ok) {
-    if (!r.msg.empty()) message(r.msg);
+    ctx_.msg().tell(r);
     if (r.register_reopened) atkod->setFocus();
     return;
   }

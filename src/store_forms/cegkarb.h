@@ -71,7 +71,6 @@ class cegkarb : public modal_form {
   void apply_link_rule();
   void switch_kind_controls();
   void show_kind_fonts();
-  void message(const store::user_message& m);
   QLineEdit* box(const char* name, int max_length, int x, int y, int w);
 
   register_context& ctx_;

@@ -50,14 +50,13 @@ void torles::torles_click() {
   if (!year.empty()) {
     if (!m.uzen22h("Biztosan törölni akarja a " + code + " kódú ügyfél " + year + " évi adatait?", ""))
       return;
-    const store::folder_op_result r = store::delete_year(ctx_.program, code, year, ctx_.client_year);
-    m.uzen12(r.msg.line1, r.msg.line2);
+    m.say(store::delete_year(ctx_.program, code, year, ctx_.client_year));
     tev->setFocus();
     return;
   }
   if (!m.uzen22h("Biztosan törölni akarja a " + code + " kódú ügyfél összes adatát?", "")) return;
-  const store::folder_op_result r = store::delete_client(*ceg, ctx_.program, ctx_.client_year);
-  m.uzen12(r.msg.line1, r.msg.line2);
+  const base::outcome r = store::delete_client(*ceg, ctx_.program, ctx_.client_year);
+  m.say(r);
   if (r.ok) {
     deleted_client_ = true;
     finish(1);

@@ -52,10 +52,11 @@ std::vector<std::string> state_of(const fs::path& dir) {
   return out;
 }
 
-struct yes_entry : store::entry_dialogs {
-  void message(const std::string&, const std::string&) override {}
-  bool ask2(const std::string&, const std::string&) override { return true; }
-  bool ask3(const std::string&, const std::string&, const std::string&) override { return true; }
+// The entry's dialogs answering every question of the entry "Igen", its messages unseen.
+struct yes_entry : base::recorder {
+  void uzen12(const std::string&, const std::string&) override {}
+  bool uzen22h(const std::string&, const std::string&) override { return true; }
+  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return true; }
 };
 
 class restore_fixture : public backup_testing::program_test {

@@ -72,6 +72,7 @@ TEST_F(RtfDocument, NewDataSetGoldenAndWellFormed) {
   const fs::path target = tmp_.path() / "minta 2015.rtf";
   rtf::outcome o = write(target);
   ASSERT_EQ(o.k, rtf::outcome::kind::written) << o.line1 << " " << o.st.to_string();
+  EXPECT_TRUE(o.ok);
   EXPECT_EQ(o.line1, "Az RTF fájl elkészül!");
   EXPECT_EQ(o.line2, "Fájlnév: minta 2015.rtf");
   EXPECT_EQ(o.line3, "Mappa: " + tmp_.path().string() + "/");
@@ -362,6 +363,7 @@ TEST_F(RtfDocument, TableHeldElsewhereWritesNothingAndKeepsTheOlderFile) {
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_EQ(o.k, rtf::outcome::kind::tables_not_open);
+  EXPECT_FALSE(o.ok);
   EXPECT_EQ(o.line1, store::open_error_message);
   EXPECT_EQ(read_file(target), "régi");
   expect_no_temporary_file(tmp_.path(), "doc.rtf");
@@ -397,6 +399,7 @@ TEST_F(RtfDocument, FailedWriteIsReportedWithThePathAndKeepsTheOlderFile) {
   { std::ofstream(taken / "benne.txt", std::ios::binary) << "régi"; }
   o = write(taken);
   EXPECT_EQ(o.k, rtf::outcome::kind::write_failed);
+  EXPECT_FALSE(o.ok);
   EXPECT_EQ(o.line1, "File írási hiba!");
   EXPECT_EQ(o.line2, "(" + taken.string() + ")");
   EXPECT_EQ(read_file(taken / "benne.txt"), "régi");

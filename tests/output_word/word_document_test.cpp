@@ -440,6 +440,7 @@ TEST_F(WordDocument, MissingTemplateIsFoundFirst) {
   const fs::path target = tmp_.path() / "nincs.docx";
   w::outcome o = write(target, program_ / "MINTA15" / "nincs.dotx");
   EXPECT_EQ(o.k, w::outcome::kind::template_missing);
+  EXPECT_FALSE(o.ok);
   EXPECT_EQ(o.line1, "A megadott fájl nem található!");
   EXPECT_FALSE(fs::exists(target));
 }
@@ -450,6 +451,7 @@ TEST_F(WordDocument, FailedSaveNamesThePathAndKeepsWhatStoodThere) {
   { std::ofstream(taken / "benne.txt", std::ios::binary) << "régi"; }
   w::outcome o = write(taken);
   EXPECT_EQ(o.k, w::outcome::kind::write_failed);
+  EXPECT_FALSE(o.ok);
   EXPECT_EQ(o.line1, "File írási hiba!");
   EXPECT_EQ(o.line2, "(" + taken.string() + ")");
   EXPECT_EQ(read_file(taken / "benne.txt"), "régi");
@@ -472,9 +474,11 @@ TEST_F(WordDocument, TablesAreOpenedSharedBesideAnotherDesk) {
     w::outcome o = write(target);
     if (mode == xbase::share_mode::shared) {
       EXPECT_EQ(o.k, w::outcome::kind::written) << o.st.to_string();
+      EXPECT_TRUE(o.ok);
       EXPECT_TRUE(fs::exists(target));
     } else {
       EXPECT_EQ(o.k, w::outcome::kind::tables_not_open);
+      EXPECT_FALSE(o.ok);
       EXPECT_EQ(o.line1, store::open_error_message);
       EXPECT_FALSE(fs::exists(target));
     }

@@ -80,11 +80,14 @@ TEST_F(register_fixture, a_new_client_is_checked_before_and_under_the_lock) {
   v.vkod = "001";
   auto dup = store::save_client(*ceg, v, true);
   EXPECT_EQ(dup.outcome, store::save_outcome::code_in_use);
-  EXPECT_EQ(dup.msg.line1, "Ilyen kódú ügyfél már van!");
+  EXPECT_EQ(dup.line1, "Ilyen kódú ügyfél már van!");
+  EXPECT_FALSE(dup.ok);
   v.vkod = "002";
   v.vnev = "Második Bt.";
   v.utv = "D:\\KONYV";
-  ASSERT_EQ(store::save_client(*ceg, v, true).outcome, store::save_outcome::saved);
+  const auto saved = store::save_client(*ceg, v, true);
+  ASSERT_EQ(saved.outcome, store::save_outcome::saved);
+  EXPECT_TRUE(saved.ok);
   EXPECT_EQ(xbase::rtrim(ceg->str("vkod")), "002");
   EXPECT_EQ(xbase::rtrim(ceg->str("utv")), "D:\\KONYV\\");
   EXPECT_EQ(ceg->str("nyn"), "1");
@@ -128,7 +131,8 @@ TEST_F(register_fixture, a_locked_register_refuses_the_save_with_a_message) {
   ASSERT_TRUE(other->lock_record());
   auto r = store::save_client(*ceg, store::load_client(*ceg), false);
   EXPECT_EQ(r.outcome, store::save_outcome::busy);
-  EXPECT_EQ(r.msg.line1, "Az adatokat más felhasználó használja!");
+  EXPECT_EQ(r.line1, "Az adatokat más felhasználó használja!");
+  EXPECT_FALSE(r.ok);
 }
 
 TEST_F(register_fixture, client_folders_are_the_code_and_two_digits_only) {
@@ -146,7 +150,7 @@ TEST_F(register_fixture, client_folders_are_the_code_and_two_digits_only) {
 TEST_F(register_fixture, deleting_one_year_needs_its_introduction_table) {
   make_year("00115");
   make_year("00116", false);
-  EXPECT_EQ(store::delete_year(tmp.path(), "001", "2016", {}).msg.line1, "Nincs ilyen adat!");
+  EXPECT_EQ(store::delete_year(tmp.path(), "001", "2016", {}).line1, "Nincs ilyen adat!");
   EXPECT_TRUE(fs::exists(tmp.path() / "00116"));
   EXPECT_FALSE(store::delete_year(tmp.path(), "001", "2015", tmp.path() / "00115").ok);
   {
@@ -156,7 +160,7 @@ TEST_F(register_fixture, deleting_one_year_needs_its_introduction_table) {
   }
   // A year a century earlier names the same folder.
   auto r = store::delete_year(tmp.path(), "001", "1915", {});
-  EXPECT_TRUE(r.ok) << r.msg.line1;
+  EXPECT_TRUE(r.ok) << r.line1;
   EXPECT_FALSE(fs::exists(tmp.path() / "00115"));
   EXPECT_TRUE(xbase::rtrim(ceg->str("vkod")) == "001");
 }
@@ -173,7 +177,7 @@ TEST_F(register_fixture, deleting_all_data_changes_the_register_only_when_every_
     EXPECT_FALSE(ceg->deleted());
   }
   auto r = store::delete_client(*ceg, tmp.path(), {});
-  ASSERT_TRUE(r.ok) << r.msg.line1;
+  ASSERT_TRUE(r.ok) << r.line1;
   EXPECT_FALSE(fs::exists(tmp.path() / "00114"));
   EXPECT_FALSE(fs::exists(tmp.path() / "00115"));
   EXPECT_TRUE(fs::exists(tmp.path() / "001_old"));
@@ -193,7 +197,7 @@ TEST_F(register_fixture, renumbering_moves_every_folder_and_the_code) {
   fs::remove(tmp.path() / "00715");
   EXPECT_FALSE(store::renumber_client(*ceg, tmp.path(), "7", tmp.path() / "00115").ok);
   auto r = store::renumber_client(*ceg, tmp.path(), "7", {});
-  ASSERT_TRUE(r.ok) << r.msg.line1;
+  ASSERT_TRUE(r.ok) << r.line1;
   EXPECT_TRUE(fs::exists(tmp.path() / "00714" / "bevezet.dbf"));
   EXPECT_TRUE(fs::exists(tmp.path() / "00715" / "kerd.dbf"));
   EXPECT_FALSE(fs::exists(tmp.path() / "00115"));
@@ -242,7 +246,7 @@ TEST_F(register_fixture, take_over_reads_both_kinds_of_accounting_table) {
     v.atkod = "042";
     v.ktip = kind;
     auto r = store::take_over_details(s, tmp.path(), v, source);
-    ASSERT_TRUE(r.ok) << r.msg.line1;
+    ASSERT_TRUE(r.ok) << r.line1;
     EXPECT_TRUE(r.register_reopened);
     EXPECT_EQ(r.values.vnev, "Őrség Fűrészüzem Kft.");
     EXPECT_EQ(r.values.varos, "Őriszentpéter");
@@ -258,21 +262,21 @@ TEST_F(register_fixture, take_over_failures_are_reported) {
   ASSERT_TRUE(s.use((tmp.path() / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));
   store::client_values v = store::load_client(*ceg);
   v.atkod = "";
-  EXPECT_EQ(store::take_over_details(s, tmp.path(), v, tmp.path()).msg.line1,
+  EXPECT_EQ(store::take_over_details(s, tmp.path(), v, tmp.path()).line1,
             "Adja meg annak az ügyfélnek a könyvelőprogrambeli kódját,");
   v.atkod = "042";
-  EXPECT_EQ(store::take_over_details(s, tmp.path(), v, tmp.path() / "nincs").msg.line1,
+  EXPECT_EQ(store::take_over_details(s, tmp.path(), v, tmp.path() / "nincs").line1,
             "Nincsenek könyvelési adatok a gépen!");
   make_cegek(tmp.path() / "sorva", xbase::code_page::cp1250);
   v.atkod = "043";
   v.ktip = 2;
-  EXPECT_EQ(store::take_over_details(s, tmp.path(), v, tmp.path() / "sorva").msg.line1,
+  EXPECT_EQ(store::take_over_details(s, tmp.path(), v, tmp.path() / "sorva").line1,
             "Nincs 043 kódú ügyfél a könyvelésben!");
   fs::create_directories(tmp.path() / "bad");
   std::ofstream(tmp.path() / "bad" / "cegek.dbf") << "not a table at all, just some bytes";
   auto r = store::take_over_details(s, tmp.path(), v, tmp.path() / "bad");
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.msg.line2, "Az átvétel sikertelen!");
+  EXPECT_EQ(r.line2, "Az átvétel sikertelen!");
 }
 
 }  // namespace

@@ -223,6 +223,7 @@ TEST_F(upgrade_fixture, a_held_data_set_table_leaves_the_version_unstamped_and_a
     auto held = open(c.folders.client_year / "pszab.dbf");
     auto r = run();
     EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line1, store::upgrade_failed_message);
     ASSERT_FALSE(r.failures.empty());
     EXPECT_NE(r.failures.front().find("pszab"), std::string::npos);
     EXPECT_TRUE(s.close_all(false));

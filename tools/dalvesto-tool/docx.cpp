@@ -35,7 +35,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   r.target = fs::absolute(args[3]);
   r.year = cy->year;
   output::word::outcome o = output::word::write_policy(r);
-  if (o.k != output::word::outcome::kind::written) {
+  if (!o.ok) {
     err << o.line1 << "\n";
     if (!o.line2.empty()) err << o.line2 << "\n";
     if (o.k == output::word::outcome::kind::template_missing) err << "(" << r.word_template.string() << ")\n";

@@ -33,7 +33,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   r.target = fs::absolute(args[3]);
   r.options.year = cy->year;
   output::rtf::outcome o = output::rtf::write_document(r);
-  if (o.k != output::rtf::outcome::kind::written) {
+  if (!o.ok) {
     err << o.line1 << "\n";
     if (!o.line2.empty()) err << o.line2 << "\n";
     err << o.st.to_string() << "\n";

@@ -113,7 +113,7 @@ void nyomdok::docfile() {
     r.target = save_target();
   }
   output::word::outcome o = output::word::write_policy(r);
-  if (o.k != output::word::outcome::kind::written) {
+  if (!o.ok) {
     if (o.line2.empty()) {
       ctx_.msg().uzen1(o.line1);
     } else {
@@ -140,7 +140,7 @@ void nyomdok::docfile2() {
     return;
   }
   output::word::outcome o = output::word::write_from_template(annexes, save_target());
-  if (o.k != output::word::outcome::kind::written) {
+  if (!o.ok) {
     if (o.line2.empty()) {
       ctx_.msg().uzen1(o.line1);
     } else {

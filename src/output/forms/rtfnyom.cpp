@@ -102,8 +102,8 @@ void rtfnyom::docfile() {
   r.options.owner_name = ctx_.hasznk;
   r.options.owner_town = ctx_.hasznv;
   output::rtf::outcome o = output::rtf::write_document(r);
-  if (o.k != output::rtf::outcome::kind::written) {
-    ctx_.msg().uzen12(o.line1, o.line2);
+  if (!o.ok) {
+    ctx_.msg().tell(o);
     return;
   }
   ctx_.msg().uzen13(o.line1, o.line2, o.line3);

@@ -142,31 +142,26 @@ xbase::status write_replacing(const fs::path& target, std::string_view bytes) {
 
 outcome write_document(const document_request& r) {
   outcome o;
+  auto failed = [&o](outcome::kind k, std::string line1, std::string line2, xbase::status st) {
+    o.ok = false;
+    o.k = k;
+    o.line1 = std::move(line1);
+    o.line2 = std::move(line2);
+    o.st = std::move(st);
+    return o;
+  };
   std::string bytes;
   {
     xbase::session s(r.client_year);
-    if (xbase::status st = open_document_tables(s, r.program, r.code); !st) {
-      o.k = outcome::kind::tables_not_open;
-      o.line1 = store::open_error_message;
-      o.st = st;
-      return o;
-    }
+    if (xbase::status st = open_document_tables(s, r.program, r.code); !st)
+      return failed(outcome::kind::tables_not_open, store::open_error_message, "", st);
     auto built = document_bytes(s, r.options);
-    if (!built) {
-      o.k = outcome::kind::tables_not_open;
-      o.line1 = store::open_error_message;
-      o.st = built.get_status();
-      return o;
-    }
+    if (!built)
+      return failed(outcome::kind::tables_not_open, store::open_error_message, "", built.get_status());
     bytes = std::move(built.value());
   }
-  if (xbase::status st = write_replacing(r.target, bytes); !st) {
-    o.k = outcome::kind::write_failed;
-    o.line1 = "File írási hiba!";
-    o.line2 = "(" + r.target.string() + ")";
-    o.st = st;
-    return o;
-  }
+  if (xbase::status st = write_replacing(r.target, bytes); !st)
+    return failed(outcome::kind::write_failed, "File írási hiba!", "(" + r.target.string() + ")", st);
   o.line1 = "Az RTF fájl elkészül!";
   o.line2 = "Fájlnév: " + r.target.filename().string();
   std::string folder = r.target.parent_path().string();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/messenger.h"
 #include "xbase/status.h"
 
 namespace xbase {
@@ -44,13 +45,12 @@ xbase::result<std::string> client_name(const fs::path& program, std::string_view
 // Writes `bytes` into a temporary file beside `target` and renames it into place.
 xbase::status write_replacing(const fs::path& target, std::string_view bytes);
 
-// What the form or the support tool shows afterwards.
-struct outcome {
+// What the form or the support tool shows afterwards: when not ok the two-line message;
+// when written the three lines of the message that says where the file is.
+struct outcome : base::outcome {
   enum class kind { written, tables_not_open, write_failed };
   kind k = kind::written;
-  std::string line1;  // the message, as the program's dialogs show it
-  std::string line2;
-  std::string line3;
+  std::string line3;                       // the third line when written
   xbase::status st = xbase::status::ok();  // the cause, for the support tool
 };
 

@@ -41,6 +41,7 @@ bool template_present(const fs::path& t) {
 
 outcome failed(outcome::kind k, std::string l1, std::string l2, xbase::status st = xbase::status::ok()) {
   outcome o;
+  o.ok = false;
   o.k = k;
   o.line1 = std::move(l1);
   o.line2 = std::move(l2);

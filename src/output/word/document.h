@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include "base/messenger.h"
 #include "xbase/status.h"
 
 namespace output::word {
@@ -22,11 +23,11 @@ namespace fs = std::filesystem;
 // and ".docx".
 std::string proposed_path(const fs::path& program, std::string_view vnev, int year);
 
-struct outcome {
+// Ok when written; otherwise the message as the program's dialogs show it (one line when
+// the second is empty).
+struct outcome : base::outcome {
   enum class kind { written, template_missing, tables_not_open, write_failed };
   kind k = kind::written;
-  std::string line1;  // the message as the program's dialogs show it; empty when written
-  std::string line2;
   fs::path written;  // the document made
   xbase::status st = xbase::status::ok();
 };

@@ -1,5 +1,6 @@
 #include "app/backup_menu.h"
 
+#include "app/composition.h"
 #include "app/globals.h"
 #include "app/menu.h"
 #include "app/program.h"
@@ -16,6 +17,7 @@ maintenance_forms::backup_context context(std::function<void()> end_program) {
   ctx.code = g().pvkod;
   ctx.year = g().pev;
   ctx.messages = &messages();
+  ctx.ui_shell = program_shell();
   ctx.end_program = [end = std::move(end_program)] {
     if (end)
       end();

@@ -78,7 +78,7 @@ std::optional<bool> switch_figyel(xbase::session& s, const std::filesystem::path
 }
 
 cegvalt::cegvalt(entry_context ctx, QWidget* parent)
-    : ui::kep1(parent, &main_session()), ctx_(std::move(ctx)) {
+    : ui::kep1(parent, &main_session(), ctx.ui_shell), ctx_(std::move(ctx)) {
   setObjectName(QStringLiteral("cegvalt"));
   setWindowTitle(QString::fromUtf8(ui::program_title));
   setFixedSize(500, 270);
@@ -377,7 +377,7 @@ void cegvalt::belep_click() {
   r.pcver = g().pcver;
   store::entry_result res;
   try {
-    screen_dialogs dialogs;
+    screen_dialogs dialogs(ui_shell());
     res = store::belep(s, r, dialogs);
   } catch (const xbase::error& e) {
     // A table of the client-year that does not hold what its layout says: say so, and stay.
@@ -464,7 +464,7 @@ void cegvalt::repair() {
   s.set_current_folder(*folder);
   store::repair_result res;
   try {
-    screen_dialogs dialogs;
+    screen_dialogs dialogs(ui_shell());
     res = store::repair_data_set(s, store::data_folders{g().pakonyv, g().pmkonyv, *folder}, dialogs);
   } catch (const xbase::error& e) {
     res.ok = false;

@@ -52,6 +52,9 @@ struct entry_context {
   std::function<void(const std::array<bool, 6>& marks)> set_marks;
   // Ends the event loop (the program ends once the handler returns).
   std::function<void()> end_program;
+  // The program's services to the screen and the windows it opens (zoom, settings, the
+  // main window's screen); the defaults alone.
+  ui::shell_services ui_shell;
 };
 
 // The stored update-check switch `figyel` of the settings table in `program`: nullopt when

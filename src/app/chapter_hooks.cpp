@@ -1,5 +1,6 @@
 #include "app/chapter_hooks.h"
 
+#include "app/composition.h"
 #include "app/globals.h"
 #include "app/program.h"
 #include "chapter_forms/catalog.h"
@@ -18,6 +19,7 @@ chapter_forms::chapter_context program_context() {
   c.pev = g().pev;
   c.lapsz = g().lapsz;
   c.messages = &messages();
+  c.ui_shell = program_shell();
   c.set_menu_lock = [](bool locked) { locked ? lock_menu() : unlock_menu(); };
   c.set_chapter_mark = [](int bar, bool done) { set_chapter_mark(bar, done); };
   c.open_chapter = [](const std::string& form) { return open_chapter_form(form); };

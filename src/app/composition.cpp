@@ -9,6 +9,7 @@
 #include "app/output_wiring.h"
 #include "app/program.h"
 #include "app/services_wiring.h"
+#include "app/startup.h"
 #include "app/takeover_menu.h"
 #include "store_forms/register_forms.h"
 
@@ -24,6 +25,7 @@ void edit_current_client() {
   ctx.client_year = g().pkonyv;
   ctx.pverzio = g().pverzio;
   ctx.messages = &messages();
+  ctx.ui_shell = program_shell();
   ctx.billkod = &g().billkod;
   ctx.patvalt = &g().patvalt;
   ctx.set_caption = [](const std::string& caption) {
@@ -45,6 +47,20 @@ std::function<void()> ending(const std::weak_ptr<menu_context>& forms) {
 
 }  // namespace
 
+ui::shell_services program_shell() {
+  ui::shell_services s;
+  s.zoom_factor = [] { return g().nagyitas; };
+  s.apply_settings = [](xbase::session& tables) { setall(tables); };
+  s.rebuild_menu = [] {
+    if (main_window* w = main_window::instance()) w->rebuild_menu();
+  };
+  s.screen = []() -> QMdiArea* {
+    main_window* w = main_window::instance();
+    return w != nullptr ? w->screen_area() : nullptr;
+  };
+  return s;
+}
+
 entry_context program_entry_context() {
   entry_context h;
   h.pick_client = [](xbase::session& tables, const std::string& start) {
@@ -52,6 +68,7 @@ entry_context program_entry_context() {
     ctx.program = g().pakonyv;
     ctx.pverzio = g().pverzio;
     ctx.messages = &messages();
+    ctx.ui_shell = program_shell();
     ctx.billkod = &g().billkod;
     ctx.patvalt = &g().patvalt;
     ctx.lock_menu = [] { g().menutilt = true; };
@@ -62,6 +79,7 @@ entry_context program_entry_context() {
   };
   h.set_marks = [](const std::array<bool, 6>& marks) { set_chapter_marks(marks); };
   h.end_program = [] { quit_program(); };
+  h.ui_shell = program_shell();
   return h;
 }
 
@@ -71,8 +89,8 @@ std::shared_ptr<menu_context> program_forms() {
   menu_context& h = *forms;
   h.cegvalt = [] { open_cegvalt(program_entry_context()); };
   h.cegkarb = [] { edit_current_client(); };
-  h.meret = [] { open_meret(); };
-  h.indexel = [self] { open_indexel(ending(self)); };
+  h.meret = [] { open_meret(program_shell()); };
+  h.indexel = [self] { open_indexel(program_shell(), ending(self)); };
   h.nyito = [self] { open_nyito(ending(self)); };
   h.ment = [self](char mode) { open_ment(mode, ending(self)); };
   h.visszat = [self] { open_visszat(ending(self)); };
@@ -86,6 +104,10 @@ std::shared_ptr<menu_context> program_forms() {
   h.end_program = [] { quit_program(); };
   add_chapter_forms(h);
   return forms;
+}
+
+std::unique_ptr<main_window> program_window(std::shared_ptr<menu_context> forms) {
+  return std::make_unique<main_window>(menu_builder(std::move(forms)));
 }
 
 }  // namespace app

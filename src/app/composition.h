@@ -7,9 +7,18 @@
 #include <memory>
 
 #include "app/cegvalt.h"
+#include "app/main_window.h"
 #include "app/menu.h"
+#include "ui/shell.h"
 
 namespace app {
+
+// The program's services to the user-interface layer, which every context carries to its
+// forms: the zoom factor of the settings (g().nagyitas), the environment settings on a
+// form's load (setall), the main window's menu rebuild and its screen, while a main window
+// is there. Each service looks at the program's state when it is used, so a copy taken
+// before the main window exists serves it once it does.
+ui::shell_services program_shell();
 
 // The entry screen's context: the program's client picker, the main window's caption, the
 // menu's chapter marks and the end of the event loop.
@@ -19,5 +28,8 @@ entry_context program_entry_context();
 // backup, a restore, a take-over, a rebuild whose database cannot be reopened) call the
 // context's `end_program` as it is when they run, so a holder may replace it afterwards.
 std::shared_ptr<menu_context> program_forms();
+
+// The program's main window, with the menu over `forms` as its menu builder.
+std::unique_ptr<main_window> program_window(std::shared_ptr<menu_context> forms);
 
 }  // namespace app

@@ -13,8 +13,9 @@
 
 namespace app {
 
-indexel::indexel(QWidget* parent, xbase::session* tables)
-    : ui::sform(parent, nullptr), tables_(tables != nullptr ? *tables : main_session()) {
+indexel::indexel(QWidget* parent, xbase::session* tables, ui::shell_services shell)
+    : ui::sform(parent, nullptr, true, std::move(shell)),
+      tables_(tables != nullptr ? *tables : main_session()) {
   setObjectName(QStringLiteral("indexel"));
   setWindowTitle(QStringLiteral("Állományok rendezése"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -71,8 +72,8 @@ void indexel::done(int result) {
   ui::sform::done(result);
 }
 
-void open_indexel(std::function<void()> end_program) {
-  indexel dialog;
+void open_indexel(ui::shell_services shell, std::function<void()> end_program) {
+  indexel dialog(nullptr, nullptr, std::move(shell));
   dialog.end_program = std::move(end_program);
   dialog.exec();
 }

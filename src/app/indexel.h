@@ -31,7 +31,8 @@ class indexel : public ui::sform {
 
  public:
   // Works in `tables` (the main set of open tables by default) on the current client-year.
-  explicit indexel(QWidget* parent = nullptr, xbase::session* tables = nullptr);
+  explicit indexel(QWidget* parent = nullptr, xbase::session* tables = nullptr,
+                   ui::shell_services shell = {});
 
   QLabel* cim;                 // NOLINT "Állományok rendezése"
   QLabel* Label1;              // NOLINT the two lines
@@ -59,6 +60,6 @@ class indexel : public ui::sform {
 };
 
 // Opens the dialog modally (the menu's "Adatok rendezése").
-void open_indexel(std::function<void()> end_program = {});
+void open_indexel(ui::shell_services shell, std::function<void()> end_program = {});
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStyleFactory>
 #include <filesystem>
+#include <memory>
 
 #include "app/cegvalt.h"
 #include "app/composition.h"
@@ -28,15 +29,12 @@ int main(int argc, char** argv) {
   QApplication::setFont(font);
 
   app::reset_main_session(std::filesystem::current_path());
-  app::install_shell_hooks();
-  app::install_menu(app::program_forms());
-
-  app::main_window window;
-  app::entry_screen() = [] { return app::open_cegvalt(app::program_entry_context()); };
-  if (app::foprog_start(app::main_session(), std::filesystem::current_path(), window, app::messages(),
+  const std::unique_ptr<app::main_window> window = app::program_window(app::program_forms());
+  if (app::foprog_start(app::main_session(), std::filesystem::current_path(), *window, app::messages(),
                         app::program_services()) == app::startup_result::stop)
     return 0;
 
-  if (app::entry_screen() && !app::entry_screen()()) return 0;
+  // The entry screen; when it cannot open, the program ends.
+  if (!app::open_cegvalt(app::program_entry_context())) return 0;
   return QApplication::exec();
 }

@@ -24,11 +24,6 @@ main_window*& current() {
   return w;
 }
 
-main_window::menu_builder& builder() {
-  static main_window::menu_builder b;
-  return b;
-}
-
 // The editing commands act on the control that has the focus, whatever kind of text
 // control it is.
 void edit_focused(const char* slot) {
@@ -123,7 +118,8 @@ void placeholder_menu(main_window& window, QMenuBar& bar) {
   }
 }
 
-main_window::main_window(QWidget* parent) : QMainWindow(parent) {
+main_window::main_window(menu_builder builder, QWidget* parent)
+    : QMainWindow(parent), builder_(std::move(builder)) {
   setObjectName(QStringLiteral("main_window"));
   // No close box: the program is left only through its own exits.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
@@ -145,15 +141,13 @@ main_window::~main_window() {
 
 main_window* main_window::instance() { return current(); }
 
-void main_window::set_menu_builder(menu_builder b) { builder() = std::move(b); }
-
 void main_window::rebuild_menu() {
   QMenuBar* bar = menuBar();
   bar->clear();
   // The popups of the old bar go with it.
   for (QMenu* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) old->deleteLater();
-  if (builder())
-    builder()(*this, *bar);
+  if (builder_)
+    builder_(*this, *bar);
   else
     placeholder_menu(*this, *bar);
 }

@@ -3,9 +3,10 @@
 // left only through its own exits, the caption "Dalvesto    " + version, the menu bar on top
 // and an MDI area in which the working forms open.
 //
-// The menu bar is defined by the menu builder in force (set_menu_builder); until the menu
-// is built by its own module, a placeholder shows the nine pads, all locked but the edit
-// pad. rebuild_menu() defines the bar anew, as the dialog forms do when they close.
+// The menu bar is defined by the menu builder the window is given when it is made (the
+// program's comes from app/composition.cpp); without one, a placeholder shows the nine pads,
+// all locked but the edit pad. rebuild_menu() defines the bar anew, as the dialog forms do
+// when they close.
 
 #include <QMainWindow>
 #include <functional>
@@ -23,16 +24,15 @@ class main_window : public QMainWindow, public startup_view {
  public:
   using menu_builder = std::function<void(main_window&, QMenuBar&)>;
 
-  explicit main_window(QWidget* parent = nullptr);
+  // `builder`: defines the menu bar; empty: the placeholder.
+  explicit main_window(menu_builder builder = {}, QWidget* parent = nullptr);
   ~main_window() override;
 
   // The program's main window while it exists, else null.
   static main_window* instance();
 
   QMdiArea* screen_area() const { return screen_; }
-  // Replaces the builder of the menu bar; an empty one puts the placeholder back.
-  static void set_menu_builder(menu_builder builder);
-  // Clears the menu bar and builds it again with the builder in force.
+  // Clears the menu bar and builds it again with the window's builder.
   void rebuild_menu();
   // From now on the window may close (the program is ending).
   void allow_close() { closing_allowed_ = true; }
@@ -47,6 +47,7 @@ class main_window : public QMainWindow, public startup_view {
 
  private:
   QMdiArea* screen_;
+  menu_builder builder_;
   bool closing_allowed_ = false;
 };
 

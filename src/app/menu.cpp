@@ -515,9 +515,7 @@ void menu(main_window& window, QMenuBar& bar, std::shared_ptr<menu_context> form
   refresh_menu_lock();
 }
 
-void install_menu(std::shared_ptr<menu_context> forms) {
-  main_window::set_menu_builder(
-      [forms = std::move(forms)](main_window& w, QMenuBar& bar) { menu(w, bar, forms); });
+main_window::menu_builder menu_builder(std::shared_ptr<menu_context> forms) {
   qApp->installEventFilter(watcher());
   // The forms set and clear the lock themselves; the bar shows it within a moment even when
   // nobody touches the menu.
@@ -528,6 +526,7 @@ void install_menu(std::shared_ptr<menu_context> forms) {
     QObject::connect(timer, &QTimer::timeout, qApp, [] { refresh_menu_lock(); });
     timer->start();
   }
+  return [forms = std::move(forms)](main_window& w, QMenuBar& bar) { menu(w, bar, forms); };
 }
 
 }  // namespace app

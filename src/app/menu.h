@@ -16,11 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "app/main_window.h"
+
 class QMenuBar;
 
 namespace app {
-
-class main_window;
 
 // Sets the check marks of the six chapter bars of "Fejezetek" (in the order of the bars) and
 // shows them on the menu bar at once. A rebuilt menu bar starts without marks.
@@ -37,9 +37,10 @@ void lock_menu();
 // The menu program: defines `bar` anew (no marks) with the pads, popups and bars.
 struct menu_context;
 void menu(main_window& window, QMenuBar& bar, std::shared_ptr<menu_context> forms);
-// Makes `menu` over `forms` the main window's menu builder (start-up). The menu keeps the
-// context and reads an opener as its bar is used, so the holder may change one afterwards.
-void install_menu(std::shared_ptr<menu_context> forms);
+// `menu` over `forms` as a main window's menu builder; starts the watch that shows the lock.
+// The menu keeps the context and reads an opener as its bar is used, so the holder may change
+// one afterwards.
+main_window::menu_builder menu_builder(std::shared_ptr<menu_context> forms);
 // Shows the lock on the bar: every pad but "Szerkesztés" enabled exactly when the menu is
 // unlocked (and the bar's own form is there).
 void refresh_menu_lock();

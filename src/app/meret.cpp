@@ -77,8 +77,8 @@ QString factor_text(double f) { return QLocale(QLocale::Hungarian, QLocale::Hung
 
 }  // namespace
 
-meret::meret(QWidget* parent, xbase::session* tables)
-    : ui::kep1(parent, nullptr), tables_(tables != nullptr ? *tables : main_session()) {
+meret::meret(QWidget* parent, xbase::session* tables, ui::shell_services shell)
+    : ui::kep1(parent, nullptr, std::move(shell)), tables_(tables != nullptr ? *tables : main_session()) {
   setObjectName(QStringLiteral("meret"));
   setWindowTitle(QStringLiteral("Méretezés"));
   // The form shares the menu's tables, so the load step applies the settings there.
@@ -261,8 +261,8 @@ bool meret::eventFilter(QObject* watched, QEvent* event) {
   return ui::kep1::eventFilter(watched, event);
 }
 
-meret* open_meret() {
-  auto* form = new meret;
+meret* open_meret(ui::shell_services shell) {
+  auto* form = new meret(nullptr, nullptr, std::move(shell));
   ui::open_form(form);
   return form;
 }

@@ -26,7 +26,7 @@ class meret : public ui::kep1 {
 
  public:
   // Works in `tables`, the menu's set of open tables (the main session by default).
-  explicit meret(QWidget* parent = nullptr, xbase::session* tables = nullptr);
+  explicit meret(QWidget* parent = nullptr, xbase::session* tables = nullptr, ui::shell_services shell = {});
   ~meret() override;
 
   double vnovel = 1;   // the factor chosen in the spinner
@@ -70,6 +70,6 @@ class meret : public ui::kep1 {
 
 // Opens the form on the program's screen (the menu's "Ablakok mérete", after it has closed
 // the tables). The form is modeless and does not lock the menu.
-meret* open_meret();
+meret* open_meret(ui::shell_services shell);
 
 }  // namespace app

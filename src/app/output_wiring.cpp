@@ -1,5 +1,6 @@
 #include "app/output_wiring.h"
 
+#include "app/composition.h"
 #include "app/globals.h"
 #include "app/menu.h"
 #include "app/program.h"
@@ -22,6 +23,7 @@ output_forms::output_context output_context() {
   c.hasznk = v.hasznk;
   c.hasznv = v.hasznv;
   c.messages = &messages();
+  c.ui_shell = program_shell();
   static platform::desktop_shell desktop;
   c.shell = &desktop;
   return c;

@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/composition.h"
 #include "app/globals.h"
 #include "app/main_window.h"
-#include "app/startup.h"
-#include "ui/shell.h"
+#include "ui/dialogs.h"
 
 namespace app {
 
@@ -44,7 +44,8 @@ bool answer_messenger::uzen23h(const std::string& a, const std::string& b, const
 bool answer_messenger::uzen3(const std::string& a) { return g().vissza = inner_.uzen3(a); }
 
 ui::messenger& messages() {
-  static answer_messenger m(ui::dialogs());
+  static ui::dialog_messenger dialogs(program_shell());
+  static answer_messenger m(dialogs);
   return m;
 }
 
@@ -59,24 +60,6 @@ bool uzen23h(const std::string& a, const std::string& b, const std::string& c) {
 bool uzen3(const std::string& a) { return messages().uzen3(a); }
 
 bool nyithiba(const std::function<xbase::status()>& open) { return ui::nyithiba(open, messages()); }
-
-void install_shell_hooks() {
-  ui::shell_hooks& h = ui::shell();
-  h.zoom_factor = [] { return g().nagyitas; };
-  h.apply_settings = [](xbase::session& s) { setall(s); };
-  h.rebuild_menu = [] {
-    if (main_window* w = main_window::instance()) w->rebuild_menu();
-  };
-  h.screen = []() -> QMdiArea* {
-    main_window* w = main_window::instance();
-    return w != nullptr ? w->screen_area() : nullptr;
-  };
-}
-
-std::function<bool()>& entry_screen() {
-  static std::function<bool()> open;
-  return open;
-}
 
 void quit_program() {
   // Queued, so that the handler that asked for the end finishes first.

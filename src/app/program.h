@@ -16,8 +16,8 @@ namespace app {
 xbase::session& main_session();
 void reset_main_session(const std::filesystem::path& current_folder);
 
-// The dialogs as the program uses them: the question dialogs leave their answer in
-// g().pvissza, uzen3 in g().vissza, and return it as well.
+// The dialogs as the program uses them, zoomed as its windows are (program_shell): the
+// question dialogs leave their answer in g().pvissza, uzen3 in g().vissza, and return it.
 ui::messenger& messages();
 void uzen1(const std::string& line1);
 void uzen12(const std::string& line1, const std::string& line2);
@@ -50,15 +50,6 @@ class answer_messenger : public ui::messenger {
  private:
   ui::messenger& inner_;
 };
-
-// Connects the user-interface layer to the program: zoom factor, environment settings on
-// form load, the menu rebuild and the screen of the main window (when there is one).
-void install_shell_hooks();
-
-// The entry screen `cegvalt`: opened by the start-up after the settings upgrade; returns
-// false when it cannot open, which ends the program. Empty until the entry screen exists:
-// the main window then waits with its menu locked.
-std::function<bool()>& entry_screen();
 
 // Ends the event loop once the handler that called it has returned.
 void quit_program();

@@ -35,7 +35,7 @@ void index::show_step(int percent) {
   paint_now(this);
 }
 
-konvert::konvert(QWidget* parent) : ui::kep1(parent) {
+konvert::konvert(QWidget* parent, ui::shell_services shell) : ui::kep1(parent, nullptr, std::move(shell)) {
   setObjectName(QStringLiteral("konvert"));
   setWindowTitle(QString::fromUtf8(store::upgrade_caption));
   setFixedSize(540, 90);
@@ -55,7 +55,8 @@ void konvert::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-screen_dialogs::screen_dialogs() : answer_messenger(messages()) {}
+screen_dialogs::screen_dialogs(ui::shell_services shell)
+    : answer_messenger(messages()), shell_(std::move(shell)) {}
 
 screen_dialogs::~screen_dialogs() {
   progress_.reset();
@@ -80,7 +81,7 @@ void screen_dialogs::progress_end() { progress_.reset(); }
 
 void screen_dialogs::notice_begin(const std::string& /*kind: the upgrade is the only one*/) {
   upgrading_ = true;
-  auto* k = new konvert;
+  auto* k = new konvert(nullptr, shell_);
   notice_ = k;
   ui::open_form(k);
   paint_now(k->parentWidget() != nullptr ? k->parentWidget() : k);

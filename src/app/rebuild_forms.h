@@ -43,7 +43,7 @@ class konvert : public ui::kep1 {
   Q_OBJECT
 
  public:
-  explicit konvert(QWidget* parent = nullptr);
+  explicit konvert(QWidget* parent = nullptr, ui::shell_services shell = {});
 
   QLabel* Label1;  // NOLINT: the control's own name
 
@@ -61,7 +61,8 @@ class konvert : public ui::kep1 {
 // itself; its window then takes the upgrade's rebuild title.
 class screen_dialogs : public answer_messenger {
  public:
-  screen_dialogs();
+  // `shell`: the services the upgrade's notice opens with (zoom, the screen).
+  explicit screen_dialogs(ui::shell_services shell = {});
   ~screen_dialogs() override;
 
   void progress_begin(const std::string& title) override;
@@ -77,6 +78,7 @@ class screen_dialogs : public answer_messenger {
  private:
   std::unique_ptr<index> progress_;
   QPointer<konvert> notice_;
+  ui::shell_services shell_;
   bool upgrading_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "app/services_wiring.h"
 
+#include "app/composition.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/program.h"
@@ -24,6 +25,7 @@ maintenance_forms::services_context program_services_context() {
   c.pev = v.pev;
   c.site = maintenance::configured_site();
   c.messages = &messages();
+  c.ui_shell = program_shell();
   static platform::desktop_shell desktop;
   c.shell = &desktop;
   c.set_menu_lock = [](bool locked) { g().menutilt = locked; };

@@ -1,5 +1,6 @@
 #include "app/takeover_menu.h"
 
+#include "app/composition.h"
 #include "app/globals.h"
 #include "app/menu.h"
 #include "app/program.h"
@@ -18,6 +19,7 @@ void open_nyito(std::function<void()> end_program) {
   c.pcver = g().pcver;
   c.pverzio = g().pverzio;
   c.messages = &messages();
+  c.ui_shell = program_shell();
   c.billkod = &g().billkod;
   c.atkonyv = &g().atkonyv;
   c.set_menu_lock = [](bool locked) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/messenger.h"
+#include "ui/shell.h"
 
 class QWidget;
 
@@ -32,6 +33,8 @@ struct chapter_context {
 
   // Where messages and questions go; the program's dialogs when null.
   ui::messenger* messages = nullptr;
+  // The program's services to its forms (zoom, settings, screen); the defaults alone.
+  ui::shell_services ui_shell;
   // The menu lock (menutilt): set while a chapter form is open, released as it closes.
   std::function<void(bool locked)> set_menu_lock;
   // The check mark of bar 1 … 6 of "Fejezetek".

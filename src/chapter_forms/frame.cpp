@@ -109,7 +109,7 @@ chapter_form* open_chapter(const chapter_description& desc, const chapter_contex
   auto s = ctx.files != nullptr ? std::make_unique<xbase::session>(ctx.client_year, *ctx.files)
                                 : std::make_unique<xbase::session>(ctx.client_year);
   s->set_search_path(store::search_path(*s, ctx.program, ctx.samples));
-  ui::shell().apply_settings(*s);
+  ctx.ui_shell.apply(*s);
   // 1. The form's own tables: without any one of them the rebuilds would run on nothing.
   std::vector<table_use> tables = frame_tables();
   tables.insert(tables.end(), desc.tables.begin(), desc.tables.end());
@@ -154,7 +154,10 @@ chapter_form* open_chapter(const chapter_description& desc, const chapter_contex
 
 chapter_form::chapter_form(chapter_description desc, chapter_context ctx,
                            std::unique_ptr<xbase::session> tables)
-    : ui::kep1(nullptr, tables.get()), own(std::move(tables)), desc_(std::move(desc)), ctx_(std::move(ctx)) {
+    : ui::kep1(nullptr, tables.get(), ctx.ui_shell),
+      own(std::move(tables)),
+      desc_(std::move(desc)),
+      ctx_(std::move(ctx)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QString::fromStdString(desc_.form));
   setWindowTitle(desc_.caption);

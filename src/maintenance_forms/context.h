@@ -14,6 +14,7 @@
 #include "platform/shell.h"
 #include "report/document.h"
 #include "ui/messenger.h"
+#include "ui/shell.h"
 
 namespace xbase {
 class session;
@@ -37,6 +38,8 @@ struct services_context {
 
   // Where the messages go; the program's dialogs when null.
   ui::messenger* messages = nullptr;
+  // The program's services to its forms (zoom, menu rebuild, screen); the defaults alone.
+  ui::shell_services ui_shell;
   // Opens web addresses in the browser. Null: the desktop's shell.
   platform::shell* shell = nullptr;
   // Sets (true) and clears (false) the menu lock. Empty: nothing to lock.

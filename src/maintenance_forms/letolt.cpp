@@ -30,7 +30,10 @@ QLineEdit* box(const QString& text, QWidget* parent, const char* name, int x, in
 }  // namespace
 
 letolt::letolt(const services_context& ctx, const maintenance::notice& n, QWidget* parent)
-    : ui::sform(parent, nullptr), vujver(QString::fromStdString(n.vujver)), vfriss(n.vfriss), ctx_(ctx) {
+    : ui::sform(parent, nullptr, true, ctx.ui_shell),
+      vujver(QString::fromStdString(n.vujver)),
+      vfriss(n.vfriss),
+      ctx_(ctx) {
   setObjectName(QStringLiteral("letolt"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);

@@ -32,7 +32,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 ment::ment(backup_context& ctx, char mode, QWidget* parent)
-    : ui::sform(parent, nullptr), ctx_(ctx), mode_(mode) {
+    : ui::sform(parent, nullptr, true, ctx.ui_shell), ctx_(ctx), mode_(mode) {
   setObjectName(QStringLiteral("ment"));
   setWindowTitle(QString::fromUtf8(base::program_title));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -174,19 +174,9 @@ void ment::done(int result) {
   ui::sform::done(result);
 }
 
-namespace {
-std::function<void(ment&)>& ment_hook() {
-  static std::function<void(ment&)> h;
-  return h;
-}
-}  // namespace
-
-void set_ment_hook(std::function<void(ment&)> hook) { ment_hook() = std::move(hook); }
-
 bool open_ment(backup_context& ctx, char mode) {
   ment form(ctx, mode);
   if (!form.opened()) return false;
-  if (ment_hook()) QTimer::singleShot(0, &form, [&form] { ment_hook()(form); });
   form.exec();
   return form.last_result().outcome == backup_outcome::written;
 }

@@ -44,6 +44,7 @@ struct backup_context {
   std::filesystem::path home = maintenance::home_folder();
   platform::archiver_locator locator;
   ui::messenger* messages = nullptr;  // the program's dialogs unless a test says otherwise
+  ui::shell_services ui_shell;        // the program's services to its forms; the defaults alone
   // The folder dialog of "Tallóz ..." (start folder in, chosen folder out, empty when
   // cancelled); the system's dialog when empty.
   std::function<QString(const QString&)> pick_folder;
@@ -99,9 +100,6 @@ class ment : public ui::sform {
   maintenance::backup_result result_;
   parts::form_view view_{this, ctx_};
 };
-
-// Test hook: called with the form as soon as its modal loop runs. Empty: none.
-void set_ment_hook(std::function<void(ment&)> hook);
 
 // Opens the form modally; true when a backup was written. Nothing happens when the settings
 // cannot be opened (the open-error message has been shown).

@@ -15,7 +15,7 @@ namespace maintenance_forms {
 modos::modos(const services_context& ctx, QWidget* parent)
     // On the working-form base in the original: no menu rebuild when it closes, no tables of
     // its own; a dialog here only because it is modal.
-    : ui::sform(parent, nullptr, false), ctx_(ctx) {
+    : ui::sform(parent, nullptr, false, ctx.ui_shell), ctx_(ctx) {
   setObjectName(QStringLiteral("modos"));
   setWindowTitle(QStringLiteral("Figyelem!"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

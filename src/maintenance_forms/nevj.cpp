@@ -13,7 +13,8 @@
 
 namespace maintenance_forms {
 
-nevj::nevj(const services_context& ctx, QWidget* parent) : ui::kep1(parent, nullptr), ctx_(ctx) {
+nevj::nevj(const services_context& ctx, QWidget* parent)
+    : ui::kep1(parent, nullptr, ctx.ui_shell), ctx_(ctx) {
   setObjectName(QStringLiteral("nevj"));
   setWindowTitle(QString::fromUtf8(maintenance::about_caption));
 

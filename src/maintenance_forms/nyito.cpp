@@ -37,7 +37,7 @@ nyito::nyito(nyito_context ctx, QWidget* parent)
     : nyito(std::move(ctx), std::make_unique<xbase::session>(), parent) {}
 
 nyito::nyito(nyito_context ctx, std::unique_ptr<xbase::session> tables, QWidget* parent)
-    : ui::kep1(parent, tables.get()), ctx_(std::move(ctx)), tables_(std::move(tables)) {
+    : ui::kep1(parent, tables.get(), ctx.ui_shell), ctx_(std::move(ctx)), tables_(std::move(tables)) {
   if (ctx_.main != nullptr) tables_->settings() = ctx_.main->settings();
   tables_->set_current_folder(ctx_.program);
   setObjectName(QStringLiteral("nyito"));
@@ -152,6 +152,7 @@ void nyito::pick() {
     rc.client_year = ctx_.client_year;
     rc.pverzio = ctx_.pverzio;
     rc.messages = ctx_.messages;
+    rc.ui_shell = ui_shell();
     rc.billkod = &billkod;
     store_forms::pick_client(rc, ctx_.pvkod, this);
   }

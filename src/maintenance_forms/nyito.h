@@ -47,6 +47,7 @@ struct nyito_context {
   std::string pcver = base::data_version;
   std::string pverzio = base::version_text;
   ui::messenger* messages = nullptr;  // the program's dialogs when null
+  ui::shell_services ui_shell;        // the program's services to its forms; the defaults alone
   int* billkod = nullptr;             // where the picker's way of closing is kept (13 / 27)
   fs::path* atkonyv = nullptr;        // where the source folder is kept
   // The client picker on the register "ceg" of `tables`, starting at `start_code`; leaves

@@ -29,23 +29,17 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 using parts::shown_folder;
 
-std::function<void(archive_form&)>& form_hook() {
-  static std::function<void(archive_form&)> h;
-  return h;
-}
-
 template <class Form, class... Args>
 void open_modal(backup_context& ctx, Args... args) {
   Form form(ctx, args...);
   if (!form.opened()) return;
-  if (form_hook()) QTimer::singleShot(0, &form, [&form] { form_hook()(form); });
   form.exec();
 }
 
 }  // namespace
 
 archive_form::archive_form(backup_context& ctx, design d, QWidget* parent)
-    : ui::sform(parent, nullptr), ctx_(ctx), d_(std::move(d)) {
+    : ui::sform(parent, nullptr, true, ctx.ui_shell), ctx_(ctx), d_(std::move(d)) {
   setObjectName(QString::fromLatin1(d_.name));
   setWindowTitle(QString::fromUtf8(base::program_title));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -320,8 +314,6 @@ bool mentregi::run() {
   }
   return true;
 }
-
-void set_archive_form_hook(std::function<void(archive_form&)> hook) { form_hook() = std::move(hook); }
 
 void open_visszat(backup_context& ctx) { open_modal<visszat>(ctx); }
 void open_visszatr(backup_context& ctx) { open_modal<visszatr>(ctx); }

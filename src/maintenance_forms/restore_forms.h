@@ -114,9 +114,6 @@ class mentregi final : public archive_form {
   char mode_;
 };
 
-// Test hook: called with each of these forms as soon as its modal loop runs.
-void set_archive_form_hook(std::function<void(archive_form&)> hook);
-
 // The forms, modal; nothing happens when the settings cannot be opened.
 void open_visszat(backup_context& ctx);
 void open_visszatr(backup_context& ctx);

@@ -11,7 +11,7 @@
 
 namespace store_forms {
 
-atsor::atsor(register_context& ctx, QWidget* parent) : modal_form(parent), ctx_(ctx) {
+atsor::atsor(register_context& ctx, QWidget* parent) : modal_form(parent, ctx.ui_shell), ctx_(ctx) {
   setObjectName(QStringLiteral("atsor"));
   setWindowTitle(QStringLiteral("Ügyfél átsorszámozása"));
   setFixedSize(420, 140);

@@ -55,7 +55,7 @@ QLineEdit* cegkarb::box(const char* name, int max_length, int x, int y, int w) {
 }
 
 cegkarb::cegkarb(register_context& ctx, bool ujceg, bool vkinnt, QWidget* parent)
-    : modal_form(parent), ctx_(ctx), ujceg_(ujceg), vkinnt_(vkinnt) {
+    : modal_form(parent, ctx.ui_shell), ctx_(ctx), ujceg_(ujceg), vkinnt_(vkinnt) {
   setObjectName(QStringLiteral("cegkarb"));
   setWindowTitle(QStringLiteral("Ügyfél adatainak karbantartása"));
   // The replaced load step: the menu stays locked while the editor is open.
@@ -226,7 +226,7 @@ void cegkarb::show_kind_fonts() {
     QFont f = o->font();
     const bool current = o->isChecked();
     f.setBold(current);
-    f.setPointSize(ui::zoom_round(current ? 10 : 9, zoomed() ? ui::shell().zoom_factor() : 1.0));
+    f.setPointSize(ui::zoom_round(current ? 10 : 9, zoomed() ? ui_shell().zoom() : 1.0));
     o->setFont(f);
   }
 }

@@ -14,6 +14,7 @@
 
 #include "base/versions.h"
 #include "ui/messenger.h"
+#include "ui/shell.h"
 
 namespace xbase {
 class session;
@@ -44,6 +45,8 @@ struct register_context {
 
   // Where the messages go; the program's dialogs unless a caller (a test) says otherwise.
   ui::messenger* messages = nullptr;
+  // The program's services to the forms (zoom, settings, menu rebuild); the defaults alone.
+  ui::shell_services ui_shell;
   // Sets the main window's caption after a save. Empty: nothing to set.
   std::function<void(const std::string&)> set_caption;
   // Sets the menu lock (menutilt) to true; the client editor does it as it opens.

@@ -129,7 +129,7 @@ QVariant register_model::headerData(int section, Qt::Orientation orientation, in
 // --- the picker ---
 
 gyceg::gyceg(register_context& ctx, const std::string& start_code, QWidget* parent)
-    : modal_form(parent), ctx_(ctx) {
+    : modal_form(parent, ctx.ui_shell), ctx_(ctx) {
   setObjectName(QStringLiteral("gyceg"));
   setWindowTitle(QStringLiteral("Dalvesto   -    Ügyfelek"));
   setFixedSize(720, 492);
@@ -219,7 +219,7 @@ gyceg::gyceg(register_context& ctx, const std::string& start_code, QWidget* pare
   }
   finish_design();
   // The row selector keeps a fixed width of its own; it follows the zoom like the columns.
-  if (zoomed()) lista->verticalHeader()->setFixedWidth(ui::zoom_round(16, ui::shell().zoom_factor()));
+  if (zoomed()) lista->verticalHeader()->setFixedWidth(ui::zoom_round(16, ui_shell().zoom()));
 }
 
 bool gyceg::register_empty() {

@@ -6,23 +6,11 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include "store_forms/context.h"
 #include "xbase/session.h"
 
 namespace store_forms {
-
-namespace {
-
-form_hook& hook() {
-  static form_hook h;
-  return h;
-}
-
-}  // namespace
-
-void set_form_hook(form_hook h) { hook() = std::move(h); }
 
 fs::path default_drive_root(const fs::path& program, const std::string& drive) {
   std::string d = xbase::alltrim(drive);
@@ -35,7 +23,8 @@ fs::path default_drive_root(const fs::path& program, const std::string& drive) {
 
 xbase::table* register_context::ceg() const { return tables.find("ceg"); }
 
-modal_form::modal_form(QWidget* parent) : ui::kep1(parent) {
+modal_form::modal_form(QWidget* parent, ui::shell_services shell)
+    : ui::kep1(parent, nullptr, std::move(shell)) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowModality(Qt::ApplicationModal);
 }
@@ -49,12 +38,6 @@ int modal_form::exec() {
   ui::centre(this);
   show();
   activateWindow();
-  if (hook()) {
-    QPointer<modal_form> guard(this);
-    QTimer::singleShot(0, this, [guard] {
-      if (guard && guard->running() && hook()) hook()(*guard);
-    });
-  }
   if (isVisible()) loop.exec();
   loop_ = nullptr;
   // The window that opened the form gets the keyboard back.

@@ -2,8 +2,6 @@
 // A working form shown modally: a kep1 window with its own local event loop, as the
 // register's forms are. exec() returns when the form closes; the form is not deleted.
 
-#include <functional>
-
 #include "ui/forms.h"
 
 class QEventLoop;
@@ -14,7 +12,7 @@ class modal_form : public ui::kep1 {
   Q_OBJECT
 
  public:
-  explicit modal_form(QWidget* parent = nullptr);
+  explicit modal_form(QWidget* parent = nullptr, ui::shell_services shell = {});
 
   // Shows the form centred and modal and waits until it closes; returns the result that
   // finish() gave (0 when it was closed otherwise).
@@ -37,9 +35,5 @@ class modal_form : public ui::kep1 {
   int result_ = 0;
   bool finishing_ = false;
 };
-
-// Test hook: called with every register form as soon as its modal loop runs. Empty: none.
-using form_hook = std::function<void(modal_form&)>;
-void set_form_hook(form_hook hook);
 
 }  // namespace store_forms

@@ -15,7 +15,7 @@
 // client, fill ctx as above with client_year = g().pkonyv and lock_menu, then
 // store_forms::edit_client(ctx); unlock the menu afterwards.
 //
-// The zoom factor comes through ui::shell().zoom_factor, as for every other form.
+// The zoom factor comes with the context's ui_shell, as for every other form.
 
 #include <string>
 

@@ -10,7 +10,7 @@
 
 namespace store_forms {
 
-torles::torles(register_context& ctx, QWidget* parent) : modal_form(parent), ctx_(ctx) {
+torles::torles(register_context& ctx, QWidget* parent) : modal_form(parent, ctx.ui_shell), ctx_(ctx) {
   setObjectName(QStringLiteral("torles"));
   setWindowTitle(QStringLiteral("Törlés"));
   setFixedSize(520, 196);

@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
-#include <QTimer>
 #include <algorithm>
 
 #include "ui/controls.h"
@@ -15,11 +13,6 @@
 namespace ui {
 
 namespace {
-
-dialog_hook& hook() {
-  static dialog_hook h;
-  return h;
-}
 
 int line_count(message_kind k) {
   switch (k) {
@@ -37,39 +30,35 @@ int line_count(message_kind k) {
   return 1;
 }
 
-// Runs a dialog's modal loop, letting the test hook act in it.
-int run_modal(QDialog& dialog) {
-  if (hook()) {
-    QPointer<QDialog> guard(&dialog);
-    QTimer::singleShot(0, &dialog, [guard] {
-      if (guard && hook()) hook()(*guard);
-    });
-  }
-  return dialog.exec();
-}
-
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-class dialog_messenger final : public messenger {
- public:
-  void uzen1(const std::string& a) override { ui::uzen1(qs(a)); }
-  void uzen12(const std::string& a, const std::string& b) override { ui::uzen12(qs(a), qs(b)); }
-  void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
-    ui::uzen13(qs(a), qs(b), qs(c));
-  }
-  bool uzen22i(const std::string& a, const std::string& b) override { return ui::uzen22i(qs(a), qs(b)); }
-  bool uzen22h(const std::string& a, const std::string& b) override { return ui::uzen22h(qs(a), qs(b)); }
-  bool uzen23h(const std::string& a, const std::string& b, const std::string& c) override {
-    return ui::uzen23h(qs(a), qs(b), qs(c));
-  }
-  bool uzen3(const std::string& a) override { return ui::uzen3(qs(a)); }
-  void warning(const std::string& text) override { hibas_adat(QApplication::activeWindow(), qs(text)); }
-};
 
 }  // namespace
 
+void dialog_messenger::uzen1(const std::string& a) { show_message(message_kind::uzen1, {qs(a)}, shell_); }
+void dialog_messenger::uzen12(const std::string& a, const std::string& b) {
+  show_message(message_kind::uzen12, {qs(a), qs(b)}, shell_);
+}
+void dialog_messenger::uzen13(const std::string& a, const std::string& b, const std::string& c) {
+  show_message(message_kind::uzen13, {qs(a), qs(b), qs(c)}, shell_);
+}
+bool dialog_messenger::uzen22i(const std::string& a, const std::string& b) {
+  return show_message(message_kind::uzen22i, {qs(a), qs(b)}, shell_);
+}
+bool dialog_messenger::uzen22h(const std::string& a, const std::string& b) {
+  return show_message(message_kind::uzen22h, {qs(a), qs(b)}, shell_);
+}
+bool dialog_messenger::uzen23h(const std::string& a, const std::string& b, const std::string& c) {
+  return show_message(message_kind::uzen23h, {qs(a), qs(b), qs(c)}, shell_);
+}
+bool dialog_messenger::uzen3(const std::string& a) {
+  return show_message(message_kind::uzen3, {qs(a)}, shell_);
+}
+void dialog_messenger::warning(const std::string& text) {
+  hibas_adat(QApplication::activeWindow(), qs(text));
+}
+
 messenger& dialogs() {
-  static dialog_messenger m;
+  static dialog_messenger m;  // the defaults: nothing in it to replace
   return m;
 }
 
@@ -80,8 +69,9 @@ bool nyithiba(const std::function<xbase::status()>& open, messenger& m) {
   return false;
 }
 
-message_dialog::message_dialog(message_kind kind, const QStringList& lines, QWidget* parent)
-    : sform(parent, nullptr, /*base_steps=*/false), kind_(kind) {
+message_dialog::message_dialog(message_kind kind, const QStringList& lines, QWidget* parent,
+                               shell_services shell)
+    : sform(parent, nullptr, /*base_steps=*/false, std::move(shell)), kind_(kind) {
   const int n = line_count(kind);
   for (int i = 0; i < n; ++i) lines_.append(i < lines.size() ? lines[i] : QString());
   setObjectName(QString::fromLatin1([kind] {
@@ -202,9 +192,9 @@ void message_dialog::escape() {
   reject();
 }
 
-bool show_message(message_kind kind, const QStringList& lines) {
-  message_dialog dialog(kind, lines, QApplication::activeWindow());
-  run_modal(dialog);
+bool show_message(message_kind kind, const QStringList& lines, const shell_services& shell) {
+  message_dialog dialog(kind, lines, QApplication::activeWindow(), shell);
+  dialog.exec();
   return dialog.answer();
 }
 
@@ -223,9 +213,7 @@ bool uzen3(const QString& a) { return show_message(message_kind::uzen3, {a}); }
 void hibas_adat(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Hibás adat!"), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("hibas_adat"));
-  run_modal(box);
+  box.exec();
 }
-
-void set_dialog_hook(dialog_hook h) { hook() = std::move(h); }
 
 }  // namespace ui

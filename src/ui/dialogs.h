@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 #include "ui/forms.h"
 #include "ui/messenger.h"
@@ -28,8 +27,10 @@ class message_dialog : public sform {
   Q_OBJECT
 
  public:
-  // `lines`: as many as the kind shows (missing ones are empty, extra ones ignored).
-  message_dialog(message_kind kind, const QStringList& lines, QWidget* parent = nullptr);
+  // `lines`: as many as the kind shows (missing ones are empty, extra ones ignored). The
+  // dialog opens zoomed by `shell`'s factor.
+  message_dialog(message_kind kind, const QStringList& lines, QWidget* parent = nullptr,
+                 shell_services shell = {});
 
   message_kind kind() const { return kind_; }
   bool is_question() const;
@@ -49,7 +50,7 @@ class message_dialog : public sform {
 };
 
 // Shows one dialog modally and returns its answer (false for the message dialogs).
-bool show_message(message_kind kind, const QStringList& lines);
+bool show_message(message_kind kind, const QStringList& lines, const shell_services& shell = {});
 
 void uzen1(const QString& line1);
 void uzen12(const QString& line1, const QString& line2);
@@ -62,9 +63,22 @@ bool uzen3(const QString& line);
 // The field checks' warning box: an icon, the title "Hibás adat!" and the text.
 void hibas_adat(QWidget* parent, const QString& text);
 
-// Test hook: called with every message dialog and warning box as soon as its modal loop
-// runs, so a test can press a button or a key in it. Empty: no hook.
-using dialog_hook = std::function<void(QDialog&)>;
-void set_dialog_hook(dialog_hook hook);
+// The messenger of the modal dialogs, zoomed by `shell`'s factor. dialogs() is one with the
+// defaults; the program builds its own with its services.
+class dialog_messenger : public messenger {
+ public:
+  explicit dialog_messenger(shell_services shell = {}) : shell_(std::move(shell)) {}
+  void uzen1(const std::string& a) override;
+  void uzen12(const std::string& a, const std::string& b) override;
+  void uzen13(const std::string& a, const std::string& b, const std::string& c) override;
+  bool uzen22i(const std::string& a, const std::string& b) override;
+  bool uzen22h(const std::string& a, const std::string& b) override;
+  bool uzen23h(const std::string& a, const std::string& b, const std::string& c) override;
+  bool uzen3(const std::string& a) override;
+  void warning(const std::string& text) override;
+
+ private:
+  shell_services shell_;
+};
 
 }  // namespace ui

@@ -31,10 +31,10 @@ void centre(QWidget* form) {
              avail.y() + (avail.height() - form->height()) / 2);
 }
 
-void open_form(QWidget* form) {
+void open_form(kep1* form) {
   if (form == nullptr) return;
   form->setAttribute(Qt::WA_DeleteOnClose);
-  if (QMdiArea* area = shell().screen()) {
+  if (QMdiArea* area = form->ui_shell().screen_area()) {
     // A form of fixed size offers no maximise button.
     const bool fixed = form->minimumSize() == form->maximumSize();
     Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -54,15 +54,16 @@ void open_form(QWidget* form) {
   form->show();
 }
 
-kep1::kep1(QWidget* parent, xbase::session* own_tables) : QWidget(parent), own_tables_(own_tables) {
+kep1::kep1(QWidget* parent, xbase::session* own_tables, shell_services shell)
+    : QWidget(parent), own_tables_(own_tables), shell_(std::move(shell)) {
   setWindowTitle(QString::fromUtf8(program_title));
   setWindowIcon(picture(QStringLiteral("key")));
   setAttribute(Qt::WA_AlwaysShowToolTips);
-  if (own_tables_ != nullptr) shell().apply_settings(*own_tables_);
+  if (own_tables_ != nullptr) shell_.apply(*own_tables_);
 }
 
 void kep1::finish_design(bool zoom) {
-  const double f = shell().zoom_factor();
+  const double f = shell_.zoom();
   if (zoom && f != 1.0) {
     meretez(this, f);
     zoomed_ = true;
@@ -70,16 +71,16 @@ void kep1::finish_design(bool zoom) {
   centre(this);
 }
 
-sform::sform(QWidget* parent, xbase::session* own_tables, bool base_steps)
-    : QDialog(parent), own_tables_(own_tables), base_steps_(base_steps) {
+sform::sform(QWidget* parent, xbase::session* own_tables, bool base_steps, shell_services shell)
+    : QDialog(parent), own_tables_(own_tables), shell_(std::move(shell)), base_steps_(base_steps) {
   setWindowTitle(QString::fromUtf8(program_title));
   setWindowIcon(picture(QStringLiteral("key")));
   setAttribute(Qt::WA_AlwaysShowToolTips);
-  if (base_steps_ && own_tables_ != nullptr) shell().apply_settings(*own_tables_);
+  if (base_steps_ && own_tables_ != nullptr) shell_.apply(*own_tables_);
 }
 
 void sform::finish_design(bool zoom) {
-  const double f = shell().zoom_factor();
+  const double f = shell_.zoom();
   if (zoom && f != 1.0) {
     meretez(this, f);
     zoomed_ = true;
@@ -91,7 +92,7 @@ void sform::done(int result) {
   QDialog::done(result);
   if (base_steps_ && !unloaded_) {
     unloaded_ = true;
-    shell().rebuild_menu();
+    shell_.menu_changed();
   }
 }
 

@@ -3,8 +3,9 @@
 //
 // `kep1` is the base of the working forms (QWidget; shown as sub-windows of the main
 // window's screen by open_form), `sform` the base of the dialogs and maintenance forms
-// (QDialog). Both run the load step as they are built: the environment settings are applied
-// again to the form's own set of open tables, when it has one. A form builds its controls at
+// (QDialog). Both take the program's services (shell.h) as they are built, from whoever
+// builds them (the form's context), and run the load step: the environment settings are
+// applied again to the form's own set of open tables, when it has one. A form builds its controls at
 // design size in its constructor and ends it with finish_design(), which zooms the form by
 // the program's factor when that is not 1 and centres it. `sform` runs the unload step when
 // it closes: the main menu bar is defined anew.
@@ -14,6 +15,8 @@
 
 #include <QDialog>
 #include <QWidget>
+
+#include "ui/shell.h"
 
 namespace xbase {
 class session;
@@ -25,9 +28,11 @@ namespace ui {
 // area of the main window.
 void centre(QWidget* form);
 
-// Shows a working form: as a sub-window of the program's screen when there is one
-// (shell().screen), else as a window of its own; the form is deleted when it closes.
-void open_form(QWidget* form);
+class kep1;
+
+// Shows a working form: as a sub-window of the program's screen when its services name one
+// (shell_services::screen), else as a window of its own; the form is deleted when it closes.
+void open_form(kep1* form);
 
 class kep1 : public QWidget {
   Q_OBJECT
@@ -35,9 +40,11 @@ class kep1 : public QWidget {
  public:
   // `own_tables`: the form's own set of open tables, which the load step prepares; null for a
   // form that works in its opener's tables (its load step then has nothing to apply).
-  explicit kep1(QWidget* parent = nullptr, xbase::session* own_tables = nullptr);
+  // `shell`: the program's services; the defaults for a form built alone.
+  explicit kep1(QWidget* parent = nullptr, xbase::session* own_tables = nullptr, shell_services shell = {});
 
   xbase::session* own_tables() const { return own_tables_; }
+  const shell_services& ui_shell() const { return shell_; }
   // Whether finish_design() zoomed the form.
   bool zoomed() const { return zoomed_; }
 
@@ -48,6 +55,7 @@ class kep1 : public QWidget {
 
  private:
   xbase::session* own_tables_;
+  shell_services shell_;
   bool zoomed_ = false;
 };
 
@@ -57,10 +65,12 @@ class sform : public QDialog {
  public:
   // `base_steps` false: the load and unload steps are empty (the message dialogs), so the
   // settings are left as they are and the menu bar is not rebuilt when the dialog closes.
-  explicit sform(QWidget* parent = nullptr, xbase::session* own_tables = nullptr, bool base_steps = true);
+  explicit sform(QWidget* parent = nullptr, xbase::session* own_tables = nullptr, bool base_steps = true,
+                 shell_services shell = {});
 
   void done(int result) override;
   xbase::session* own_tables() const { return own_tables_; }
+  const shell_services& ui_shell() const { return shell_; }
   bool zoomed() const { return zoomed_; }
   // Esc (and the window system's close) releases the dialog only when allowed; allowed by
   // default is nothing, since the program's buttons say how each dialog closes.
@@ -76,6 +86,7 @@ class sform : public QDialog {
 
  private:
   xbase::session* own_tables_;
+  shell_services shell_;
   bool base_steps_;
   bool esc_closes_ = false;
   bool unloaded_ = false;

@@ -7,13 +7,6 @@ static void init_ui_resources() { Q_INIT_RESOURCE(icons); }
 
 namespace ui {
 
-shell_hooks& shell() {
-  static shell_hooks hooks;
-  return hooks;
-}
-
-void reset_shell() { shell() = shell_hooks{}; }
-
 QIcon picture(const QString& name) {
   static const bool registered = [] {
     init_ui_resources();

@@ -24,6 +24,7 @@
 #include "store/upgrade.h"
 #include "store_forms/gyceg.h"
 #include "store_forms/modal_form.h"
+#include "support/modal_windows.h"
 #include "support/old_data_sets.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
@@ -70,6 +71,7 @@ class entry_screen_test : public QObject {
   std::array<bool, 6> last_marks{};
   int program_ends = 0;
   app::entry_context ctx;  // what the screens under test get: the stand-ins of init()
+  std::unique_ptr<support::dialog_answers> dialogs_;
 
   fs::path folder(const char* name) const { return dir / name; }
 
@@ -137,7 +139,6 @@ class entry_screen_test : public QObject {
  private slots:
   void init() {
     app::reset_globals();
-    ui::reset_shell();
     ctx = {};
     tmp = std::make_unique<support::temp_folder>("dalvesto-entry");
     dir = tmp->path();
@@ -161,7 +162,7 @@ class entry_screen_test : public QObject {
     marks_set = 0;
     last_marks = {};
     program_ends = 0;
-    ui::set_dialog_hook([this](QDialog& d) {
+    dialogs_ = std::make_unique<support::dialog_answers>([this](QDialog& d) {
       auto* m = qobject_cast<ui::message_dialog*>(&d);
       if (m == nullptr) {
         d.done(QDialog::Accepted);
@@ -200,9 +201,8 @@ class entry_screen_test : public QObject {
   }
 
   void cleanup() {
-    ui::set_dialog_hook({});
+    dialogs_.reset();
     ctx = {};
-    ui::reset_shell();
     app::reset_main_session(fs::temp_directory_path());
     tmp.reset();
   }
@@ -233,7 +233,7 @@ class entry_screen_test : public QObject {
   }
 
   void the_screen_opens_zoomed_by_the_factor() {
-    ui::shell().zoom_factor = [] { return 1.5; };
+    ctx.ui_shell.zoom_factor = [] { return 1.5; };
     app::cegvalt w(ctx);
     QVERIFY(w.zoomed());
     QCOMPARE(w.width(), 750);
@@ -411,17 +411,19 @@ class entry_screen_test : public QObject {
     ctx = app::program_entry_context();
     ctx.end_program = [this] { ++program_ends; };
     QStringList seen;
-    store_forms::set_form_hook([&seen](store_forms::modal_form& f) {
-      if (auto* picker = qobject_cast<store_forms::gyceg*>(&f)) {
-        seen << picker->objectName();
-        picker->kivalaszt();
-      }
-    });
+    auto forms = std::make_unique<support::when_shown<store_forms::modal_form>>(
+        [&seen](store_forms::modal_form& f) {
+          if (auto* picker = qobject_cast<store_forms::gyceg*>(&f)) {
+            seen << picker->objectName();
+            picker->kivalaszt();
+          }
+        },
+        [](const store_forms::modal_form& f) { return f.running(); });
     auto w = screen();
     QVERIFY(w);
     type_code(*w, QStringLiteral("1"));
     QTest::keyClick(w->kodbe, Qt::Key_F1);
-    store_forms::set_form_hook({});
+    forms.reset();
     QCOMPARE(seen.size(), 1);
     QCOMPARE(app::g().billkod, 13);
     QCOMPARE(w->vckod, std::string("001"));
@@ -686,9 +688,8 @@ class entry_screen_test : public QObject {
   void the_main_road_in_the_program_window() {
     ctx = app::program_entry_context();
     ctx.end_program = [this] { ++program_ends; };
-    app::install_shell_hooks();
-    app::install_menu(app::program_forms());
-    app::main_window mw;
+    const std::unique_ptr<app::main_window> window = app::program_window(app::program_forms());
+    app::main_window& mw = *window;
     mw.show();
     mw.rebuild_menu();
     auto enabled_pads = [&mw] {
@@ -730,7 +731,6 @@ class entry_screen_test : public QObject {
       }
     }
     QCOMPARE(program_ends, 0);
-    app::main_window::set_menu_builder({});
   }
 
   // --- the windows of the rebuild and the upgrade ---

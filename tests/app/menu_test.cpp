@@ -89,6 +89,7 @@ class menu_test : public QObject {
   std::deque<bool> answers;  // answers of the question dialogs, "Nem" when none is left
   int ends = 0;              // how often the menu asked the event loop to end
   std::unique_ptr<app::main_window> window;
+  std::unique_ptr<support::dialog_answers> dialogs_;
 
   fs::path folder() const { return dir / "00115"; }
   QMenuBar* bar() const { return window->menuBar(); }
@@ -158,7 +159,6 @@ class menu_test : public QObject {
  private slots:
   void init() {
     app::reset_globals();
-    ui::reset_shell();
     forms_ = app::program_forms();
     tmp = std::make_unique<support::temp_folder>("dalvesto-menu");
     dir = tmp->path();
@@ -173,19 +173,15 @@ class menu_test : public QObject {
     forms_->end_program = [this] { ++ends; };
     shown.clear();
     answers.clear();
-    support::answer_dialogs(shown, answers);
-    app::install_shell_hooks();
-    app::install_menu(forms_);
-    window = std::make_unique<app::main_window>();
+    dialogs_ = support::answer_dialogs(shown, answers);
+    window = app::program_window(forms_);
     window->build_menu();
   }
 
   void cleanup() {
     window.reset();
-    ui::set_dialog_hook({});
-    app::main_window::set_menu_builder({});
+    dialogs_.reset();
     forms_ = app::program_forms();
-    ui::reset_shell();
     app::reset_main_session(fs::temp_directory_path());
     tmp.reset();
   }
@@ -460,7 +456,7 @@ class menu_test : public QObject {
     enter();
     app::set_chapter_marks({true, true, true, true, true, true});
     {
-      ui::sform dialog;
+      ui::sform dialog(nullptr, nullptr, true, app::program_shell());
       dialog.show();
       dialog.accept();
     }
@@ -561,13 +557,16 @@ class menu_test : public QObject {
     // when it returns.
     QString shown_code;
     bool locked_while_open = false;
-    store_forms::set_form_hook([&](store_forms::modal_form& f) {
-      if (auto* editor = qobject_cast<store_forms::cegkarb*>(&f)) shown_code = editor->vkod->text();
-      locked_while_open = app::g().menutilt;
-      f.finish(0);
-    });
-    find_bar(1, 2)->trigger();
-    store_forms::set_form_hook({});
+    {
+      support::when_shown<store_forms::modal_form> forms(
+          [&](store_forms::modal_form& f) {
+            if (auto* editor = qobject_cast<store_forms::cegkarb*>(&f)) shown_code = editor->vkod->text();
+            locked_while_open = app::g().menutilt;
+            f.finish(0);
+          },
+          [](const store_forms::modal_form& f) { return f.running(); });
+      find_bar(1, 2)->trigger();
+    }
     QCOMPARE(shown_code, QStringLiteral("001"));
     QVERIFY(locked_while_open);
     QVERIFY(!app::g().menutilt);
@@ -699,7 +698,7 @@ class menu_test : public QObject {
     app::set_chapter_marks({true, true, false, false, false, false});
     fs::remove(folder() / "kesz.cdx");
     {
-      app::indexel dialog;
+      app::indexel dialog(nullptr, nullptr, app::program_shell());
       dialog.end_program = forms_->end_program;
       QCOMPARE(dialog.cim->text(), QStringLiteral("Állományok rendezése"));
       QCOMPARE(dialog.Label1->text(),
@@ -725,7 +724,7 @@ class menu_test : public QObject {
     enter();
     auto other = xbase::database::open(folder() / "penzab.dbc", true);
     QVERIFY(other.is_ok());
-    app::indexel dialog;
+    app::indexel dialog(nullptr, nullptr, app::program_shell());
     dialog.end_program = forms_->end_program;
     dialog.show();
     dialog.rendezes_click();

@@ -13,12 +13,14 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "app/composition.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/meret.h"
 #include "app/program.h"
 #include "app/startup.h"
 #include "recorder.h"
+#include "support/modal_windows.h"
 #include "support/temp_folder.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
@@ -44,6 +46,7 @@ class window_test : public QObject {
   std::unique_ptr<support::temp_folder> tmp;
   fs::path dir;
   QStringList shown;  // what the dialogs showed: "uzen1: …", "Hibás adat!: …"
+  std::unique_ptr<support::dialog_answers> dialogs_;
 
   double stored_novel() {
     xbase::open_options o;
@@ -76,7 +79,6 @@ class window_test : public QObject {
  private slots:
   void init() {
     app::reset_globals();
-    ui::reset_shell();
     tmp = std::make_unique<support::temp_folder>("dalvesto-window");
     dir = tmp->path();
     app::g().pakonyv = dir;
@@ -85,7 +87,7 @@ class window_test : public QObject {
     (void)app::createbe(dir);
     QVERIFY(fs::exists(dir / "beall.dbf"));
     shown.clear();
-    ui::set_dialog_hook([this](QDialog& d) {
+    dialogs_ = std::make_unique<support::dialog_answers>([this](QDialog& d) {
       if (auto* m = qobject_cast<ui::message_dialog*>(&d))
         shown << d.objectName() + ": " + m->line(1);
       else if (auto* box = qobject_cast<QMessageBox*>(&d))
@@ -94,9 +96,7 @@ class window_test : public QObject {
     });
   }
   void cleanup() {
-    ui::set_dialog_hook({});
-    ui::reset_shell();
-    app::main_window::set_menu_builder({});
+    dialogs_.reset();
     app::reset_main_session(fs::temp_directory_path());
     tmp.reset();
   }
@@ -131,20 +131,20 @@ class window_test : public QObject {
                                     "Törlés", "Mindent kijelöl", "Keresés", "Csere"}));
   }
 
-  void menu_builder_hook_defines_the_bar_and_dialog_forms_rebuild_it() {
-    app::main_window w;
+  void menu_builder_defines_the_bar_and_dialog_forms_rebuild_it() {
     int built = 0;
-    app::main_window::set_menu_builder([&](app::main_window& window, QMenuBar& bar) {
-      QCOMPARE(&window, &w);
+    app::main_window* seen = nullptr;
+    app::main_window w([&](app::main_window& window, QMenuBar& bar) {
+      seen = &window;
       ++built;
       bar.addMenu(QStringLiteral("Saját"));
     });
-    app::install_shell_hooks();
     w.build_menu();
     QCOMPARE(built, 1);
+    QCOMPARE(seen, &w);
     QCOMPARE(pad_texts(w.menuBar(), false), QStringList{"Saját"});
     {
-      ui::sform form;
+      ui::sform form(nullptr, nullptr, true, app::program_shell());
       form.show();
       form.accept();
     }
@@ -154,9 +154,8 @@ class window_test : public QObject {
 
   void working_forms_open_on_the_screen() {
     app::main_window w;
-    app::install_shell_hooks();
     w.show();
-    auto* form = new ui::kep1;
+    auto* form = new ui::kep1(nullptr, nullptr, app::program_shell());
     form->resize(300, 200);
     ui::open_form(form);
     QCOMPARE(w.screen_area()->subWindowList().size(), 1);
@@ -165,9 +164,8 @@ class window_test : public QObject {
 
   void meret_opens_as_a_fixed_window_on_the_screen() {
     app::main_window w;
-    app::install_shell_hooks();
     w.show();
-    app::meret* m = app::open_meret();
+    app::meret* m = app::open_meret(app::program_shell());
     QCOMPARE(w.screen_area()->subWindowList().size(), 1);
     QMdiSubWindow* sub = w.screen_area()->subWindowList().front();
     QCOMPARE(sub->widget(), static_cast<QWidget*>(m));
@@ -182,19 +180,34 @@ class window_test : public QObject {
   }
 
   void question_answers_land_in_the_globals() {
-    ui::set_dialog_hook([](QDialog& d) {
+    dialogs_ = std::make_unique<support::dialog_answers>([](QDialog& d) {
       QWidget* target = d.focusWidget() != nullptr ? d.focusWidget() : &d;
       QTest::keyClick(target, Qt::Key_Escape);
     });
     app::g().pvissza = true;
     QVERIFY(!app::uzen22h("Létrehozzam?", ""));
     QVERIFY(!app::g().pvissza);
-    ui::set_dialog_hook([](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("igen"))->click(); });
+    dialogs_ = std::make_unique<support::dialog_answers>(
+        [](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("igen"))->click(); });
     QVERIFY(app::uzen23h("", "Javítsam?", ""));
     QVERIFY(app::g().pvissza);
     app::g().vissza = false;
     QVERIFY(app::uzen3("Biztos?"));
     QVERIFY(app::g().vissza);
+  }
+
+  // The program's dialogs open zoomed by the factor in force when they open, as its windows do.
+  void program_dialogs_follow_the_zoom_factor() {
+    QList<QSize> sizes;
+    dialogs_ = std::make_unique<support::dialog_answers>([&](QDialog& d) {
+      sizes << d.size();
+      d.accept();
+    });
+    app::uzen1("Próba");
+    app::g().nagyitas = 1.5;
+    app::uzen1("Próba");
+    QCOMPARE(sizes.size(), 2);
+    QCOMPARE(sizes[1], QSize(ui::zoom_round(sizes[0].width(), 1.5), ui::zoom_round(sizes[0].height(), 1.5)));
   }
 
   void meret_opens_at_design_size_with_the_stored_factor() {

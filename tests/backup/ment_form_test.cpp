@@ -21,6 +21,7 @@
 #include "store/entry.h"
 #include "support/dialog_answers.h"
 #include "support/files.h"
+#include "support/modal_windows.h"
 #include "support/old_data_sets.h"
 #include "support/temp_folder.h"
 #include "ui/controls.h"
@@ -51,6 +52,7 @@ class ment_form_test : public QObject {
   QStringList shown;
   std::deque<bool> answers;
   int ends = 0;
+  std::unique_ptr<support::dialog_answers> dialogs_;
 
   void set_stored(const std::string& folder, double number) {
     auto t = xbase::table::open(dir / "beall.dbf", {xbase::share_mode::shared});
@@ -68,13 +70,13 @@ class ment_form_test : public QObject {
     c.year = 2015;
     c.home = home;
     c.messages = &app::messages();
+    c.ui_shell = app::program_shell();
     return c;
   }
 
  private slots:
   void init() {
     app::reset_globals();
-    ui::reset_shell();
     forms_ = app::program_forms();
     tmp = std::make_unique<support::temp_folder>("dalvesto-ment");
     dir = tmp->path();
@@ -91,16 +93,12 @@ class ment_form_test : public QObject {
     forms_->end_program = [this] { ++ends; };
     shown.clear();
     answers.clear();
-    support::answer_dialogs(shown, answers);
-    app::install_shell_hooks();
+    dialogs_ = support::answer_dialogs(shown, answers);
   }
 
   void cleanup() {
-    maintenance_forms::set_ment_hook({});
-    maintenance_forms::set_archive_form_hook({});
-    ui::set_dialog_hook({});
+    dialogs_.reset();
     forms_ = app::program_forms();
-    ui::reset_shell();
     app::reset_main_session(fs::temp_directory_path());
     tmp.reset();
   }
@@ -262,7 +260,7 @@ class ment_form_test : public QObject {
     const std::string kept = support::read_file(dir / "00115" / "KERD.DBF");
     support::write_file(dir / "00115" / "KERD.DBF", "broken");
     shown.clear();
-    maintenance_forms::set_archive_form_hook([&](maintenance_forms::archive_form& form) {
+    support::when_shown<maintenance_forms::archive_form> restore([&](maintenance_forms::archive_form& form) {
       form.Text1->setText(QString::fromStdString(archive.string()));
       form.mentes->click();
       if (form.isVisible()) form.reject();
@@ -295,7 +293,7 @@ class ment_form_test : public QObject {
     const fs::path target = dir / "mentes";
     fs::create_directories(target);
     bool form_seen = false;
-    maintenance_forms::set_ment_hook([&](maintenance_forms::ment& form) {
+    support::when_shown<maintenance_forms::ment> backup([&](maintenance_forms::ment& form) {
       form_seen = true;
       QCOMPARE(form.cim->text(), QStringLiteral("001 ügyfél 2015 évi adatainak mentése!"));
       form.Text1->setText(QString::fromStdString(target.string()) + QStringLiteral("/"));

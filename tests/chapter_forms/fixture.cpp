@@ -138,6 +138,7 @@ chapter_forms::chapter_context data_set::context() {
   c.pvkod = "001";
   c.pev = 2015;
   c.messages = &messages;
+  c.ui_shell = ui_shell;
   c.set_menu_lock = [this](bool l) { locked = l; };
   c.set_chapter_mark = [this](int bar, bool done) { marks.at(static_cast<std::size_t>(bar)) = done; };
   c.open_chapter = [this](const std::string& form) {

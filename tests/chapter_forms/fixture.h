@@ -87,6 +87,7 @@ class data_set {
   chapter_forms::chapter_context context();
 
   recorder messages;
+  ui::shell_services ui_shell;  // handed to the forms (a test sets the zoom here)
   bool locked = false;
   std::array<bool, 7> marks{};
   std::vector<std::string> chained;

@@ -113,10 +113,7 @@ class p01bevez_test : public QObject {
 
  private slots:
   void init() { ds_ = std::make_unique<data_set>(); }
-  void cleanup() {
-    ui::reset_shell();
-    ds_.reset();
-  }
+  void cleanup() { ds_.reset(); }
 
   void opens_with_the_seat_address_from_the_register_cut_at_60() {
     const std::string town(40, 'V');
@@ -514,7 +511,7 @@ class p01bevez_test : public QObject {
     add("valutap", {{"vnem", std::string("EUR")}, {"cim", std::string("9021 Győr, Baross Gábor út 1.")}});
     for (double zoom : {1.0, 1.5}) {
       ds_->set("kerd", "telhely", 3.0);
-      ui::shell().zoom_factor = [zoom] { return zoom; };
+      ds_->ui_shell.zoom_factor = [zoom] { return zoom; };
       QPointer<chapter_form> f = open();
       QVERIFY(f);
       for (int p = 1; p <= 7; ++p) {

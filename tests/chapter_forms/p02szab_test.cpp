@@ -48,10 +48,7 @@ class p02szab_test : public QObject {
 
  private slots:
   void init() { ds_ = std::make_unique<data_set>(); }
-  void cleanup() {
-    ui::reset_shell();
-    ds_.reset();
-  }
+  void cleanup() { ds_.reset(); }
 
   void a_new_client_year_opens_on_its_first_answer() {
     QPointer<chapter_form> f = open();
@@ -537,7 +534,7 @@ class p02szab_test : public QObject {
     for (const char* field : {"h1", "k1", "sz1", "cs1", "p1"}) ds_->set("pszab", field, std::string("8:00"));
     for (const char* field : {"h2", "k2", "sz2", "cs2", "p2"}) ds_->set("pszab", field, std::string("12:00"));
     for (double zoom : {1.0, 1.5}) {
-      ui::shell().zoom_factor = [zoom] { return zoom; };
+      ds_->ui_shell.zoom_factor = [zoom] { return zoom; };
       for (int nyitva : {1, 3, 5}) {
         ds_->set("kerd", "nyitva", static_cast<double>(nyitva));
         if (nyitva == 1)

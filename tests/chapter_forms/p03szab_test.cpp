@@ -61,10 +61,7 @@ class p03szab_test : public QObject {
 
  private slots:
   void init() { ds_ = std::make_unique<data_set>(); }
-  void cleanup() {
-    ui::reset_shell();
-    ds_.reset();
-  }
+  void cleanup() { ds_.reset(); }
 
   void new_client_year_opens_with_plain_captions() {
     QPointer<chapter_form> f = open();
@@ -611,7 +608,7 @@ class p03szab_test : public QObject {
     ds_->set("pszab", "ertek", 20000.0);
     ds_->set("pszab", "ertek2", 50000.0);
     for (double zoom : {1.0, 1.5}) {
-      ui::shell().zoom_factor = [zoom] { return zoom; };
+      ds_->ui_shell.zoom_factor = [zoom] { return zoom; };
       save_shots([this] { return open(); }, where, "p03szab", zoom, pages_to(11));
     }
   }

@@ -111,10 +111,7 @@ class p04fb_test : public QObject {
 
  private slots:
   void init() { ds_ = std::make_unique<data_set>(); }
-  void cleanup() {
-    ui::reset_shell();
-    ds_.reset();
-  }
+  void cleanup() { ds_.reset(); }
 
   void a_new_client_year_shows_the_carrier_question_only() {
     QPointer<chapter_form> f = open();
@@ -652,7 +649,7 @@ class p04fb_test : public QObject {
     add_site("Győr, Árpád út 12.", true, 30000);
     for (const char* field : {"fuvvan", "szmod1", "psz", "ko"}) ds_->set("fuvbolt", field, 2.0);
     for (double zoom : {1.0, 1.5}) {
-      ui::shell().zoom_factor = [zoom] { return zoom; };
+      ds_->ui_shell.zoom_factor = [zoom] { return zoom; };
       QPointer<chapter_form> f = open();
       QVERIFY(f);
       for (int p = 1; p <= 11; ++p) {

@@ -54,10 +54,7 @@ class p05szab_test : public QObject {
 
  private slots:
   void init() { ds_ = std::make_unique<data_set>(); }
-  void cleanup() {
-    ui::reset_shell();
-    ds_.reset();
-  }
+  void cleanup() { ds_.reset(); }
 
   void a_new_client_year_opens_with_its_defaults() {
     QPointer<chapter_form> f = open();
@@ -516,7 +513,7 @@ class p05szab_test : public QObject {
     ds_->set("pszab2", "eloossz", 150000.0);
     ds_->set("pszab2", "jogcimad", 2.0);
     for (double zoom : {1.0, 1.5}) {
-      ui::shell().zoom_factor = [zoom] { return zoom; };
+      ds_->ui_shell.zoom_factor = [zoom] { return zoom; };
       save_shots([this] { return open(); }, where, "p05szab", zoom, pages_to(10));
     }
   }

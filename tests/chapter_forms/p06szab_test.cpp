@@ -57,10 +57,7 @@ class p06szab_test : public QObject {
 
  private slots:
   void init() { ds_ = std::make_unique<data_set>(); }
-  void cleanup() {
-    ui::reset_shell();
-    ds_.reset();
-  }
+  void cleanup() { ds_.reset(); }
 
   // A new data set answers no bank card: page 4 is not asked and the card withdrawal goes.
   void without_a_bank_card_page_4_is_not_asked() {
@@ -438,7 +435,7 @@ class p06szab_test : public QObject {
       ds_->set("kerd", "bankkartya", round == 0 ? 2.0 : 1.0);
       ds_->set("kerd", "megbizott", round == 0 ? 3.0 : 1.0);
       for (double zoom : {1.0, 1.5}) {
-        ui::shell().zoom_factor = [zoom] { return zoom; };
+        ds_->ui_shell.zoom_factor = [zoom] { return zoom; };
         if (round == 0)
           save_shots([this] { return open(); }, where, "p06szab", zoom, pages_to(6));
         else

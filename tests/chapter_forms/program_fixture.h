@@ -14,8 +14,8 @@
 #include "app/program.h"
 #include "chapter_forms/frame.h"
 #include "fixture.h"
+#include "support/modal_windows.h"
 #include "ui/dialogs.h"
-#include "ui/shell.h"
 
 namespace chapter_forms_test {
 
@@ -33,6 +33,7 @@ class program_fixture : public QObject {
 
   std::unique_ptr<data_set> ds_;
   QStringList shown_;
+  std::unique_ptr<support::dialog_answers> dialogs_;
 
   // False when the main session could not open "kerd"; the rest is then left undone.
   bool start() {
@@ -48,7 +49,7 @@ class program_fixture : public QObject {
     if (!app::main_session().use("kerd", xbase::share_mode::shared)) return false;
     app::unlock_menu();
     shown_.clear();
-    ui::set_dialog_hook([this](QDialog& d) {
+    dialogs_ = std::make_unique<support::dialog_answers>([this](QDialog& d) {
       if (auto* m = qobject_cast<ui::message_dialog*>(&d))
         shown_ << m->line(1) + QLatin1Char('|') + m->line(2);
       d.accept();
@@ -57,8 +58,7 @@ class program_fixture : public QObject {
   }
 
   void stop() {
-    ui::reset_shell();
-    ui::set_dialog_hook({});
+    dialogs_.reset();
     forms_ = app::program_forms();
     app::reset_main_session(ds_->program());
     ds_.reset();

@@ -55,7 +55,6 @@ class program_test : public chapter_forms_test::program_fixture {
 
   void the_close_box_of_its_sub_window_runs_the_closing_steps() {
     auto w = std::make_unique<app::main_window>();
-    app::install_shell_hooks();
     w->show();
     forms_->chapters[2]();
     QCOMPARE(w->screen_area()->subWindowList().size(), 1);

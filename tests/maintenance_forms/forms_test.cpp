@@ -25,6 +25,7 @@
 #include "maintenance_forms/nevj.h"
 #include "platform/recording_shell.h"
 #include "store/layouts.h"
+#include "support/modal_windows.h"
 #include "support/temp_folder.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
@@ -126,7 +127,6 @@ class forms_test : public QObject {
 
  private slots:
   void init() {
-    ui::reset_shell();
     tmp = std::make_unique<support::temp_folder>("dalvesto-services");
     tables = std::make_unique<xbase::session>(tmp->path());
     tables->set_search_path({fs::path(DALVESTO_SOURCE_DIR) / "data/reports", tmp->path()});
@@ -183,8 +183,9 @@ class forms_test : public QObject {
   }
 
   void notice_order_variant_at_its_designed_size() {
-    ui::shell().zoom_factor = [] { return 1.5; };
-    maintenance_forms::letolt n(context(), {"2016.01  (2023.02.01)", false});
+    maintenance_forms::services_context zoomed = context();
+    zoomed.ui_shell.zoom_factor = [] { return 1.5; };
+    maintenance_forms::letolt n(zoomed, {"2016.01  (2023.02.01)", false});
     n.show();
     QCOMPARE(n.size(), QSize(520, 352));
     QCOMPARE(n.Label6->text(), QStringLiteral("Rendelje meg a program legfrisseb verzióját!"));
@@ -268,7 +269,7 @@ class forms_test : public QObject {
   void change_notes_do_not_open_without_the_settings() {
     fs::remove(tmp->path() / "beall.dbf");
     bool dialog_seen = false;
-    ui::set_dialog_hook([&](QDialog&) { dialog_seen = true; });
+    support::dialog_answers dialogs([&](QDialog&) { dialog_seen = true; });
     QTimer::singleShot(0, [&] {
       // Were the dialog shown, this would close it so that the test goes on.
       for (QWidget* w : QApplication::topLevelWidgets())
@@ -278,7 +279,6 @@ class forms_test : public QObject {
         }
     });
     maintenance_forms::open_modos(context());
-    ui::set_dialog_hook({});
     QCOMPARE(messages.shown, QStringList{QString::fromUtf8(ui::open_error_text)});
     QVERIFY(!dialog_seen);
   }

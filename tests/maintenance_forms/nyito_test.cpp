@@ -18,6 +18,7 @@
 #include "maintenance_forms/nyito.h"
 #include "store_forms/gyceg.h"
 #include "store_forms/modal_form.h"
+#include "support/modal_windows.h"
 #include "support/old_data_sets.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
@@ -134,7 +135,6 @@ class nyito_test : public QObject {
 
  private slots:
   void init() {
-    ui::reset_shell();
     dir = std::make_unique<support::temp_folder>("dalvesto-nyito");
     program = dir->path();
     current = program / "00115";
@@ -166,8 +166,6 @@ class nyito_test : public QObject {
   }
 
   void cleanup() {
-    store_forms::set_form_hook({});
-    ui::reset_shell();
     main.reset();
     dir.reset();
   }
@@ -201,8 +199,9 @@ class nyito_test : public QObject {
   }
 
   void zoomed_form_scales() {
-    ui::shell().zoom_factor = [] { return 1.5; };
-    auto w = form();
+    maintenance_forms::nyito_context zoomed = context();
+    zoomed.ui_shell.zoom_factor = [] { return 1.5; };
+    auto w = form(zoomed);
     QVERIFY(w);
     QVERIFY(w->zoomed());
     QCOMPARE(w->width(), 840);
@@ -226,12 +225,14 @@ class nyito_test : public QObject {
 
   void f1_opens_the_picker_at_the_current_client_and_takes_its_choice() {
     QStringList seen;
-    store_forms::set_form_hook([&seen](store_forms::modal_form& f) {
-      if (auto* picker = qobject_cast<store_forms::gyceg*>(&f)) {
-        seen << picker->objectName();
-        picker->kivalaszt();
-      }
-    });
+    support::when_shown<store_forms::modal_form> forms(
+        [&seen](store_forms::modal_form& f) {
+          if (auto* picker = qobject_cast<store_forms::gyceg*>(&f)) {
+            seen << picker->objectName();
+            picker->kivalaszt();
+          }
+        },
+        [](const store_forms::modal_form& f) { return f.running(); });
     auto w = form();
     QVERIFY(w);
     QTest::keyClick(w->kodbe, Qt::Key_F1);
@@ -422,9 +423,10 @@ class nyito_test : public QObject {
     window.setCentralWidget(area);
     window.resize(1000, 700);
     window.show();
-    ui::shell().screen = [area] { return area; };
+    maintenance_forms::nyito_context on_screen = context();
+    on_screen.ui_shell.screen = [area] { return area; };
     for (int b = 0; b < 2; ++b) {
-      maintenance_forms::nyito* w = maintenance_forms::open_nyito(context());
+      maintenance_forms::nyito* w = maintenance_forms::open_nyito(on_screen);
       QVERIFY(w != nullptr);
       QPointer<maintenance_forms::nyito> alive(w);
       QWidget* button = b == 0 ? static_cast<QWidget*>(w->atvesz_gomb) : static_cast<QWidget*>(w->kilep);
@@ -436,7 +438,6 @@ class nyito_test : public QObject {
       QVERIFY(window.isVisible());
     }
     QVERIFY(!menu_locked);
-    ui::shell().screen = [] { return static_cast<QMdiArea*>(nullptr); };
   }
 };
 

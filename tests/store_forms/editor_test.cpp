@@ -10,6 +10,7 @@
 
 #include "fixture.h"
 #include "store_forms/cegkarb.h"
+#include "support/modal_windows.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
 #include "xbase/table.h"
@@ -35,11 +36,6 @@ class editor_test : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    ui::set_dialog_hook({});
-    ui::reset_shell();
-  }
-
   void new_client_code_is_padded_and_preset_as_accounting_code() {
     program_folder pf;
     bool locked = false;
@@ -98,7 +94,7 @@ class editor_test : public QObject {
     program_folder pf;
     pf.ctx.messages = nullptr;
     QStringList seen;
-    ui::set_dialog_hook([&](QDialog& d) {
+    support::dialog_answers answers([&](QDialog& d) {
       for (auto* l : d.findChildren<QLineEdit*>()) seen << l->text();
       d.done(QDialog::Accepted);
     });
@@ -110,7 +106,6 @@ class editor_test : public QObject {
     QVERIFY(seen.contains(QStringLiteral("Adjon meg más kódot!")));
     QTRY_VERIFY(e.vkod->hasFocus());
     QCOMPARE(e.vkod->text(), QStringLiteral("001"));
-    ui::set_dialog_hook({});
   }
 
   void the_accounting_code_box_waits_for_an_accepted_code() {
@@ -201,8 +196,8 @@ class editor_test : public QObject {
   }
 
   void kind_fonts_follow_the_zoom_once() {
-    ui::shell().zoom_factor = [] { return 1.5; };
     program_folder pf;
+    pf.ctx.ui_shell.zoom_factor = [] { return 1.5; };
     pf.ceg().seek(xbase::value(std::string("005"))).is_ok();  // linked, kind 1
     cegkarb e(pf.ctx, false, true);
     QVERIFY(e.zoomed());

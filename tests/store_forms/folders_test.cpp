@@ -32,8 +32,6 @@ class folders_test : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { ui::reset_shell(); }
-
   void forms_show_their_texts() {
     program_folder pf;
     on_client(pf, "005");

@@ -11,6 +11,7 @@
 #include "store_forms/gyceg.h"
 #include "store_forms/register_forms.h"
 #include "store_forms/torles.h"
+#include "support/modal_windows.h"
 #include "ui/shell.h"
 
 using forms_testing::program_folder;
@@ -21,18 +22,19 @@ namespace {
 // Runs `act` for each register form that opens, in turn; closes any form left open.
 struct in_forms {
   explicit in_forms(std::vector<std::function<void(store_forms::modal_form&)>> acts)
-      : acts_(std::move(acts)) {
-    store_forms::set_form_hook([this](store_forms::modal_form& f) {
-      if (next_ < acts_.size()) acts_[next_++](f);
-      if (f.running() && f.isVisible()) f.finish(0);
-    });
-  }
-  ~in_forms() { store_forms::set_form_hook({}); }
+      : acts_(std::move(acts)),
+        answers_(
+            [this](store_forms::modal_form& f) {
+              if (next_ < acts_.size()) acts_[next_++](f);
+              if (f.running() && f.isVisible()) f.finish(0);
+            },
+            [](const store_forms::modal_form& f) { return f.running(); }) {}
   std::size_t used() const { return next_; }
 
  private:
   std::vector<std::function<void(store_forms::modal_form&)>> acts_;
   std::size_t next_ = 0;
+  support::when_shown<store_forms::modal_form> answers_;
 };
 
 std::string current_code_in_list(gyceg& p) {
@@ -50,11 +52,6 @@ class picker_test : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    store_forms::set_form_hook({});
-    ui::reset_shell();
-  }
-
   void screen_has_its_captions() {
     program_folder pf;
     gyceg p(pf.ctx, "001");

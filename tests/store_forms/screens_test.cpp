@@ -43,8 +43,6 @@ class screens_test : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { ui::reset_shell(); }
-
   void forms_fit_data() {
     QTest::addColumn<double>("zoom");
     QTest::newRow("design size") << 1.0;
@@ -52,9 +50,9 @@ class screens_test : public QObject {
   }
   void forms_fit() {
     QFETCH(double, zoom);
-    ui::shell().zoom_factor = [zoom] { return zoom; };
     const QString z = zoom == 1.0 ? QString() : QStringLiteral("-150");
     program_folder pf;
+    pf.ctx.ui_shell.zoom_factor = [zoom] { return zoom; };
     pf.ceg().seek(xbase::value(std::string("005"))).is_ok();
     pf.ceg().replace("cegjegy", "180912345678901").is_ok();
     pf.ceg().replace("szamlasz", "117730160000000012345678").is_ok();

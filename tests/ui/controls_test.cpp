@@ -113,8 +113,9 @@ class controls_test : public QObject {
     window.setCentralWidget(area);
     window.resize(800, 600);
     window.show();
-    ui::shell().screen = [area] { return area; };
-    auto* form = new ui::kep1;
+    ui::shell_services shell;
+    shell.screen = [area] { return area; };
+    auto* form = new ui::kep1(nullptr, nullptr, shell);
     form->setFixedSize(300, 200);
     auto* k = new ui::dravel::kilep(form);
     QPointer<ui::kep1> alive(form);
@@ -130,7 +131,6 @@ class controls_test : public QObject {
     QVERIFY(sub.isNull() || !sub->isVisible());
     QVERIFY(window.isVisible());
     QVERIFY(area->subWindowList().isEmpty());
-    ui::reset_shell();
   }
 };
 

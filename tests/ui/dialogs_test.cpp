@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "support/modal_windows.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
@@ -27,14 +28,13 @@ void press(QDialog& d, const char* button) {
 
 // Runs `act` inside the dialog's modal loop; afterwards makes sure the dialog is gone.
 struct in_dialog {
-  explicit in_dialog(std::function<void(message_dialog&)> act) {
-    ui::set_dialog_hook([act](QDialog& d) {
-      auto* m = qobject_cast<message_dialog*>(&d);
-      if (m != nullptr) act(*m);
-      if (d.isVisible()) d.done(QDialog::Rejected);  // never leave a test hanging
-    });
-  }
-  ~in_dialog() { ui::set_dialog_hook({}); }
+  explicit in_dialog(std::function<void(message_dialog&)> act)
+      : answers([act](QDialog& d) {
+          auto* m = qobject_cast<message_dialog*>(&d);
+          if (m != nullptr) act(*m);
+          if (d.isVisible()) d.done(QDialog::Rejected);  // never leave a test hanging
+        }) {}
+  support::dialog_answers answers;
 };
 
 }  // namespace
@@ -43,11 +43,6 @@ class dialogs_test : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    ui::set_dialog_hook({});
-    ui::reset_shell();
-  }
-
   void esc_rules_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("closes");
@@ -173,8 +168,10 @@ class dialogs_test : public QObject {
           d.findChild<QLineEdit*>(QStringLiteral("Text1"))->font().pointSize();
     });
     ui::uzen12(QStringLiteral("a"), QStringLiteral("b"));
-    ui::shell().zoom_factor = [] { return 1.5; };
-    ui::uzen12(QStringLiteral("a"), QStringLiteral("b"));
+    ui::shell_services shell;
+    shell.zoom_factor = [] { return 1.5; };
+    ui::dialog_messenger zoomed(shell);
+    zoomed.uzen12("a", "b");
     QCOMPARE(zoomed_size.width(), ui::zoom_round(design_size.width(), 1.5));
     QCOMPARE(zoomed_size.height(), ui::zoom_round(design_size.height(), 1.5));
     QCOMPARE(zoomed_font, ui::zoom_round(design_font, 1.5));
@@ -182,15 +179,17 @@ class dialogs_test : public QObject {
 
   void message_dialogs_leave_the_menu_bar_alone() {
     int rebuilt = 0;
-    ui::shell().rebuild_menu = [&] { ++rebuilt; };
+    ui::shell_services shell;
+    shell.rebuild_menu = [&] { ++rebuilt; };
+    ui::dialog_messenger dialogs(shell);
     in_dialog hook([&](message_dialog& d) { press(d, d.is_question() ? "nem" : "ok"); });
-    ui::uzen1(QStringLiteral("a"));
-    ui::uzen22i(QStringLiteral("a"), QStringLiteral("b"));
-    ui::uzen3(QStringLiteral("a"));
+    dialogs.uzen1("a");
+    dialogs.uzen22i("a", "b");
+    dialogs.uzen3("a");
     QCOMPARE(rebuilt, 0);
     // An ordinary dialog form does rebuild it when it closes.
     {
-      ui::sform form;
+      ui::sform form(nullptr, nullptr, true, shell);
       form.show();
       form.accept();
     }
@@ -199,7 +198,7 @@ class dialogs_test : public QObject {
 
   void warning_box_titles_hibas_adat() {
     QString title, text;
-    ui::set_dialog_hook([&](QDialog& d) {
+    support::dialog_answers answers([&](QDialog& d) {
       title = d.windowTitle();
       if (auto* box = qobject_cast<QMessageBox*>(&d)) text = box->text();
       d.accept();

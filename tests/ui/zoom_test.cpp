@@ -153,22 +153,22 @@ class zoom_test : public QObject {
   void base_forms_zoom_only_when_the_factor_is_not_one() {
     struct probe : ui::kep1 {
       QPushButton* b;
-      probe() {
+      explicit probe(ui::shell_services shell = {}) : ui::kep1(nullptr, nullptr, std::move(shell)) {
         resize(300, 200);
         b = new QPushButton(QStringLiteral("OK"), this);
         b->setGeometry(10, 10, 75, 23);
         finish_design();
       }
     };
-    ui::reset_shell();
     {
       probe p;
       QVERIFY(!p.zoomed());
       QCOMPARE(p.b->width(), 75);
     }
-    ui::shell().zoom_factor = [] { return 1.5; };
+    ui::shell_services zoomed;
+    zoomed.zoom_factor = [] { return 1.5; };
     {
-      probe p;
+      probe p(zoomed);
       QVERIFY(p.zoomed());
       QCOMPARE(p.b->width(), 113);
       QCOMPARE(p.size(), QSize(450, 300));
@@ -176,21 +176,20 @@ class zoom_test : public QObject {
       const QRect avail = p.screen()->availableGeometry();
       QCOMPARE(p.x(), avail.x() + (avail.width() - 450) / 2);
     }
-    ui::reset_shell();
   }
 
   void load_step_applies_the_settings_to_the_forms_own_tables() {
     int applied = 0;
-    ui::shell().apply_settings = [&](xbase::session&) { ++applied; };
+    ui::shell_services shell;
+    shell.apply_settings = [&](xbase::session&) { ++applied; };
     xbase::session own;
-    { ui::kep1 working(nullptr, &own); }
-    { ui::sform dialog(nullptr, &own); }
+    { ui::kep1 working(nullptr, &own, shell); }
+    { ui::sform dialog(nullptr, &own, true, shell); }
     QCOMPARE(applied, 2);
     // Forms that work in their opener's tables, and the message dialogs, apply nothing.
-    { ui::kep1 working; }
-    { ui::sform message(nullptr, &own, /*base_steps=*/false); }
+    { ui::kep1 working(nullptr, nullptr, shell); }
+    { ui::sform message(nullptr, &own, /*base_steps=*/false, shell); }
     QCOMPARE(applied, 2);
-    ui::reset_shell();
   }
 };
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "ui/messenger.h"
+#include "ui/shell.h"
 #include "xbase/status.h"
 
 class QWidget;
@@ -37,6 +38,7 @@ struct output_context {
 
   ui::messenger* messages = nullptr;  // the program's dialogs when null
   platform::shell* shell = nullptr;   // "Open" and "New"; nothing is opened when null
+  ui::shell_services ui_shell;        // the program's services to its forms; the defaults alone
   // The folder dialog: prompt and starting folder; an empty answer is a cancelled dialog.
   // Empty: QFileDialog.
   std::function<QString(const QString& prompt, const QString& start)> choose_folder;

@@ -6,7 +6,7 @@
 namespace output_forms {
 
 menu_locked_form::menu_locked_form(output_context ctx, std::unique_ptr<xbase::session> tables)
-    : ui::kep1(nullptr, tables.get()), own_(std::move(tables)), ctx_(std::move(ctx)) {}
+    : ui::kep1(nullptr, tables.get(), ctx.ui_shell), own_(std::move(tables)), ctx_(std::move(ctx)) {}
 
 menu_locked_form::~menu_locked_form() {
   if (ctx_.set_menu_lock) ctx_.set_menu_lock(false);

@@ -16,7 +16,7 @@ QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
 }  // namespace
 
 nyomdok::nyomdok(output_context ctx, std::string client_name, QWidget* parent)
-    : ui::kep1(parent, nullptr), ctx_(std::move(ctx)) {
+    : ui::kep1(parent, nullptr, ctx.ui_shell), ctx_(std::move(ctx)) {
   setObjectName(QStringLiteral("nyomdok"));
   setWindowTitle(QStringLiteral("Dalvesto  -   Nyomtatás Word dokumentumként"));
   resize(720, 330);

@@ -15,7 +15,7 @@ const std::array<const char*, 18> annex_run = {"mell1",   "mell2",  "mell3",   "
 std::unique_ptr<xbase::session> own_tables(const output_context& ctx) {
   auto s = std::make_unique<xbase::session>(ctx.client_year);
   s->set_search_path(store::search_path(*s, ctx.program, ctx.samples));
-  ui::shell().apply_settings(*s);
+  ctx.ui_shell.apply(*s);
   return s;
 }
 

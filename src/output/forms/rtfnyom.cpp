@@ -18,7 +18,8 @@ QString folder_text(const fs::path& folder) {
 
 }  // namespace
 
-rtfnyom::rtfnyom(output_context ctx, QWidget* parent) : ui::kep1(parent, nullptr), ctx_(std::move(ctx)) {
+rtfnyom::rtfnyom(output_context ctx, QWidget* parent)
+    : ui::kep1(parent, nullptr, ctx.ui_shell), ctx_(std::move(ctx)) {
   setObjectName(QStringLiteral("rtfnyom"));
   setWindowTitle(
       QStringLiteral("Dokumentum készítése RTF formátumban (minden szövegszerkesztőbe beolvasható)"));

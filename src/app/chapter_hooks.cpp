@@ -12,15 +12,9 @@ namespace {
 
 chapter_forms::chapter_context program_context() {
   chapter_forms::chapter_context c;
-  c.program = g().pakonyv;
-  c.client_year = g().pkonyv;
-  c.samples = g().pmkonyv;
-  c.pvkod = g().pvkod;
-  c.pev = g().pev;
+  fill_client_year(c);
   c.lapsz = g().lapsz;
-  c.messages = &messages();
-  c.ui_shell = program_shell();
-  c.set_menu_lock = [](bool locked) { locked ? lock_menu() : unlock_menu(); };
+  c.set_menu_lock = set_menu_locked;
   c.set_chapter_mark = [](int bar, bool done) { set_chapter_mark(bar, done); };
   c.open_chapter = [](const std::string& form) { return open_chapter_form(form); };
   return c;

@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "app/cegvalt.h"
+#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/menu.h"
+#include "app/program.h"
 #include "ui/shell.h"
 
 namespace app {
@@ -19,6 +21,21 @@ namespace app {
 // is there. Each service looks at the program's state when it is used, so a copy taken
 // before the main window exists serves it once it does.
 ui::shell_services program_shell();
+
+// What every client-year form's context takes from the program alike: the program folder,
+// the client-year folder, the samples, the client's code and the year from the globals, the
+// program's messages and its shell services.
+template <class Context>
+void fill_client_year(Context& c) {
+  const globals& v = g();
+  c.program = v.pakonyv;
+  c.client_year = v.pkonyv;
+  c.samples = v.pmkonyv;
+  c.pvkod = v.pvkod;
+  c.pev = v.pev;
+  c.messages = &messages();
+  c.ui_shell = program_shell();
+}
 
 // The entry screen's context: the program's client picker, the main window's caption, the
 // menu's chapter marks and the end of the event loop.

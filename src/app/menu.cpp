@@ -292,6 +292,8 @@ void lock_menu() {
   refresh_menu_lock();
 }
 
+void set_menu_locked(bool locked) { locked ? lock_menu() : unlock_menu(); }
+
 void refresh_menu_lock() {
   menu_state& st = state();
   const bool open = !locked();

@@ -33,6 +33,8 @@ std::array<bool, 6> chapter_marks_shown();
 void unlock_menu();
 // Sets the lock and shows it on the bar.
 void lock_menu();
+// lock_menu() or unlock_menu(), as a form asks for it while it is open.
+void set_menu_locked(bool locked);
 
 // The menu program: defines `bar` anew (no marks) with the pads, popups and bars.
 struct menu_context;

@@ -15,15 +15,9 @@ namespace app {
 output_forms::output_context output_context() {
   const globals& v = g();
   output_forms::output_context c;
-  c.program = v.pakonyv;
-  c.client_year = v.pkonyv;
-  c.samples = v.pmkonyv;
-  c.pvkod = v.pvkod;
-  c.pev = v.pev;
+  fill_client_year(c);
   c.hasznk = v.hasznk;
   c.hasznv = v.hasznv;
-  c.messages = &messages();
-  c.ui_shell = program_shell();
   static platform::desktop_shell desktop;
   c.shell = &desktop;
   return c;
@@ -36,7 +30,7 @@ namespace {
 // The print dialog, the annex form and the questionnaire hold the menu lock while open.
 output_forms::output_context locking_context() {
   output_forms::output_context c = output_context();
-  c.set_menu_lock = [](bool locked) { locked ? lock_menu() : unlock_menu(); };
+  c.set_menu_lock = set_menu_locked;
   return c;
 }
 

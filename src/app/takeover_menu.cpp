@@ -11,23 +11,12 @@ namespace app {
 void open_nyito(std::function<void()> end_program) {
   maintenance_forms::nyito_context c;
   c.main = &main_session();
-  c.program = g().pakonyv;
-  c.samples = g().pmkonyv;
-  c.client_year = g().pkonyv;
-  c.pvkod = g().pvkod;
-  c.pev = g().pev;
+  fill_client_year(c);
   c.pcver = g().pcver;
   c.pverzio = g().pverzio;
-  c.messages = &messages();
-  c.ui_shell = program_shell();
   c.billkod = &g().billkod;
   c.atkonyv = &g().atkonyv;
-  c.set_menu_lock = [](bool locked) {
-    if (locked)
-      lock_menu();
-    else
-      unlock_menu();
-  };
+  c.set_menu_lock = set_menu_locked;
   c.end_program = [end = std::move(end_program)] {
     if (end)
       end();

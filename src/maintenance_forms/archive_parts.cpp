@@ -1,12 +1,16 @@
 #include "maintenance_forms/archive_parts.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <cmath>
 
 #include "base/versions.h"
@@ -71,6 +75,26 @@ void colour_options(const QList<QRadioButton*>& options, int chosen) {
     p.setColor(QPalette::WindowText, on ? QColor(0, 0, 255) : QColor(0, 0, 0));
     o->setPalette(p);
   }
+}
+
+void check_number_on_leaving(QWidget* form, QLineEdit* number, QEvent* event, int first, int last,
+                             const std::string& message, ui::messenger& msg, bool& checking) {
+  if (event->type() != QEvent::FocusOut || checking) return;
+  const int n = number->text().toInt();
+  if (n >= first && n <= last) return;
+  checking = true;
+  msg.uzen1(message);
+  QTimer::singleShot(0, form, [number, &checking] {
+    number->setFocus();
+    number->selectAll();
+    checking = false;
+  });
+}
+
+QString pick_backup_folder(QWidget* form, backup_context& ctx, QString start) {
+  if (start.isEmpty() || !QDir(start).exists()) start = q(ctx.home.string());
+  return ctx.pick_folder ? ctx.pick_folder(start)
+                         : QFileDialog::getExistingDirectory(form, QStringLiteral("Mentés helye:"), start);
 }
 
 ui::messenger& form_view::messages() { return ctx_.msg(); }

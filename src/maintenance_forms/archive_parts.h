@@ -11,6 +11,7 @@
 #include "maintenance/archive_view.h"
 #include "ui/messenger.h"
 
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,6 +50,17 @@ path_rows make_path_rows(QWidget* form, const QString& path_label, int width);
 
 // The chosen option (1-based) bold and blue, the others plain.
 void colour_options(const QList<QRadioButton*>& options, int chosen);
+
+// For a form's event filter: when the archiver number box `number` loses the focus with a
+// number outside `first`..`last`, the message and, once the focus has gone on to its new
+// place, the focus back in the box. `checking` (the form's own) keeps the message from
+// coming again while the focus is taken back.
+void check_number_on_leaving(QWidget* form, QLineEdit* number, QEvent* event, int first, int last,
+                             const std::string& message, ui::messenger& msg, bool& checking);
+
+// "Tallóz ...": the folder the user picks (the context's picker when it has one), starting at
+// `start`, or at the home folder when that is empty or does not exist; empty when none.
+QString pick_backup_folder(QWidget* form, backup_context& ctx, QString start);
 
 // What a form shows while the archiver runs: the program's dialogs, and a bar that creeps
 // towards its end, as the archiver tells nothing of its progress.

@@ -111,28 +111,14 @@ void ment::set_number(int n) {
 }
 
 bool ment::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Text2 && event->type() == QEvent::FocusOut && !checking_) {
-    const int n = Text2->text().toInt();
-    if (n < 1 || n > 3) {
-      checking_ = true;
-      ctx_.msg().uzen1(number_range_text);
-      // The focus goes on to its new place after this event: take it back afterwards.
-      QTimer::singleShot(0, this, [this] {
-        Text2->setFocus();
-        Text2->selectAll();
-        checking_ = false;
-      });
-    }
-  }
+  if (watched == Text2)
+    parts::check_number_on_leaving(this, Text2, event, 1, 3, number_range_text, ctx_.msg(), checking_);
   return ui::sform::eventFilter(watched, event);
 }
 
 void ment::browse() {
-  QString start = q(local_folder("C:\\MENTPK", ctx_.home).string());
-  if (!QDir(start).exists()) start = q(ctx_.home.string());
   const QString chosen =
-      ctx_.pick_folder ? ctx_.pick_folder(start)
-                       : QFileDialog::getExistingDirectory(this, QStringLiteral("Mentés helye:"), start);
+      parts::pick_backup_folder(this, ctx_, q(local_folder("C:\\MENTPK", ctx_.home).string()));
   if (!chosen.isEmpty()) Text1->setText(QDir::toNativeSeparators(chosen));
 }
 

@@ -113,18 +113,9 @@ void archive_form::set_number(int n) {
 }
 
 bool archive_form::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Text2 && event->type() == QEvent::FocusOut && !checking_) {
-    const int n = Text2->text().toInt();
-    if (n < d_.first || n > d_.last) {
-      checking_ = true;
-      ctx_.msg().uzen1(d_.number_message.toStdString());
-      QTimer::singleShot(0, this, [this] {
-        Text2->setFocus();
-        Text2->selectAll();
-        checking_ = false;
-      });
-    }
-  }
+  if (watched == Text2)
+    parts::check_number_on_leaving(this, Text2, event, d_.first, d_.last, d_.number_message.toStdString(),
+                                   ctx_.msg(), checking_);
   return ui::sform::eventFilter(watched, event);
 }
 
@@ -236,11 +227,7 @@ visszatr::visszatr(backup_context& ctx, QWidget* parent)
 }
 
 void visszatr::browse() {
-  QString start = Text1->text().trimmed();
-  if (start.isEmpty() || !QDir(start).exists()) start = q(ctx_.home.string());
-  const QString chosen =
-      ctx_.pick_folder ? ctx_.pick_folder(start)
-                       : QFileDialog::getExistingDirectory(this, QStringLiteral("Mentés helye:"), start);
+  const QString chosen = parts::pick_backup_folder(this, ctx_, Text1->text().trimmed());
   if (!chosen.isEmpty()) Text1->setText(chosen);
 }
 
@@ -283,11 +270,8 @@ mentregi::mentregi(backup_context& ctx, char mode, QWidget* parent)
 }
 
 void mentregi::browse() {
-  QString start = q(local_folder("C:\\MENTPK", ctx_.home).string());
-  if (!QDir(start).exists()) start = q(ctx_.home.string());
   const QString chosen =
-      ctx_.pick_folder ? ctx_.pick_folder(start)
-                       : QFileDialog::getExistingDirectory(this, QStringLiteral("Mentés helye:"), start);
+      parts::pick_backup_folder(this, ctx_, q(local_folder("C:\\MENTPK", ctx_.home).string()));
   if (!chosen.isEmpty()) Text1->setText(chosen);
 }
 

@@ -108,16 +108,42 @@ class entry_screen_test : public QObject {
     w.vev = year;
   }
 
-  // Enters client 001 in `year`, creating the data set.
-  void enter_new(app::cegvalt& w, int year, bool by_enter = false) {
+  // Client 001 typed and tested, and `year` in the year box.
+  void choose_001(app::cegvalt& w, int year) {
     type_code(w, QStringLiteral("1"));
     QTest::keyClick(w.kodbe, Qt::Key_Tab);
     set_year(w, year);
+  }
+
+  // Enters client 001 in `year`, creating the data set.
+  void enter_new(app::cegvalt& w, int year, bool by_enter = false) {
+    choose_001(w, year);
     answers = {true};
     if (by_enter)
       QTest::keyClick(w.belep, Qt::Key_Return);
     else
       w.belep->click();
+  }
+
+  // A first entry of 001 in 2015 on a screen of its own, which creates the data set; then
+  // the tables are closed again. False when a step failed (the failure is recorded).
+  bool entered_once() {
+    [this] {
+      auto w = screen();
+      QVERIFY(w);
+      enter_new(*w, 2015);
+      QVERIFY(w->entered());
+    }();
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
+    return !QTest::currentTestFailed();
+  }
+
+  // "Helyreállítás" for `code` in 2015 with the questions answered from `script`.
+  void repair(app::cegvalt& w, const char* code, std::deque<bool> script) {
+    w.kodbe->setText(QString::fromLatin1(code));
+    set_year(w, 2015);
+    answers = std::move(script);
+    w.helyreallit->click();
   }
 
   void set_header(const fs::path& client_year, const char* field, const xbase::value& v) {
@@ -505,9 +531,7 @@ class entry_screen_test : public QObject {
   void declined_creation_and_a_bad_year_stay_on_the_screen() {
     auto w = screen();
     QVERIFY(w);
-    type_code(*w, QStringLiteral("1"));
-    QTest::keyClick(w->kodbe, Qt::Key_Tab);
-    set_year(*w, 2015);
+    choose_001(*w, 2015);
     answers = {false};
     w->belep->click();
     QVERIFY(!w->entered());
@@ -545,9 +569,7 @@ class entry_screen_test : public QObject {
     captions.clear();
     auto w = screen();
     QVERIFY(w);
-    type_code(*w, QStringLiteral("1"));
-    QTest::keyClick(w->kodbe, Qt::Key_Tab);
-    set_year(*w, 2015);
+    choose_001(*w, 2015);
     w->belep->click();
     QVERIFY2(w->entered(), qPrintable(shown.join(QLatin1Char('\n'))));
     QVERIFY(shown.isEmpty());
@@ -558,22 +580,14 @@ class entry_screen_test : public QObject {
   }
 
   void another_user_inside_keeps_the_data_set_and_both_are_counted() {
-    {
-      auto w = screen();
-      QVERIFY(w);
-      enter_new(*w, 2015);
-      QVERIFY(w->entered());
-    }
-    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
+    QVERIFY(entered_once());
     // The other user's program is inside: its counter is raised and its database open.
     auto other = xbase::database::open(folder("00115") / "penzab.dbc", true);
     QVERIFY(other.is_ok());
     shown.clear();
     auto w = screen();
     QVERIFY(w);
-    type_code(*w, QStringLiteral("1"));
-    QTest::keyClick(w->kodbe, Qt::Key_Tab);
-    set_year(*w, 2015);
+    choose_001(*w, 2015);
     w->belep->click();
     QVERIFY2(w->entered(), qPrintable(shown.join(QLatin1Char('\n'))));
     QVERIFY(shown.isEmpty());
@@ -581,13 +595,7 @@ class entry_screen_test : public QObject {
   }
 
   void refused_entries_keep_the_screen_and_reopen_the_register() {
-    {
-      auto w = screen();
-      QVERIFY(w);
-      enter_new(*w, 2015);
-      QVERIFY(w->entered());
-    }
-    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
+    QVERIFY(entered_once());
     set_header(folder("00115"), "belep", xbase::value(0.0));
     // Data of a newer program; then data of an earlier year's program from data version
     // "210" on, which this program cannot use: both are refused with a message.
@@ -609,9 +617,7 @@ class entry_screen_test : public QObject {
       shown.clear();
       auto w = screen();
       QVERIFY(w);
-      type_code(*w, QStringLiteral("1"));
-      QTest::keyClick(w->kodbe, Qt::Key_Tab);
-      set_year(*w, 2015);
+      choose_001(*w, 2015);
       w->belep->click();
       QVERIFY(!w->entered());
       QVERIFY(w->isVisible());
@@ -626,13 +632,7 @@ class entry_screen_test : public QObject {
   }
 
   void a_header_without_its_fields_is_reported_not_fatal() {
-    {
-      auto w = screen();
-      QVERIFY(w);
-      enter_new(*w, 2015);
-      QVERIFY(w->entered());
-    }
-    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
+    QVERIFY(entered_once());
     // A header written by some other tool: the table opens, but its fields are not there.
     fs::remove(folder("00115") / "cegall.dbf");
     QVERIFY(xbase::table::create(folder("00115") / "cegall.dbf", {xbase::C("valami", 10)}));
@@ -643,9 +643,7 @@ class entry_screen_test : public QObject {
     shown.clear();
     auto w = screen();
     QVERIFY(w);
-    type_code(*w, QStringLiteral("1"));
-    QTest::keyClick(w->kodbe, Qt::Key_Tab);
-    set_year(*w, 2015);
+    choose_001(*w, 2015);
     w->belep->click();
     QVERIFY(!w->entered());
     QCOMPARE(shown.size(), 1);
@@ -663,9 +661,7 @@ class entry_screen_test : public QObject {
     set_header(folder("00115"), "rverzio", xbase::value(std::string("213")));
     auto w = screen();
     QVERIFY(w);
-    type_code(*w, QStringLiteral("1"));
-    QTest::keyClick(w->kodbe, Qt::Key_Tab);
-    set_year(*w, 2015);
+    choose_001(*w, 2015);
     w->belep->click();
     QVERIFY2(w->entered(), qPrintable(shown.join(QLatin1Char('\n'))));
     // The upgrade's notice and the progress window went with the work.
@@ -706,9 +702,7 @@ class entry_screen_test : public QObject {
       QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget()) != nullptr);
       QCOMPARE(enabled_pads(), QStringList{QStringLiteral("Szerkesztés")});
       app::main_session().settings().lock_retry_ms = 300;
-      type_code(*w, QStringLiteral("1"));
-      QTest::keyClick(w->kodbe, Qt::Key_Tab);
-      set_year(*w, 2015);
+      choose_001(*w, 2015);
       answers = {true};
       w->belep->click();
       QVERIFY2(w->entered(), qPrintable(shown.join(QLatin1Char('\n'))));
@@ -843,10 +837,7 @@ class entry_screen_test : public QObject {
     fs::remove(folder("00715") / "kesz.cdx");
     auto w = screen();
     QVERIFY(w);
-    w->kodbe->setText(QStringLiteral("7"));
-    set_year(*w, 2015);
-    answers = {true, true};
-    w->helyreallit->click();
+    repair(*w, "7", {true, true});
     QCOMPARE(w->kodbe->text(), QStringLiteral("007"));
     QVERIFY(shown.value(0).startsWith(
         QStringLiteral("uzen23h: Biztosan helyre akarja állítani a 007 kódú ügyfélnek")));
@@ -857,13 +848,7 @@ class entry_screen_test : public QObject {
   }
 
   void repair_asks_twice_then_rebuilds_and_ends_the_program() {
-    {
-      auto w = screen();
-      QVERIFY(w);
-      enter_new(*w, 2015);
-      QVERIFY(w->entered());
-    }
-    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
+    QVERIFY(entered_once());
     fs::remove(folder("00115") / "nyom.cdx");
     const QString first = QStringLiteral(
         "uzen23h: Biztosan helyre akarja állítani a 001 kódú ügyfélnek a 2015 évi adatállományát! | Csak "
@@ -875,10 +860,7 @@ class entry_screen_test : public QObject {
       shown.clear();
       auto w = screen();
       QVERIFY(w);
-      w->kodbe->setText(QStringLiteral("1"));
-      set_year(*w, 2015);
-      answers = script;
-      w->helyreallit->click();
+      repair(*w, "1", script);
       QCOMPARE(shown.size(), int(script.size()));
       QCOMPARE(shown.value(0), first);
       QCOMPARE(program_ends, 0);
@@ -891,10 +873,7 @@ class entry_screen_test : public QObject {
       shown.clear();
       auto w = screen();
       QVERIFY(w);
-      w->kodbe->setText(QStringLiteral("1"));
-      set_year(*w, 2015);
-      answers = {true, true};
-      w->helyreallit->click();
+      repair(*w, "1", {true, true});
       QCOMPARE(shown.value(2),
                QStringLiteral("uzen12: Az állományokat más felhasználó használja! | A helyreállítás "
                               "nem történt meg. Minden más felhasználó lépjen ki a cégből!"));
@@ -907,10 +886,7 @@ class entry_screen_test : public QObject {
     shown.clear();
     auto w = screen();
     QVERIFY(w);
-    w->kodbe->setText(QStringLiteral("1"));
-    set_year(*w, 2015);
-    answers = {true, true};
-    w->helyreallit->click();
+    repair(*w, "1", {true, true});
     QCOMPARE(shown, (QStringList{first, second, QStringLiteral("uzen1: Indítsa újra a programot!")}));
     QCOMPARE(program_ends, 1);
     if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);

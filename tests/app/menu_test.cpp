@@ -31,7 +31,8 @@
 #include "store_forms/cegkarb.h"
 #include "store_forms/modal_form.h"
 #include "support/dialog_answers.h"
-#include "support/old_data_sets.h"
+#include "support/program_globals.h"
+#include "support/sample_entry.h"
 #include "support/temp_folder.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -48,12 +49,6 @@ bool seek_found(xbase::table& t, const char* key) {
   auto r = t.seek(xbase::value(std::string(key)));
   return r.is_ok() && r.value();
 }
-
-// Answers the entry's questions with "Igen" (the creation of a new client-year).
-struct yes_dialogs : base::recorder {
-  bool uzen22h(const std::string&, const std::string&) override { return true; }
-  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return true; }
-};
 
 QString plain(const QAction* a) { return a->text().remove(QLatin1Char('&')); }
 
@@ -122,16 +117,7 @@ class menu_test : public QObject {
   void enter() {
     xbase::session& s = app::main_session();
     if (!s.close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
-    s.set_current_folder(dir);
-    QVERIFY(s.use((dir / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));
-    QVERIFY(s.area("ceg").set_order("vkod"));
-    store::entry_request r;
-    r.program = dir;
-    r.samples = dir / "MINTA15";
-    r.code = "001";
-    r.year = 2015;
-    yes_dialogs d;
-    store::entry_result res = store::belep(s, r, d);
+    store::entry_result res = support::enter_001_in_2015(s, dir);
     QCOMPARE(int(res.outcome), int(store::entry_outcome::entered));
     app::g().pkonyv = res.folder;
     app::g().pvkod = "001";
@@ -162,13 +148,7 @@ class menu_test : public QObject {
     forms_ = app::program_forms();
     tmp = std::make_unique<support::temp_folder>("dalvesto-menu");
     dir = tmp->path();
-    testing_old::make_program_folder(dir);
-    app::g().pakonyv = dir;
-    app::g().pkonyv = dir;
-    app::g().pmkonyv = dir / "MINTA15";
-    app::reset_main_session(dir);
-    app::main_session().settings().lock_retry_ms = 200;
-    app::main_session().apply_settings();
+    support::start_program_in(dir, 200);
     ends = 0;
     forms_->end_program = [this] { ++ends; };
     shown.clear();

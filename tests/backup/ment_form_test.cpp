@@ -22,7 +22,8 @@
 #include "support/dialog_answers.h"
 #include "support/files.h"
 #include "support/modal_windows.h"
-#include "support/old_data_sets.h"
+#include "support/program_globals.h"
+#include "support/sample_entry.h"
 #include "support/temp_folder.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -31,15 +32,6 @@
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-struct yes_dialogs : base::recorder {
-  bool uzen22h(const std::string&, const std::string&) override { return true; }
-  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return true; }
-};
-
-}  // namespace
 
 class ment_form_test : public QObject {
   Q_OBJECT
@@ -82,13 +74,7 @@ class ment_form_test : public QObject {
     dir = tmp->path();
     home = dir / "home";
     fs::create_directories(home);
-    testing_old::make_program_folder(dir);
-    app::g().pakonyv = dir;
-    app::g().pkonyv = dir;
-    app::g().pmkonyv = dir / "MINTA15";
-    app::reset_main_session(dir);
-    app::main_session().settings().lock_retry_ms = 200;
-    app::main_session().apply_settings();
+    support::start_program_in(dir, 200);
     ends = 0;
     forms_->end_program = [this] { ++ends; };
     shown.clear();
@@ -277,16 +263,7 @@ class ment_form_test : public QObject {
     if (!backup_testing::have_7za()) QSKIP("7za missing (scripts/setup installs p7zip-full)");
     // Entered as the entry screen does.
     xbase::session& s = app::main_session();
-    s.set_current_folder(dir);
-    QVERIFY(s.use((dir / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));
-    QVERIFY(s.area("ceg").set_order("vkod"));
-    store::entry_request r;
-    r.program = dir;
-    r.samples = dir / "MINTA15";
-    r.code = "001";
-    r.year = 2015;
-    yes_dialogs d;
-    QCOMPARE(int(store::belep(s, r, d).outcome), int(store::entry_outcome::entered));
+    QCOMPARE(int(support::enter_001_in_2015(s, dir).outcome), int(store::entry_outcome::entered));
     app::g().pkonyv = dir / "00115";
     app::g().pvkod = "001";
     app::g().pev = 2015;

@@ -13,6 +13,7 @@
 #include "program_test.h"
 #include "store/entry.h"
 #include "support/files.h"
+#include "support/sample_entry.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/session.h"
@@ -51,13 +52,6 @@ std::vector<std::string> state_of(const fs::path& dir) {
   std::sort(out.begin(), out.end());
   return out;
 }
-
-// The entry's dialogs answering every question of the entry "Igen", its messages unseen.
-struct yes_entry : base::recorder {
-  void uzen12(const std::string&, const std::string&) override {}
-  bool uzen22h(const std::string&, const std::string&) override { return true; }
-  bool uzen23h(const std::string&, const std::string&, const std::string&) override { return true; }
-};
 
 class restore_fixture : public backup_testing::program_test {
  protected:
@@ -164,15 +158,7 @@ TEST_F(restore_fixture, a_client_year_comes_back_byte_for_byte_and_is_indexed_af
   for (const auto& e : fs::directory_iterator(program)) EXPECT_NE(e.path().filename().string()[0], '.');
   // The next entry rebuilds the index tags.
   xbase::session s(program);
-  ASSERT_TRUE(s.use((program / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));
-  ASSERT_TRUE(s.area("ceg").set_order("vkod"));
-  store::entry_request er;
-  er.program = program;
-  er.samples = program / "MINTA15";
-  er.code = "001";
-  er.year = 2015;
-  yes_entry d;
-  EXPECT_EQ(int(store::belep(s, er, d).outcome), int(store::entry_outcome::entered));
+  EXPECT_EQ(int(support::enter_001_in_2015(s, program).outcome), int(store::entry_outcome::entered));
   (void)s.close_all(false);
   const auto tags = support::run_process({std::string(DALVESTO_BINARY_DIR) + "/bin/xbase-tool", "tags",
                                           (program / "00115" / "kesz.dbf").string()},

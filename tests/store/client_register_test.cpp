@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "store/layouts.h"
+#include "support/accounting_clients.h"
 #include "support/files.h"
 #include "support/old_data_sets.h"
 #include "support/temp_folder.h"
@@ -207,33 +208,20 @@ TEST_F(register_fixture, renumbering_moves_every_folder_and_the_code) {
 
 // An accounting program's client table, as the accounting program of either kind keeps it.
 void make_cegek(const fs::path& folder, xbase::code_page cp) {
-  fs::create_directories(folder);
-  std::vector<xbase::field_def> fields;
-  for (const char* f :
-       {"vkod", "vnev", "irszam", "helyseg", "utca", "kozter", "hazszam", "epulet", "lepcso", "emelet",
-        "ajto", "szvnev", "banksz95", "telefon", "adoszam", "cegjegyz", "kshszam"}) {
-    fields.push_back(xbase::C(f, 30));
-  }
-  xbase::create_options o;
-  o.cp = cp;
-  ASSERT_TRUE(xbase::table::create(folder / "cegek.dbf", fields, o));
-  auto t = xbase::table::open(folder / "cegek.dbf", {xbase::share_mode::exclusive});
-  ASSERT_TRUE(t.is_ok());
-  ASSERT_TRUE((*t)->append_blank());
-  std::vector<std::pair<const char*, const char*>> row{{"vkod", "042"},
-                                                       {"vnev", "Őrség Fűrészüzem Kft."},
-                                                       {"irszam", "9941"},
-                                                       {"helyseg", "Őriszentpéter"},
-                                                       {"utca", "Kovácsszer"},
-                                                       {"kozter", "utca"},
-                                                       {"hazszam", "7."},
-                                                       {"emelet", "1."},
-                                                       {"szvnev", "OTP"},
-                                                       {"banksz95", "117730160000000000000000"},
-                                                       {"adoszam", "12345678213"},
-                                                       {"cegjegyz", "18-09-123456"},
-                                                       {"kshszam", "12345678-1610-113"}};
-  for (auto [f, v] : row) ASSERT_TRUE((*t)->replace(f, v));
+  const support::accounting_client row{{"vkod", "042"},
+                                       {"vnev", "Őrség Fűrészüzem Kft."},
+                                       {"irszam", "9941"},
+                                       {"helyseg", "Őriszentpéter"},
+                                       {"utca", "Kovácsszer"},
+                                       {"kozter", "utca"},
+                                       {"hazszam", "7."},
+                                       {"emelet", "1."},
+                                       {"szvnev", "OTP"},
+                                       {"banksz95", "117730160000000000000000"},
+                                       {"adoszam", "12345678213"},
+                                       {"cegjegyz", "18-09-123456"},
+                                       {"kshszam", "12345678-1610-113"}};
+  ASSERT_TRUE(support::write_accounting_clients(folder, cp, {row}));
 }
 
 TEST_F(register_fixture, take_over_reads_both_kinds_of_accounting_table) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "store/layouts.h"
+#include "support/accounting_clients.h"
 #include "xbase/table.h"
 
 namespace forms_testing {
@@ -77,43 +78,25 @@ std::vector<std::string> program_folder::codes() {
 }
 
 void make_cegek(const fs::path& folder, xbase::code_page cp, std::uint8_t mark) {
-  fs::create_directories(folder);
-  std::vector<xbase::field_def> fields;
-  for (const char* f :
-       {"vkod", "vnev", "irszam", "helyseg", "utca", "kozter", "hazszam", "epulet", "lepcso", "emelet",
-        "ajto", "szvnev", "banksz95", "telefon", "adoszam", "cegjegyz", "kshszam"}) {
-    fields.push_back(xbase::C(f, 30));
-  }
-  xbase::create_options o;
-  o.cp = cp;
-  (void)xbase::table::create(folder / "cegek.dbf", fields, o);
-  {
-    auto t = xbase::table::open(folder / "cegek.dbf", {xbase::share_mode::exclusive});
-    if (!t) qFatal("cannot open cegek");
-    (void)(*t)->append_blank();
-    (void)(*t)->replace("vkod", "041");
-    (void)(*t)->replace("vnev", "Másik Kft.");
-    (void)(*t)->append_blank();
-    const std::vector<std::pair<const char*, const char*>> row{{"vkod", "042"},
-                                                               {"vnev", "Őrség Fűrészüzem Kft."},
-                                                               {"irszam", "9941"},
-                                                               {"helyseg", "Őriszentpéter"},
-                                                               {"utca", "Kovácsszer"},
-                                                               {"kozter", "utca"},
-                                                               {"hazszam", "7."},
-                                                               {"epulet", ""},
-                                                               {"lepcso", ""},
-                                                               {"emelet", "1."},
-                                                               {"ajto", "3"},
-                                                               {"szvnev", "OTP Bank"},
-                                                               {"banksz95", "117730160000000012345678"},
-                                                               {"telefon", "94-428-011"},
-                                                               {"adoszam", "12345678-2-18"},
-                                                               {"cegjegyz", "18-09-123456"},
-                                                               {"kshszam", "12345678-1610-113"}};
-    for (auto [f, v] : row) (void)(*t)->replace(f, v);
-    (void)(*t)->close();
-  }
+  const support::accounting_client other{{"vkod", "041"}, {"vnev", "Másik Kft."}};
+  const support::accounting_client row{{"vkod", "042"},
+                                       {"vnev", "Őrség Fűrészüzem Kft."},
+                                       {"irszam", "9941"},
+                                       {"helyseg", "Őriszentpéter"},
+                                       {"utca", "Kovácsszer"},
+                                       {"kozter", "utca"},
+                                       {"hazszam", "7."},
+                                       {"epulet", ""},
+                                       {"lepcso", ""},
+                                       {"emelet", "1."},
+                                       {"ajto", "3"},
+                                       {"szvnev", "OTP Bank"},
+                                       {"banksz95", "117730160000000012345678"},
+                                       {"telefon", "94-428-011"},
+                                       {"adoszam", "12345678-2-18"},
+                                       {"cegjegyz", "18-09-123456"},
+                                       {"kshszam", "12345678-1610-113"}};
+  if (!support::write_accounting_clients(folder, cp, {other, row})) qFatal("cannot write cegek");
   std::fstream f(folder / "cegek.dbf", std::ios::in | std::ios::out | std::ios::binary);
   f.seekp(29);
   const char m = static_cast<char>(mark);

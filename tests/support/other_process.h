@@ -42,9 +42,10 @@ class other_process {
     if (::read(to_parent_[0], &c, 1) != 1) return 0;
     return c;
   }
-  void go_on() {
+  // Lets the other user go on from its checkpoint; false when it is gone.
+  bool go_on() {
     const char c = 'g';
-    (void)::write(to_child_[1], &c, 1);
+    return ::write(to_child_[1], &c, 1) == 1;
   }
   // Lets the other user end and waits for it; its exit code.
   int finish() {

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "fault_env.h"
+#include "killed_writer.h"
 #include "test_util.h"
 
 namespace xbase::test {
@@ -187,31 +188,10 @@ TEST(crashes, a_killed_writer_leaves_every_committed_record) {
     const fs::path p = dir / "adat.dbf";
     ASSERT_TRUE(table::create(p, {C("VNEV", 12), N("SZAM", 4), M("JEGYZ")}).is_ok());
     const bool shared = round % 2 == 0;
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      auto t = table::open(p, {shared ? share_mode::shared : share_mode::exclusive, false});
-      if (!t) ::_exit(1);
-      for (int i = 1; i <= 100000; ++i) {
-        if (!fill(*t.value(), i)) ::_exit(1);
-        if (!shared && i % 7 != 0) continue;
-        if (!shared && !t.value()->flush()) ::_exit(1);
-        const std::int32_t n = i;
-        if (::write(fds[1], &n, sizeof n) != sizeof n) ::_exit(1);
-      }
-      ::_exit(0);
-    }
-    ::close(fds[1]);
     // Let it write a while, then kill it in the middle of whatever it does.
-    ::usleep(static_cast<useconds_t>(5000 + rng() % 40000));
-    ::kill(pid, SIGKILL);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    std::int32_t last = 0, n = 0;
-    while (::read(fds[0], &n, sizeof n) == sizeof n) last = n;
-    ::close(fds[0]);
+    const std::int32_t last =
+        last_committed_before_kill(p, shared, 7, fill, static_cast<useconds_t>(5000 + rng() % 40000));
+    ASSERT_GE(last, 0);
     expect_committed(p, last,
                      "round " + std::to_string(round) + (shared ? " shared" : " exclusive") + " after " +
                          std::to_string(last));

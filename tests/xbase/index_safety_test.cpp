@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 
+#include "killed_writer.h"
 #include "support/forwarding_env.h"
 #include "test_util.h"
 
@@ -248,30 +249,9 @@ TEST(index_safety, a_killed_writer_leaves_tags_that_agree_or_are_reported) {
       XB_OK(make_tags(*t));
     }
     const bool shared = round % 2 == 0;
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      auto t = table::open(p, {shared ? share_mode::shared : share_mode::exclusive, false});
-      if (!t) ::_exit(1);
-      for (int i = 1; i <= 100000; ++i) {
-        if (!fill(*t.value(), i)) ::_exit(1);
-        if (!shared && i % 11 != 0) continue;
-        if (!shared && !t.value()->flush()) ::_exit(1);
-        const std::int32_t n = i;
-        if (::write(fds[1], &n, sizeof n) != sizeof n) ::_exit(1);
-      }
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    ::usleep(static_cast<useconds_t>(5000 + rng() % 120000));
-    ::kill(pid, SIGKILL);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    std::int32_t last = 0, n = 0;
-    while (::read(fds[0], &n, sizeof n) == sizeof n) last = n;
-    ::close(fds[0]);
+    const std::int32_t last =
+        last_committed_before_kill(p, shared, 11, fill, static_cast<useconds_t>(5000 + rng() % 120000));
+    ASSERT_GE(last, 0);
     const std::string where = "seed " + std::to_string(seed) + " round " + std::to_string(round) +
                               (shared ? " shared" : " exclusive") + " after " + std::to_string(last);
     auto t = table::open(p, {share_mode::exclusive, false});

@@ -8,54 +8,18 @@
 #include <functional>
 #include <set>
 
+#include "support/other_process.h"
 #include "test_util.h"
 
 namespace xbase::test {
 namespace {
 
-// A forked helper process. It runs `body`, which talks to the test through `step`: the
-// helper reports a checkpoint and waits for the test to let it go on.
-class other_process {
- public:
-  using stepper = std::function<void(char)>;
-  explicit other_process(const std::function<void(const stepper&)>& body) {
-    if (::pipe(to_child_) != 0 || ::pipe(to_parent_) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(to_child_[1]);
-      ::close(to_parent_[0]);
-      const stepper step = [this](char c) {
-        if (::write(to_parent_[1], &c, 1) != 1) ::_exit(3);
-        char go;
-        if (::read(to_child_[0], &go, 1) != 1) ::_exit(0);
-      };
-      body(step);
-      ::_exit(0);
-    }
-    ::close(to_child_[0]);
-    ::close(to_parent_[1]);
-  }
-  ~other_process() {
-    ::close(to_child_[1]);
-    ::close(to_parent_[0]);
-    int st = 0;
-    ::waitpid(pid_, &st, 0);
-  }
-  // Waits for the helper's next checkpoint.
-  char wait() {
-    char c = 0;
-    if (::read(to_parent_[0], &c, 1) != 1) return 0;
-    return c;
-  }
+// The other user, whose disappearance while the test drives it is a failure.
+struct other_process : support::other_process {
+  using support::other_process::other_process;
   void go_on() {
-    const char c = 'g';
-    if (::write(to_child_[1], &c, 1) != 1) ADD_FAILURE() << "helper gone";
+    if (!support::other_process::go_on()) ADD_FAILURE() << "helper gone";
   }
-
- private:
-  pid_t pid_ = -1;
-  int to_child_[2];
-  int to_parent_[2];
 };
 
 // In the helper, a failed status ends the process with code 1 (the test sees 'x').

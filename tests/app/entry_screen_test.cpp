@@ -22,10 +22,9 @@
 #include "app/rebuild_forms.h"
 #include "store/rebuild.h"
 #include "store/upgrade.h"
-#include "store_forms/gyceg.h"
-#include "store_forms/modal_form.h"
 #include "support/modal_windows.h"
 #include "support/old_data_sets.h"
+#include "support/picker_choice.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
 #include "ui/controls.h"
@@ -437,14 +436,7 @@ class entry_screen_test : public QObject {
     ctx = app::program_entry_context();
     ctx.end_program = [this] { ++program_ends; };
     QStringList seen;
-    auto forms = std::make_unique<support::when_shown<store_forms::modal_form>>(
-        [&seen](store_forms::modal_form& f) {
-          if (auto* picker = qobject_cast<store_forms::gyceg*>(&f)) {
-            seen << picker->objectName();
-            picker->kivalaszt();
-          }
-        },
-        [](const store_forms::modal_form& f) { return f.running(); });
+    auto forms = support::choose_in_picker(seen);
     auto w = screen();
     QVERIFY(w);
     type_code(*w, QStringLiteral("1"));

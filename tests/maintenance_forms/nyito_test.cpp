@@ -16,10 +16,9 @@
 #include "app/program.h"
 #include "app/takeover_menu.h"
 #include "maintenance_forms/nyito.h"
-#include "store_forms/gyceg.h"
-#include "store_forms/modal_form.h"
 #include "support/modal_windows.h"
 #include "support/old_data_sets.h"
+#include "support/picker_choice.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
 #include "ui/controls.h"
@@ -225,14 +224,7 @@ class nyito_test : public QObject {
 
   void f1_opens_the_picker_at_the_current_client_and_takes_its_choice() {
     QStringList seen;
-    support::when_shown<store_forms::modal_form> forms(
-        [&seen](store_forms::modal_form& f) {
-          if (auto* picker = qobject_cast<store_forms::gyceg*>(&f)) {
-            seen << picker->objectName();
-            picker->kivalaszt();
-          }
-        },
-        [](const store_forms::modal_form& f) { return f.running(); });
+    const auto forms = support::choose_in_picker(seen);
     auto w = form();
     QVERIFY(w);
     QTest::keyClick(w->kodbe, Qt::Key_F1);

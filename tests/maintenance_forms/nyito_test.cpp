@@ -32,40 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class recorder : public ui::messenger {
- public:
-  QStringList shown;
-  std::deque<bool> answers;
-
-  void uzen1(const std::string& a) override { shown << QString::fromStdString("uzen1: " + a); }
-  void uzen12(const std::string& a, const std::string& b) override {
-    shown << QString::fromStdString("uzen12: " + a + " | " + b);
-  }
-  void uzen13(const std::string& a, const std::string& b, const std::string& c) override {
-    shown << QString::fromStdString("uzen13: " + a + " | " + b + " | " + c);
-  }
-  bool uzen22i(const std::string& a, const std::string& b) override {
-    return ask("uzen22i: " + a + " | " + b);
-  }
-  bool uzen22h(const std::string& a, const std::string& b) override {
-    return ask("uzen22h: " + a + " | " + b);
-  }
-  bool uzen23h(const std::string& a, const std::string& b, const std::string& c) override {
-    return ask("uzen23h: " + a + " | " + b + " | " + c);
-  }
-  bool uzen3(const std::string& a) override { return ask("uzen3: " + a); }
-  void warning(const std::string& text) override { shown << QString::fromStdString("warning: " + text); }
-
- private:
-  bool ask(const std::string& line) {
-    shown << QString::fromStdString(line);
-    if (answers.empty()) return false;
-    const bool a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
-
 // With DALVESTO_SHOTS set to a folder, the form is saved there as a picture to look at.
 void save_shot(QWidget* w, const QString& name) {
   const QByteArray folder = qgetenv("DALVESTO_SHOTS");
@@ -83,12 +49,19 @@ class nyito_test : public QObject {
   std::unique_ptr<support::temp_folder> dir;
   fs::path program, current, source;
   std::unique_ptr<xbase::session> main;
-  recorder m;
+  base::recorder m;
   int billkod = 0;
   fs::path atkonyv;
   int lock_changes = 0;
   bool menu_locked = false;
   int program_ends = 0;
+
+  // What m has been shown, one line a message or question.
+  QStringList shown() const {
+    QStringList out;
+    for (const std::string& line : m.shown) out << QString::fromStdString(line);
+    return out;
+  }
 
   maintenance_forms::nyito_context context() {
     maintenance_forms::nyito_context c;
@@ -217,7 +190,7 @@ class nyito_test : public QObject {
     }
     QVERIFY(!opened);
     QCOMPARE(
-        m.shown,
+        shown(),
         QStringList{QStringLiteral("uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait! | ")});
     QVERIFY(!menu_locked);
   }
@@ -239,7 +212,7 @@ class nyito_test : public QObject {
     w->activateWindow();
     (void)QTest::qWaitForWindowActive(w.get());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->evbe));
-    QVERIFY(m.shown.isEmpty());
+    QVERIFY(shown().isEmpty());
   }
 
   void f1_with_another_choice_and_without_one() {
@@ -276,7 +249,7 @@ class nyito_test : public QObject {
     leave_code_box(*w);
     QCOMPARE(w->kodbe->text(), QStringLiteral("005"));
     QCOMPARE(w->nevbe->text(), QStringLiteral("Ötödik Szolgáltató Bt."));
-    QVERIFY(m.shown.isEmpty());
+    QVERIFY(shown().isEmpty());
 
     w->kodbe->setFocus(Qt::OtherFocusReason);
     w->kodbe->clear();
@@ -284,7 +257,7 @@ class nyito_test : public QObject {
     leave_code_box(*w);
     QCOMPARE(w->kodbe->text(), QStringLiteral("009"));
     QVERIFY(w->nevbe->text().isEmpty());
-    QCOMPARE(m.shown, QStringList{QStringLiteral("uzen12: Ilyen ügyfél nincs! | ")});
+    QCOMPARE(shown(), QStringList{QStringLiteral("uzen12: Ilyen ügyfél nincs! | ")});
 
     m.shown.clear();
     w->kodbe->setFocus(Qt::OtherFocusReason);
@@ -292,28 +265,28 @@ class nyito_test : public QObject {
     leave_code_box(*w);
     QVERIFY(w->kodbe->text().isEmpty());
     QVERIFY(w->nevbe->text().isEmpty());
-    QVERIFY(m.shown.isEmpty());
+    QVERIFY(shown().isEmpty());
   }
 
   void atvesz_checks_the_code_first() {
     auto w = form();
     QVERIFY(w);
     w->atvesz_gomb->click();
-    QCOMPARE(m.shown,
+    QCOMPARE(shown(),
              QStringList{QStringLiteral("uzen12: Adja meg az ügyfelet, akitől át szeretne venni! | ")});
     m.shown.clear();
     w->kodbe->setText(QStringLiteral("42"));
     w->evbe->setText(QStringLiteral("2014"));
     w->atvesz_gomb->click();
     QCOMPARE(w->kodbe->text(), QStringLiteral("042"));
-    QCOMPARE(m.shown, QStringList{QStringLiteral("uzen12: Ilyen ügyfél nincs! | ")});
+    QCOMPARE(shown(), QStringList{QStringLiteral("uzen12: Ilyen ügyfél nincs! | ")});
     m.shown.clear();
     // Its own client-year, also under a year that names the same folder.
     for (const char* year : {"2015", "2115"}) {
       w->kodbe->setText(QStringLiteral("1"));
       w->evbe->setText(QString::fromLatin1(year));
       w->atvesz_gomb->click();
-      QCOMPARE(m.shown, QStringList{QStringLiteral("uzen12: Saját magától nem tud adatot átvenni?! | ")});
+      QCOMPARE(shown(), QStringList{QStringLiteral("uzen12: Saját magától nem tud adatot átvenni?! | ")});
       m.shown.clear();
     }
     QVERIFY(w->isVisible());
@@ -334,7 +307,7 @@ class nyito_test : public QObject {
         "Visszaállításra nincs lehetőség! FOLYTATJA?");
     const QString second = QStringLiteral(
         "uzen22h: Biztos benne, hogy 2015  év adataival felül szeretné írni 2015 év adatait? | ");
-    QCOMPARE(m.shown, (QStringList{first, second}));
+    QCOMPARE(shown(), (QStringList{first, second}));
     QVERIFY(w->isVisible());
     QCOMPARE(kerd(current, "telhely"), 1.0);
 
@@ -342,7 +315,7 @@ class nyito_test : public QObject {
     m.answers = {true, true};
     QPointer<maintenance_forms::nyito> alive(w.get());
     w->atvesz_gomb->click();
-    QCOMPARE(m.shown, (QStringList{first, second,
+    QCOMPARE(shown(), (QStringList{first, second,
                                    QStringLiteral("uzen1: Az adatok átvétele sikeresen befejeződött!")}));
     QCOMPARE(w->last_result().outcome, maintenance::takeover_outcome::done);
     QVERIFY(!w->isVisible());
@@ -390,7 +363,7 @@ class nyito_test : public QObject {
     m.answers = {true, true};
     w->atvesz_gomb->click();
     QCOMPARE(w->last_result().outcome, maintenance::takeover_outcome::database_lost);
-    QCOMPARE(m.shown.last(),
+    QCOMPARE(shown().last(),
              QStringLiteral("uzen12: Jelenleg másik felhasználó is használja az ügyfél adatait! | "));
     QCOMPARE(program_ends, 1);
     QVERIFY(!w->isVisible());

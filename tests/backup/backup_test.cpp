@@ -11,6 +11,7 @@
 #include "maintenance/backup.h"
 #include "program_test.h"
 #include "support/files.h"
+#include "support/other_process.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/session.h"
@@ -279,24 +280,13 @@ TEST_F(backup_fixture, a_second_process_inside_makes_the_backup_refuse) {
   if (!backup_testing::have_7za()) GTEST_SKIP() << "7za missing";
   fs::create_directories(target);
   for (char mode : {'A', 'T'}) {
-    int ready[2], go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
-    const pid_t child = fork();
-    if (child == 0) {
+    support::other_process other([&](const support::other_process::stepper& step) {
       // Another user inside the client-year: the database and a table open shared.
-      close(ready[0]);
-      close(go[1]);
       auto db = xbase::database::open(program / "00115" / "penzab.dbc", true);
       auto t = xbase::table::open(program / "00115" / "KERD.DBF", {xbase::share_mode::shared});
-      char c = (db.is_ok() && t.is_ok()) ? 1 : 0;
-      if (write(ready[1], &c, 1) != 1) _exit(3);
-      if (read(go[0], &c, 1) != 1) _exit(4);
-      _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 1);
+      step(db.is_ok() && t.is_ok() ? 'y' : 'n');
+    });
+    ASSERT_EQ(other.wait(), 'y');
     view.shown.clear();
     const auto r = maintenance::run_backup(tables, request(mode), view);
     EXPECT_EQ(r.outcome, backup_outcome::stopped);
@@ -307,11 +297,8 @@ TEST_F(backup_fixture, a_second_process_inside_makes_the_backup_refuse) {
                                : "Minden más felhasználó lépjen ki a programból!"));
     EXPECT_EQ(view.started, 0);
     EXPECT_TRUE(files_in(target).empty());
-    ASSERT_EQ(write(go[1], &c, 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+    ASSERT_TRUE(other.go_on());
+    EXPECT_EQ(other.finish(), 0);
   }
   // Once the other user has gone the backup works.
   view.shown.clear();

@@ -13,6 +13,7 @@
 #include "program_test.h"
 #include "store/entry.h"
 #include "support/files.h"
+#include "support/other_process.h"
 #include "support/sample_entry.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
@@ -321,23 +322,12 @@ TEST_F(restore_fixture, a_second_process_inside_makes_the_restore_refuse) {
   const fs::path archive = backup('A');
   change_the_data();
   const auto before = state_of(program);
-  int ready[2], go[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(go), 0);
-  const pid_t child = fork();
-  if (child == 0) {
+  support::other_process other([&](const support::other_process::stepper& step) {
     auto db = xbase::database::open(program / "00115" / "penzab.dbc", true);
-    close(ready[0]);
-    close(go[1]);
     auto t = xbase::table::open(program / "00115" / "kesz.dbf", {xbase::share_mode::shared});
-    char c = db.is_ok() && t.is_ok() ? 1 : 0;
-    if (write(ready[1], &c, 1) != 1) _exit(3);
-    if (read(go[0], &c, 1) != 1) _exit(4);
-    _exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 1);
+    step(db.is_ok() && t.is_ok() ? 'y' : 'n');
+  });
+  ASSERT_EQ(other.wait(), 'y');
   view.shown.clear();
   view.answers = {true};
   EXPECT_EQ(maintenance::run_restore(tables, request(archive), view), restore_outcome::stopped);
@@ -346,10 +336,7 @@ TEST_F(restore_fixture, a_second_process_inside_makes_the_restore_refuse) {
             "Minden más felhasználó lépjen ki a cégből!");
   EXPECT_EQ(view.started, 1);  // only the backup's archiver ran
   EXPECT_EQ(state_of(program), before);
-  ASSERT_EQ(write(go[1], &c, 1), 1);
-  int status = 0;
-  waitpid(child, &status, 0);
-  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  ASSERT_TRUE(other.go_on());
 }
 
 TEST_F(restore_fixture, names_and_kinds_are_checked_before_any_archiver_runs) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/amount_validator.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -50,22 +51,6 @@ bool possible_date(int y, int m, int d) {
   const int last = days[m - 1] + (m == 2 && leap(y) ? 1 : 0);
   return d <= last;
 }
-
-// At most eight digits, dots anywhere (the thousands marks the box shows).
-class amount_validator final : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    int digits = 0;
-    for (QChar c : input) {
-      if (c.isDigit())
-        ++digits;
-      else if (c != QLatin1Char('.') && c != QLatin1Char(' '))
-        return Invalid;
-    }
-    return digits <= 8 ? Acceptable : Invalid;
-  }
-};
 
 bool same_value(const xbase::value& a, const xbase::value& b) {
   if (std::holds_alternative<std::string>(a) && std::holds_alternative<std::string>(b))

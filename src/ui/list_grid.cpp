@@ -7,6 +7,7 @@
 #include <QValidator>
 #include <cmath>
 
+#include "ui/amount_validator.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
@@ -37,21 +38,6 @@ QString masked(const QString& digits, const QString& mask) {
   }
   return out;
 }
-
-class amount_validator final : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    int digits = 0;
-    for (QChar c : input) {
-      if (c.isDigit())
-        ++digits;
-      else if (c != QLatin1Char('.') && c != QLatin1Char(' '))
-        return Invalid;
-    }
-    return digits <= 8 ? Acceptable : Invalid;
-  }
-};
 
 bool is_enter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 

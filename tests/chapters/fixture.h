@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chapters/builders.h"
@@ -107,6 +108,15 @@ class data_set : public ::testing::Test {
   }
   void set_flag(const std::string& alias, const std::string& field, bool b) {
     set(alias, field, xbase::value(b));
+  }
+
+  // The current client's address and registry numbers, which the documents' cover shows.
+  void set_cover_details() {
+    xbase::table& ceg = t("ceg");
+    for (const auto& [field, text] :
+         {std::pair{"irszam", "1234"}, std::pair{"varos", "Budapest"}, std::pair{"cim", "Fő utca 1."},
+          std::pair{"cegjegy", "0109123456"}, std::pair{"ksh", "12345678123411301"}})
+      check(ceg.replace(field, xbase::value(std::string(text))));
   }
 
   // Appends one row to a list table.

@@ -38,12 +38,7 @@ class RtfDocument : public chapters_test::data_set {
   void SetUp() override {
     chapters_test::data_set::SetUp();
     if (HasFatalFailure()) return;
-    xbase::table& ceg = t("ceg");
-    check(ceg.replace("irszam", txt("1234")));
-    check(ceg.replace("varos", txt("Budapest")));
-    check(ceg.replace("cim", txt("Fő utca 1.")));
-    check(ceg.replace("cegjegy", txt("0109123456")));
-    check(ceg.replace("ksh", txt("12345678123411301")));
+    set_cover_details();
   }
 
   // The whole document as the writer makes it; the fixture's own tables are closed first.

@@ -100,12 +100,7 @@ class WordDocument : public chapters_test::data_set {
     if (HasFatalFailure()) return;
     build_templates(program_ / "MINTA15");
     if (HasFatalFailure()) return;
-    xbase::table& ceg = t("ceg");
-    check(ceg.replace("irszam", txt("1234")));
-    check(ceg.replace("varos", txt("Budapest")));
-    check(ceg.replace("cim", txt("Fő utca 1.")));
-    check(ceg.replace("cegjegy", txt("0109123456")));
-    check(ceg.replace("ksh", txt("12345678123411301")));
+    set_cover_details();
   }
 
   w::outcome write(const fs::path& target, const fs::path& tmpl = {}, bool minta = false) {

@@ -274,15 +274,7 @@ void option_pair::typed(const QString& text) {
   refused_.clear();
   edited_ = true;
   if (when_ != apply_on::change || !valid(text)) return;  // a refused digit is never stored
-  const int n = text.toInt();
-  bindings* b = owner();
-  if (b == nullptr) return;
-  if (!b->write(field_, static_cast<double>(n))) {
-    refresh();
-    return;
-  }
-  b->refresh();
-  if (on_apply) on_apply(n);
+  chosen(text.toInt());
 }
 
 void option_pair::chosen(int n) {

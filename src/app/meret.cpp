@@ -132,9 +132,8 @@ meret::meret(QWidget* parent, xbase::session* tables, ui::shell_services shell)
   // Opening: the settings table, shared, for the stored factor.
   vnovel2 = 1;
   if (nyithiba([&] { return store::settings::open(tables_, g().pakonyv); })) {
-    xbase::table& b = tables_.area(store::settings::alias);
-    (void)b.go_top();
-    if (!b.eof() && b.has_field("novel")) vnovel = b.num("novel");
+    // As stored, out of range too: the form shows what the settings hold.
+    vnovel = store::settings::stored_zoom(tables_.area(store::settings::alias)).value_or(vnovel);
   }
   Spinner1->setValue(vnovel);
   show_factor();

@@ -157,16 +157,13 @@ xbase::table* meret::settings_table() {
 bool meret::store_factor(double factor) {
   xbase::table* b = settings_table();
   if (b == nullptr) return false;
-  xbase::status written;  // stays ok when the write never ran: no record, or the lock refused
-  const bool ok = store::settings::write_locked(*b, [&] {
-    written = b->replace("novel", factor);
-    return written;
-  });
-  if (!ok) {
-    if (written)
-      uzen1("Az állomány foglalt!");
-    else
-      uzen12("A nagyítás mentése nem sikerült!", written.message());
+  const std::optional<xbase::status> written = store::settings::write_zoom(*b, factor);
+  if (!written) {  // no record, or the lock refused
+    uzen1("Az állomány foglalt!");
+    return false;
+  }
+  if (!*written) {
+    uzen12("A nagyítás mentése nem sikerült!", written->message());
     return false;
   }
   g().nagyitas = factor;

@@ -89,6 +89,17 @@ bool write_locked(xbase::table& beall, const std::function<status()>& write) {
   return ok;
 }
 
+std::optional<status> write_zoom(xbase::table& beall, double factor) {
+  status written;  // stays ok when the write never ran
+  if (write_locked(beall, [&] {
+        written = beall.replace("novel", factor);
+        return written;
+      }))
+    return status::ok();
+  if (written) return std::nullopt;
+  return written;
+}
+
 std::optional<bool> toggle(xbase::table& beall, const std::string& field) {
   if (!beall.has_field(field)) return std::nullopt;
   std::optional<bool> turned;

@@ -54,6 +54,9 @@ std::optional<double> archiver_number(xbase::table& beall);     // mentpr
 // Runs `write` on the record under its record lock (retried for the lock time). False when
 // there is no record, the lock is refused or the write fails.
 bool write_locked(xbase::table& beall, const std::function<xbase::status()>& write);
+// Writes the zoom factor into novel under the record lock: ok, the failed write's status, or
+// nullopt when the write never ran (no record, the lock refused).
+std::optional<xbase::status> write_zoom(xbase::table& beall, double factor);
 // Switches the logical setting `field` under the record lock: its new value, nullopt when the
 // column is missing, the lock refused or the write failed (nothing changed then).
 std::optional<bool> toggle(xbase::table& beall, const std::string& field);

@@ -132,9 +132,8 @@ meret::meret(QWidget* parent, xbase::session* tables, ui::shell_services shell)
   // Opening: the settings table, shared, for the stored factor.
   vnovel2 = 1;
   if (nyithiba([&] { return store::settings::open(tables_, g().pakonyv); })) {
-    xbase::table& b = tables_.area(store::settings::alias);
-    (void)b.go_top();
-    if (!b.eof() && b.has_field("novel")) vnovel = b.num("novel");
+    // As stored, out of range too: the form shows what the settings hold.
+    vnovel = store::settings::stored_zoom(tables_.area(store::settings::alias)).value_or(vnovel);
   }
   Spinner1->setValue(vnovel);
   show_factor();
@@ -158,16 +157,13 @@ xbase::table* meret::settings_table() {
 bool meret::store_factor(double factor) {
   xbase::table* b = settings_table();
   if (b == nullptr) return false;
-  xbase::status written;  // stays ok when the write never ran: no record, or the lock refused
-  const bool ok = store::settings::write_locked(*b, [&] {
-    written = b->replace("novel", factor);
-    return written;
-  });
-  if (!ok) {
-    if (written)
-      uzen1("Az állomány foglalt!");
-    else
-      uzen12("A nagyítás mentése nem sikerült!", written.message());
+  const std::optional<xbase::status> written = store::settings::write_zoom(*b, factor);
+  if (!written) {  // no record, or the lock refused
+    uzen1("Az állomány foglalt!");
+    return false;
+  }
+  if (!*written) {
+    uzen12("A nagyítás mentése nem sikerült!", written->message());
     return false;
   }
   g().nagyitas = factor;

@@ -17,11 +17,19 @@ inline bool valid_client_code(std::string_view code) {
   return true;
 }
 
+// The year's part of the name: the last two digits of a four-digit year (2015 → "15");
+// nullopt for a year of other length. The archives' names and markers take it too.
+inline std::optional<std::string> client_year_digits(int year) {
+  if (year < 1000 || year > 9999) return std::nullopt;
+  return std::to_string(year).substr(2, 2);
+}
+
 // The folder name of a client code and a year; nullopt unless the code is three digits and
 // the year has four.
 inline std::optional<std::string> client_year_name(std::string_view code, int year) {
-  if (!valid_client_code(code) || year < 1000 || year > 9999) return std::nullopt;
-  return std::string(code) + std::to_string(year).substr(2, 2);
+  const auto digits = client_year_digits(year);
+  if (!valid_client_code(code) || !digits) return std::nullopt;
+  return std::string(code) + *digits;
 }
 
 // Whether a folder name is one `client_year_name` gives: a valid code and two digits.

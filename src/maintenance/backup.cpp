@@ -9,6 +9,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/client_year.h"
 #include "maintenance/data_hold.h"
 #include "store/messages.h"
 #include "store/settings.h"
@@ -137,10 +138,17 @@ std::optional<fs::path> target_folder(const std::string& text, const fs::path& h
   return local_folder(t, home);
 }
 
-std::string archive_name(char mode, const std::string& code, int year, const std::tm& at,
-                         platform::archiver_kind kind) {
+std::optional<std::string> archive_name(char mode, const std::string& code, int year, const std::tm& at,
+                                        platform::archiver_kind kind) {
   std::string name = "VUVOD_";
-  name += mode == 'A' ? code + two(year) : std::string("OSSZM");
+  if (mode == 'A') {
+    // The client-year's folder name: a code or a year that names no folder names no archive.
+    const auto client_year = base::client_year_name(code, year);
+    if (!client_year) return std::nullopt;
+    name += *client_year;
+  } else {
+    name += "OSSZM";
+  }
   name += "_" + two(at.tm_year + 1900) + two(at.tm_mon + 1) + two(at.tm_mday);
   name += "_" + two(at.tm_hour) + two(at.tm_min) + two(at.tm_sec);
   name += platform::describe(kind).extension;
@@ -268,8 +276,13 @@ backup_result run_backup(xbase::session& tables, const backup_request& r, archiv
   }
   // 2.–3. The name, and an old archive of that name.
   const auto kind = platform::from_current_number(r.archiver).value_or(platform::archiver_kind::seven_zip);
-  const std::string name = archive_name(r.mode, r.code, r.year, r.now ? *r.now : local_now(), kind);
-  res.archive = folder / name;
+  const auto name = archive_name(r.mode, r.code, r.year, r.now ? *r.now : local_now(), kind);
+  if (!name) {
+    m.uzen12("A mentés nem sikerült!",
+             "Érvénytelen ügyfélkód vagy év: " + r.code + " " + std::to_string(r.year));
+    return res;
+  }
+  res.archive = folder / *name;
   if (fs::exists(res.archive, ec) && !m.uzen22i("Törölhető a korábbi mentés?", res.archive.string()))
     return res;
 

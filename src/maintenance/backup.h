@@ -36,9 +36,10 @@ fs::path home_folder();
 
 // The archive's file name: "VUVOD_", then the client code and the last two digits of the
 // client-year's year (mode "A") or "OSSZM", "_", year, month, day of `at` in two digits each,
-// "_", hour, minute, second, and the archiver's extension.
-std::string archive_name(char mode, const std::string& code, int year, const std::tm& at,
-                         platform::archiver_kind kind);
+// "_", hour, minute, second, and the archiver's extension. Mode "A" takes the client-year
+// folder's name (base/client_year.h): nullopt when the code or the year names no folder.
+std::optional<std::string> archive_name(char mode, const std::string& code, int year, const std::tm& at,
+                                        platform::archiver_kind kind);
 
 // The files of a backup, relative to the program folder with '/' between folders, sorted:
 // mode "A" the data-set files directly in the client-year folder, mode "T" the data-set files

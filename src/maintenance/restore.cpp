@@ -41,12 +41,6 @@ bool digits(const std::string& t) {
   return !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-std::string two(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
-  return buf;
-}
-
 std::vector<std::string> parts_of(const std::string& path) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -371,7 +365,7 @@ restore_outcome run_restore(xbase::session& tables, const restore_request& r, ar
             "Biztosan felül akarja írni az összes ügfél összes évi adatait a mentésben található adatokkal?",
             ""))
       return restore_outcome::stopped;
-  } else if (code != r.code || yy != two(r.year)) {
+  } else if (code != r.code || yy != base::client_year_digits(r.year)) {
     m.uzen12("A mentés nem az aktuális ügyfél adataiból készült. Visszatölteni itt csak a " + r.code +
                  " kódú ügyfél " + std::to_string(r.year) + " évi adatait tudja.",
              "Mentett ügyfél: " + code + " mentés éve: 20" + yy);
@@ -547,8 +541,15 @@ legacy_backup_outcome run_legacy_backup(xbase::session& tables, const legacy_bac
     }
   }
   const bool one = r.mode == 'A';
-  const std::string code = one ? r.code : "***";
-  const std::string yy = one ? two(r.year) : "**";
+  // One client-year is named by its folder's name (code and two-digit year), all data by stars.
+  const auto client_year = base::client_year_name(r.code, r.year);
+  if (one && !client_year) {
+    m.uzen12("A mentés nem sikerült!",
+             "Érvénytelen ügyfélkód vagy év: " + r.code + " " + std::to_string(r.year));
+    return legacy_backup_outcome::stopped_open;
+  }
+  const std::string code = one ? client_year->substr(0, 3) : "***";
+  const std::string yy = one ? client_year->substr(3, 2) : "**";
   bool replace_agreed = false;
   std::string bytes;
   switch (read_marker(folder, bytes)) {

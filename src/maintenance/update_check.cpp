@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "maintenance/settings_table.h"
+#include "store/settings.h"
 #include "xbase/codepage.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -102,12 +102,12 @@ check_report httpletolt(const check_settings& c, update_view& view) {
 }
 
 bool switch_off_figyel(xbase::session& s, const fs::path& program, base::messenger& m) {
-  if (!open_settings(s, program, m)) return false;
+  if (!store::settings::open_guarded(s, program, m)) return false;
   bool switched = false;
-  xbase::table& b = s.area(settings_alias);
+  xbase::table& b = s.area(store::settings::alias);
   try {
     if (b.has_field("figyel"))
-      (void)write_settings_locked(b, [&] {
+      (void)store::settings::write_locked(b, [&] {
         // Read again under the lock: another user may have just changed it.
         if (!b.logical("figyel")) return xbase::status::ok();
         xbase::status st = b.replace("figyel", false);
@@ -117,7 +117,7 @@ bool switch_off_figyel(xbase::session& s, const fs::path& program, base::messeng
   } catch (const xbase::error&) {
     switched = false;
   }
-  (void)s.close(settings_alias);
+  (void)s.close(store::settings::alias);
   return switched;
 }
 

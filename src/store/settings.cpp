@@ -29,6 +29,12 @@ status open(xbase::session& s, const fs::path& program, xbase::share_mode mode, 
   return use_waiting(s, file_in(s, program, settings_file), mode, alias, read_only);
 }
 
+bool open_guarded(xbase::session& s, const fs::path& program, base::messenger& m) {
+  if (open(s, program).is_ok()) return true;
+  m.uzen12(base::open_error_text, "");
+  return false;
+}
+
 status close(xbase::session& s) { return s.close(alias); }
 
 std::string client_code(xbase::table& beall) {
@@ -36,14 +42,18 @@ std::string client_code(xbase::table& beall) {
   return beall.str("cegkod");
 }
 
-double zoom(xbase::table& beall) {
-  if (!beall.go_top() || beall.eof() || !beall.has_field("novel")) return 1.0;
+std::optional<double> stored_zoom(xbase::table& beall) {
+  if (!beall.go_top() || beall.eof() || !beall.has_field("novel")) return std::nullopt;
   try {
-    const double f = beall.num("novel");
-    return f >= 0.795 && f <= 2.005 ? f : 1.0;
+    return beall.num("novel");
   } catch (const xbase::error&) {
-    return 1.0;
+    return std::nullopt;
   }
+}
+
+double zoom(xbase::table& beall) {
+  const double f = stored_zoom(beall).value_or(1.0);
+  return f >= 0.795 && f <= 2.005 ? f : 1.0;
 }
 
 std::optional<bool> update_check(xbase::table& beall) {
@@ -77,6 +87,17 @@ bool write_locked(xbase::table& beall, const std::function<status()>& write) {
   }
   (void)beall.unlock_record();
   return ok;
+}
+
+std::optional<status> write_zoom(xbase::table& beall, double factor) {
+  status written;  // stays ok when the write never ran
+  if (write_locked(beall, [&] {
+        written = beall.replace("novel", factor);
+        return written;
+      }))
+    return status::ok();
+  if (written) return std::nullopt;
+  return written;
 }
 
 std::optional<bool> toggle(xbase::table& beall, const std::string& field) {

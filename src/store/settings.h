@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/messenger.h"
 #include "xbase/env.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -35,6 +36,9 @@ xbase::status create(const fs::path& program, const std::string& pcver, xbase::e
 // that never write (the support tool's layouts).
 xbase::status open(xbase::session& s, const fs::path& program,
                    xbase::share_mode mode = xbase::share_mode::shared, bool read_only = false);
+// The open-error pattern of window-free code: the shared open above, and false after the
+// open-error message (base/messenger.h) in `m` when the settings cannot be opened.
+bool open_guarded(xbase::session& s, const fs::path& program, base::messenger& m);
 // Closes them; a write lost at close is the status.
 xbase::status close(xbase::session& s);
 
@@ -42,6 +46,7 @@ xbase::status close(xbase::session& s);
 // column of another type or a missing record gives the default.
 std::string client_code(xbase::table& beall);                   // cegkod, "   " when none
 double zoom(xbase::table& beall);                               // novel when 0.80 … 2.00, else 1
+std::optional<double> stored_zoom(xbase::table& beall);         // novel as stored, even out of range
 std::optional<bool> update_check(xbase::table& beall);          // figyel; nullopt when the column is missing
 std::optional<std::string> backup_folder(xbase::table& beall);  // mentm, as stored
 std::optional<double> archiver_number(xbase::table& beall);     // mentpr
@@ -49,6 +54,9 @@ std::optional<double> archiver_number(xbase::table& beall);     // mentpr
 // Runs `write` on the record under its record lock (retried for the lock time). False when
 // there is no record, the lock is refused or the write fails.
 bool write_locked(xbase::table& beall, const std::function<xbase::status()>& write);
+// Writes the zoom factor into novel under the record lock: ok, the failed write's status, or
+// nullopt when the write never ran (no record, the lock refused).
+std::optional<xbase::status> write_zoom(xbase::table& beall, double factor);
 // Switches the logical setting `field` under the record lock: its new value, nullopt when the
 // column is missing, the lock refused or the write failed (nothing changed then).
 std::optional<bool> toggle(xbase::table& beall, const std::string& field);

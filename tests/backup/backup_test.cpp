@@ -54,6 +54,12 @@ TEST(backup_names, fixed_positions) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(maintenance::archive_name(c.mode, c.code, c.year, c.when, c.kind), c.expected);
+  // A code or a year that names no client-year folder names no archive: nothing of it reaches a path.
+  for (const auto& [code, year] : {std::pair{"../", 2015}, std::pair{"01", 2015}, std::pair{"001", 15}})
+    EXPECT_EQ(maintenance::archive_name('A', code, year, at(2015, 5, 31, 10, 15, 0),
+                                        platform::archiver_kind::seven_zip),
+              std::nullopt)
+        << code << " " << year;
 }
 
 TEST(backup_folders, windows_folders_map_into_the_home_folder) {

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <cstdlib>
 
-#include "maintenance/settings_table.h"
 #include "maintenance/update_check.h"
 #include "support.h"
 #include "support/files.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/messenger.h"
 #include "chapters/fixture.h"
 #include "chapters/texts/texts.h"
 #include "output/rtf/content.h"
 #include "output/rtf/document.h"
 #include "output/rtf/rtf.h"
 #include "rtf_test_support.h"
-#include "store/messages.h"
 
 namespace rtf_test {
 namespace {
@@ -359,7 +359,7 @@ TEST_F(RtfDocument, TableHeldElsewhereWritesNothingAndKeepsTheOlderFile) {
   ::waitpid(child, &status, 0);
   EXPECT_EQ(o.k, rtf::outcome::kind::tables_not_open);
   EXPECT_FALSE(o.ok);
-  EXPECT_EQ(o.line1, store::open_error_message);
+  EXPECT_EQ(o.line1, base::open_error_text);
   EXPECT_EQ(read_file(target), "régi");
   expect_no_temporary_file(tmp_.path(), "doc.rtf");
   // Once the other desk lets go, the document is written.

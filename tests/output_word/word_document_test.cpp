@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/messenger.h"
 #include "chapters/fixture.h"
 #include "chapters/texts/texts.h"
 #include "output/word/document.h"
 #include "output/word/layer.h"
 #include "platform/word/document.h"
-#include "store/messages.h"
 #include "support/files.h"
 #include "support/other_process.h"
 #include "word_test_support.h"
@@ -474,7 +474,7 @@ TEST_F(WordDocument, TablesAreOpenedSharedBesideAnotherDesk) {
     } else {
       EXPECT_EQ(o.k, w::outcome::kind::tables_not_open);
       EXPECT_FALSE(o.ok);
-      EXPECT_EQ(o.line1, store::open_error_message);
+      EXPECT_EQ(o.line1, base::open_error_text);
       EXPECT_FALSE(fs::exists(target));
     }
     other.go_on();

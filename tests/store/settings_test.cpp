@@ -95,6 +95,37 @@ TEST_F(settings_upgrade_test, below_210_keeps_a_chosen_zoom_and_archiver) {
   EXPECT_EQ(b->num("mentpr"), 2);
 }
 
+// The program's zoom keeps to 0.80 … 2.00; the size form shows what is stored, out of range too.
+TEST_F(settings_upgrade_test, zoom_reads_keep_to_the_range_and_the_stored_read_does_not) {
+  make_old();
+  {
+    auto b = open();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(settings::stored_zoom(*b), std::nullopt);  // no novel column yet
+    EXPECT_EQ(settings::zoom(*b), 1.0);
+    ASSERT_TRUE(b->add_field(xbase::N("novel", 4, 2)));
+  }
+  struct zoom_case {
+    double stored, zoom;
+  } cases[] = {{1.5, 1.5}, {0.8, 0.8}, {2.0, 2.0}, {0.5, 1.0}, {3.0, 1.0}, {0, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    auto b = open();
+    ASSERT_TRUE(b && b->go_top());
+    const auto written = settings::write_zoom(*b, c.stored);
+    ASSERT_TRUE(written && *written);
+    EXPECT_DOUBLE_EQ(settings::stored_zoom(*b).value_or(-1), c.stored);
+    EXPECT_DOUBLE_EQ(settings::zoom(*b), c.zoom);
+  }
+  // A factor the column cannot hold is the write's failure, and the stored one stays.
+  auto b = open();
+  ASSERT_TRUE(b);
+  const auto refused = settings::write_zoom(*b, 100.0);
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(*refused);
+  EXPECT_DOUBLE_EQ(settings::stored_zoom(*b).value_or(-1), 0);
+}
+
 TEST_F(settings_upgrade_test, later_columns_are_added_with_their_values_once) {
   make_old();
   {
@@ -161,6 +192,8 @@ TEST_F(settings_upgrade_test, a_record_another_user_holds_is_not_stamped_but_the
     EXPECT_FALSE(v.stamped);
     EXPECT_TRUE(v.modkell);
     EXPECT_FALSE(settings::put_back_version(**b, "212"));
+    // The size form's write never runs either: the form says the table is busy.
+    EXPECT_EQ(settings::write_zoom(**b, 1.5), std::nullopt);
   }
   other.go_on();
   EXPECT_EQ(other.finish(), 0);

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <vector>
 
+#include "base/messenger.h"
 #include "chapters/compose.h"
 #include "chapters/text_util.h"
 #include "chapters/texts/texts.h"
 #include "output/rtf/content.h"
 #include "output/rtf/rtf.h"
 #include "store/folders.h"
-#include "store/messages.h"
 #include "store/register_table.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -154,10 +154,9 @@ outcome write_document(const document_request& r) {
   {
     xbase::session s(r.client_year);
     if (xbase::status st = open_document_tables(s, r.program, r.code); !st)
-      return failed(outcome::kind::tables_not_open, store::open_error_message, "", st);
+      return failed(outcome::kind::tables_not_open, base::open_error_text, "", st);
     auto built = document_bytes(s, r.options);
-    if (!built)
-      return failed(outcome::kind::tables_not_open, store::open_error_message, "", built.get_status());
+    if (!built) return failed(outcome::kind::tables_not_open, base::open_error_text, "", built.get_status());
     bytes = std::move(built.value());
   }
   if (xbase::status st = write_replacing(r.target, bytes); !st)

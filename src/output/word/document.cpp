@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "base/messenger.h"
 #include "chapters/text_util.h"
 #include "output/rtf/document.h"
 #include "output/word/render.h"
 #include "platform/package.h"
 #include "platform/word/docx.h"
-#include "store/messages.h"
 #include "xbase/session.h"
 
 namespace output::word {
@@ -90,9 +90,9 @@ outcome write_policy(const policy_request& r) {
   {
     xbase::session s(r.client_year);
     if (xbase::status st = output::rtf::open_document_tables(s, r.program, r.code); !st)
-      return failed(outcome::kind::tables_not_open, store::open_error_message, "", st);
+      return failed(outcome::kind::tables_not_open, base::open_error_text, "", st);
     if (xbase::status st = build_policy(s, r.year, doc, r.minta); !st)
-      return failed(outcome::kind::tables_not_open, store::open_error_message, "", st);
+      return failed(outcome::kind::tables_not_open, base::open_error_text, "", st);
   }
   const QByteArray main = platform::word::document_xml(doc);
   if (QString why = save_on_template(r.word_template, r.target, &main); !why.isEmpty())

@@ -9,6 +9,7 @@
 #include "chapters/builders.h"
 #include "chapters/rebuild.h"
 #include "report/report.h"
+#include "report_windows/preview.h"
 #include "store/folders.h"
 #include "store/messages.h"
 #include "ui/controls.h"

@@ -6,6 +6,7 @@
 
 #include "maintenance/change_notes.h"
 #include "report/report.h"
+#include "report_windows/send.h"
 #include "ui/controls.h"
 #include "ui/place.h"
 #include "ui/shell.h"

@@ -6,9 +6,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 
 #include "base/versions.h"
@@ -73,6 +70,8 @@ struct painter_visitor {
   }
 };
 
+}  // namespace
+
 QPageLayout page_layout(const document& doc) {
   const bool landscape = doc.width > doc.height;
   const QSizeF size = landscape ? QSizeF(doc.height, doc.width) : QSizeF(doc.width, doc.height);
@@ -81,8 +80,7 @@ QPageLayout page_layout(const document& doc) {
                      QPageLayout::Millimeter);
 }
 
-template <class Device>
-bool paint_all(const std::vector<const document*>& docs, Device& device, QPainter& painter) {
+bool paint_all(const std::vector<const document*>& docs, QPagedPaintDevice& device, QPainter& painter) {
   bool first = true;
   for (const document* doc : docs) {
     for (int i = 0; i < static_cast<int>(doc->pages.size()); ++i) {
@@ -96,8 +94,6 @@ bool paint_all(const std::vector<const document*>& docs, Device& device, QPainte
   }
   return true;
 }
-
-}  // namespace
 
 void paint_page(QPainter& painter, const document& doc, int index) {
   if (index < 0 || index >= static_cast<int>(doc.pages.size())) return;
@@ -151,51 +147,6 @@ xbase::status write_pdf(const std::vector<const document*>& docs, const QString&
     return xbase::status::error(xbase::error_kind::io,
                                 file.toStdString() + ": " + out.errorString().toStdString());
   return xbase::status::ok();
-}
-
-xbase::status print(const std::vector<const document*>& docs, QPrinter& printer) {
-  if (docs.empty()) return xbase::status::ok();
-  printer.setFullPage(true);
-  printer.setPageLayout(page_layout(*docs.front()));
-  if (!docs.front()->name.empty() && printer.docName().isEmpty())
-    printer.setDocName(QString::fromStdString(docs.front()->name));
-  QPainter painter;
-  if (!painter.begin(&printer))
-    return xbase::status::error(xbase::error_kind::io,
-                                "A nyomtató nem használható: " + printer.printerName().toStdString());
-  const bool ok = paint_all(docs, printer, painter);
-  painter.end();
-  if (!ok) return xbase::status::error(xbase::error_kind::io, "A nyomtatás megszakadt");
-  return xbase::status::ok();
-}
-
-print_outcome print_with_dialog(const document& doc, QWidget* parent, xbase::status* error) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageLayout(page_layout(doc));
-  QPrintDialog dialog(&printer, parent);
-  dialog.setWindowTitle(QStringLiteral("Nyomtatás"));
-  if (dialog.exec() != QDialog::Accepted) return print_outcome::cancelled;
-  xbase::status s = print({&doc}, printer);
-  if (!s) {
-    if (error) *error = s;
-    return print_outcome::failed;
-  }
-  return print_outcome::printed;
-}
-
-print_outcome print_to_current_printer(const document& doc, xbase::status* error) {
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) {
-    if (error) *error = xbase::status::error(xbase::error_kind::missing, "Nincs beállított nyomtató");
-    return print_outcome::failed;
-  }
-  QPrinter printer(info, QPrinter::HighResolution);
-  xbase::status s = print({&doc}, printer);
-  if (!s) {
-    if (error) *error = s;
-    return print_outcome::failed;
-  }
-  return print_outcome::printed;
 }
 
 }  // namespace report

@@ -1,17 +1,18 @@
 #pragma once
-// The destinations of a document: a PDF file, a printer (with or without the printer
-// dialog) and page images for the preview. All paint through paint_page.
+// What a document is drawn on without a window: page images, a PDF file, and any paged
+// device (the printer of report_windows paints through paint_all). All paint through
+// paint_page.
 
 #include <QImage>
+#include <QPageLayout>
 #include <QString>
 #include <vector>
 
 #include "report/document.h"
 #include "xbase/status.h"
 
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
-class QWidget;
 
 namespace report {
 
@@ -27,14 +28,11 @@ QImage page_image(const document& doc, int index, double dpi);
 xbase::status write_pdf(const std::vector<const document*>& docs, const QString& file);
 inline xbase::status write_pdf(const document& doc, const QString& file) { return write_pdf({&doc}, file); }
 
-// Paints the documents on a printer that the caller has set up.
-xbase::status print(const std::vector<const document*>& docs, QPrinter& printer);
+// The paper of a document: its size and orientation, no margins.
+QPageLayout page_layout(const document& doc);
 
-enum class print_outcome { printed, cancelled, failed };
-
-// The printer dialog ("Nyomtatás"), then the printer the user chose.
-print_outcome print_with_dialog(const document& doc, QWidget* parent, xbase::status* error = nullptr);
-// The current (default) printer, no dialog. Fails when the system has no printer.
-print_outcome print_to_current_printer(const document& doc, xbase::status* error = nullptr);
+// Paints the documents one after another on a paged device whose painter has begun; each
+// page after the first gets the paper of its document. False when a new page cannot be begun.
+bool paint_all(const std::vector<const document*>& docs, QPagedPaintDevice& device, QPainter& painter);
 
 }  // namespace report

@@ -16,22 +16,6 @@ xbase::result<layout> find_layout(const xbase::session& s, const std::string& na
   return last;
 }
 
-xbase::status send(const document& doc, destination where, QWidget* parent) {
-  xbase::status error = xbase::status::ok();
-  switch (where) {
-    case destination::preview:
-      preview(doc, parent);
-      return xbase::status::ok();
-    case destination::printer_dialog:
-      if (print_with_dialog(doc, parent, &error) == print_outcome::failed) return error;
-      return xbase::status::ok();
-    case destination::printer:
-      if (print_to_current_printer(doc, &error) == print_outcome::failed) return error;
-      return xbase::status::ok();
-  }
-  return xbase::status::ok();
-}
-
 xbase::result<document> run(xbase::session& s, const request& r) {
   auto l = find_layout(s, r.layout);
   if (!l) return l.get_status();

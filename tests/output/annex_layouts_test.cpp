@@ -15,6 +15,7 @@
 #include "report/fonts.h"
 #include "report/report.h"
 #include "report_tables/client_year.h"
+#include "report_windows/printer.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

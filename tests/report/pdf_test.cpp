@@ -7,6 +7,7 @@
 
 #include "report/engine.h"
 #include "report/render.h"
+#include "report_windows/printer.h"
 #include "support.h"
 
 namespace {

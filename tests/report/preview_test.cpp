@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "report/engine.h"
-#include "report/preview.h"
+#include "report_windows/preview.h"
 
 class preview_test : public QObject {
   Q_OBJECT

@@ -9,6 +9,7 @@
 #include "output/forms/context.h"
 #include "output/forms/menu_locked_form.h"
 #include "report/report.h"
+#include "report_windows/send.h"
 #include "ui/controls.h"
 #include "ui/forms.h"
 #include "xbase/session.h"

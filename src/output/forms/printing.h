@@ -10,6 +10,7 @@
 #include "output/forms/annex_titles.h"
 #include "output/forms/context.h"
 #include "report/report.h"
+#include "report_windows/send.h"
 #include "xbase/session.h"
 
 namespace output_forms {

@@ -1,4 +1,4 @@
-#include "report/preview.h"
+#include "report_windows/preview.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,6 +16,7 @@
 
 #include "report/fonts.h"
 #include "report/render.h"
+#include "report_windows/printer.h"
 
 namespace report {
 

@@ -124,9 +124,7 @@ cegvalt::cegvalt(entry_context ctx, QWidget* parent)
   tfigyel = ui::place<QPushButton>(this, "tfigyel", 232, 218, 248, 28, QString::fromUtf8(switch_on_caption));
   tfigyel->setFocusPolicy(Qt::NoFocus);
 
-  setTabOrder(kodbe, evbe);
-  setTabOrder(evbe, belep);
-  setTabOrder(belep, kilep);
+  ui::tab_chain({kodbe, evbe, belep, kilep});
 
   kodbe->installEventFilter(this);
   evbe->installEventFilter(this);

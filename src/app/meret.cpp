@@ -119,8 +119,7 @@ meret::meret(QWidget* parent, xbase::session* tables, ui::shell_services shell)
   Command1->setIcon(ui::picture(QStringLiteral("save")));
   Command5 = button(QStringLiteral("Kilépés"), "Command5", 330, 200, 120, 36, true);
   Command5->setIcon(ui::picture(QStringLiteral("close")));
-  setTabOrder(Spinner1, Command1);
-  setTabOrder(Command1, Command5);
+  ui::tab_chain({Spinner1, Command1, Command5});
 
   connect(Command1, &QPushButton::clicked, this, [this] { save(); });
   connect(Command2, &QPushButton::clicked, this, [this] { restore_default(); });

@@ -67,11 +67,7 @@ ment::ment(backup_context& ctx, char mode, QWidget* parent)
   mentes = ui::place<ui::dravel::mentes>(this, "mentes", 110, 240, 140, 36);
   kilep = ui::place<ui::dravel::kilep>(this, "kilep", 270, 240, 140, 36);
 
-  setTabOrder(Text1, Command1);
-  setTabOrder(Command1, Text2);
-  setTabOrder(Text2, Option1);
-  setTabOrder(Option1, mentes);
-  setTabOrder(mentes, kilep);
+  ui::tab_chain({Text1, Command1, Text2, Option1, mentes, kilep});
 
   connect(Command1, &QPushButton::clicked, this, [this] { browse(); });
   connect(mentes, &QPushButton::clicked, this, [this] { mentes_click(); });

@@ -42,9 +42,7 @@ modos::modos(const services_context& ctx, QWidget* parent)
   Command1 = button(QStringLiteral("Szöveg törlése"), "Command1", "delete", 12);
   Command3 = button(QStringLiteral("Nyomtatás"), "Command3", "print", 335);
   Command2 = button(QStringLiteral("Kilépés"), "Command2", "close", 658);
-  setTabOrder(Edit1, Command1);
-  setTabOrder(Command1, Command3);
-  setTabOrder(Command3, Command2);
+  ui::tab_chain({Edit1, Command1, Command3, Command2});
 
   connect(Command1, &QPushButton::clicked, this, [this] { torles(); });
   connect(Command2, &QPushButton::clicked, this, [this] { reject(); });

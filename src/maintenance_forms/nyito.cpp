@@ -85,9 +85,7 @@ nyito::nyito(nyito_context ctx, std::unique_ptr<xbase::session> tables, QWidget*
   atvesz_gomb->set_picture(QStringLiteral("import"));
   kilep = ui::place<ui::dravel::kilep>(this, "kilep", 290, 232, 120, 40);
 
-  setTabOrder(kodbe, evbe);
-  setTabOrder(evbe, atvesz_gomb);
-  setTabOrder(atvesz_gomb, kilep);
+  ui::tab_chain({kodbe, evbe, atvesz_gomb, kilep});
 
   kodbe->installEventFilter(this);
   evbe->installEventFilter(this);

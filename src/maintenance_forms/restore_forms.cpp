@@ -82,10 +82,7 @@ archive_form::archive_form(backup_context& ctx, design d, QWidget* parent)
   mentes = action;
   kilep = ui::place<ui::dravel::kilep>(this, "kilep", 290, 240, 140, 36);
 
-  setTabOrder(Text1, Command1);
-  setTabOrder(Command1, Text2);
-  setTabOrder(Text2, mentes);
-  setTabOrder(mentes, kilep);
+  ui::tab_chain({Text1, Command1, Text2, mentes, kilep});
   connect(Command1, &QPushButton::clicked, this, [this] { browse(); });
   connect(mentes, &QPushButton::clicked, this, [this] { action_click(); });
   connect(kilep, &QPushButton::clicked, this, [this] { reject(); });

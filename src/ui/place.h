@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
 #include <utility>
 
 namespace ui {
@@ -28,6 +29,16 @@ template <class W>
 W* put(W* control, int x, int y, int w, int h) {
   control->setGeometry(QRect(x, y, w, h));
   return control;
+}
+
+// The Tab order of a form's controls, in the order given: one line instead of a setTabOrder
+// for each neighbouring pair.
+inline void tab_chain(std::initializer_list<QWidget*> controls) {
+  QWidget* before = nullptr;
+  for (QWidget* w : controls) {
+    if (before != nullptr) QWidget::setTabOrder(before, w);
+    before = w;
+  }
 }
 
 }  // namespace ui

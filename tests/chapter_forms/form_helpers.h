@@ -214,4 +214,13 @@ inline std::vector<int> pages_to(int n) {
   return out;
 }
 
+// Every question page 1 … n of the form at the design size and at 1.5 (see save_shots).
+inline void save_shots_at_both_zooms(data_set& ds, const std::function<QPointer<chapter_form>()>& open,
+                                     const QByteArray& where, const char* name, int n) {
+  for (double zoom : {1.0, 1.5}) {
+    ds.ui_shell.zoom_factor = [zoom] { return zoom; };
+    save_shots(open, where, name, zoom, pages_to(n));
+  }
+}
+
 }  // namespace chapter_forms_test::form_helpers

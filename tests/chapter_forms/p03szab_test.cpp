@@ -607,10 +607,8 @@ class p03szab_test : public QObject {
     ds_->set("kerd", "jelentes", 3.0);
     ds_->set("pszab", "ertek", 20000.0);
     ds_->set("pszab", "ertek2", 50000.0);
-    for (double zoom : {1.0, 1.5}) {
-      ds_->ui_shell.zoom_factor = [zoom] { return zoom; };
-      save_shots([this] { return open(); }, where, "p03szab", zoom, pages_to(11));
-    }
+    save_shots_at_both_zooms(
+        *ds_, [this] { return open(); }, where, "p03szab", 11);
   }
 };
 

@@ -512,10 +512,8 @@ class p05szab_test : public QObject {
     for (const char* field : {"ej7", "el6", "np4", "pcs8"}) ds_->set("pszab2", field, true);
     ds_->set("pszab2", "eloossz", 150000.0);
     ds_->set("pszab2", "jogcimad", 2.0);
-    for (double zoom : {1.0, 1.5}) {
-      ds_->ui_shell.zoom_factor = [zoom] { return zoom; };
-      save_shots([this] { return open(); }, where, "p05szab", zoom, pages_to(10));
-    }
+    save_shots_at_both_zooms(
+        *ds_, [this] { return open(); }, where, "p05szab", 10);
   }
 };
 

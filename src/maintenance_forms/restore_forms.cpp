@@ -109,6 +109,11 @@ void archive_form::set_number(int n) {
   parts::colour_options(options, vt_);
 }
 
+void archive_form::set_stored_number() {
+  const double r = std::round(stored_number_);
+  set_number(r >= d_.first && r <= d_.last ? int(r) : d_.first);
+}
+
 bool archive_form::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Text2)
     parts::check_number_on_leaving(this, Text2, event, d_.first, d_.last, d_.number_message.toStdString(),
@@ -216,9 +221,7 @@ visszatr::visszatr(backup_context& ctx, QWidget* parent)
                           false},
                    parent) {
   Text1->setText(shown_folder(stored_folder_, ctx_.home));
-  // The stored number as it is, without translation between the numberings.
-  const double r = std::round(stored_number_);
-  set_number(r >= 1 && r <= 4 ? int(r) : 1);
+  set_stored_number();
   finish_design();
   Text1->setFocus();
 }
@@ -260,8 +263,7 @@ mentregi::mentregi(backup_context& ctx, char mode, QWidget* parent)
       mode_(mode) {
   Text1->setText(shown_folder(
       stored_folder_.empty() ? store::settings::default_backup_folder : stored_folder_, ctx_.home));
-  const double r = std::round(stored_number_);
-  set_number(r >= 2 && r <= 4 ? int(r) : 2);
+  set_stored_number();
   finish_design();
   Text1->setFocus();
 }

@@ -53,6 +53,9 @@ class archive_form : public ui::sform {
   backup_context& ctx_;
   int number() const { return vt_; }
   void set_number(int n);
+  // The stored number as it is, without translation between the numberings, when the box
+  // accepts it; the first accepted number otherwise.
+  void set_stored_number();
   std::string stored_folder_;
   double stored_number_ = 1;
 

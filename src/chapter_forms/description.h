@@ -41,7 +41,8 @@ enum class opening_order {
   register_first,  // controls, menu lock, zoom, client register, page flags, after_register, sample table
 };
 
-// How a page that an answer switches on again while the form is open is captioned.
+// How a page that an answer switches on again while the form is open is captioned, whatever
+// its flag, until it is left.
 enum class caption_style {
   dotted,  // "2.oldal"
   spaced,  // "2. oldal"

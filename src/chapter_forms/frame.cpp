@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "chapters/builders.h"
 #include "chapters/rebuild.h"
@@ -13,6 +14,7 @@
 #include "store/folders.h"
 #include "store/messages.h"
 #include "ui/controls.h"
+#include "ui/list_grid.h"
 #include "ui/place.h"
 #include "ui/shell.h"
 #include "xbase/session.h"
@@ -167,7 +169,7 @@ chapter_form::chapter_form(chapter_description desc, chapter_context ctx,
   k_.assign(static_cast<std::size_t>(n) + 2, false);
   kesz_rows_.assign(static_cast<std::size_t>(n) + 2, false);
   off_.assign(static_cast<std::size_t>(n) + 2, false);
-  respaced_.assign(static_cast<std::size_t>(n) + 2, false);
+  switched_on_.assign(static_cast<std::size_t>(n) + 2, false);
   steps_.assign(static_cast<std::size_t>(n) + 2, page_steps{});
   bindings_ = new ui::bindings(this, ctx_.messages);
   bindings_->sample_text = [this](const std::string& key, const std::string& variant) {
@@ -194,7 +196,10 @@ void chapter_form::make_frame() {
     lp_->addTab(w, QString());
     pages_[static_cast<std::size_t>(p)] = w;
   }
+  // The tabs are chosen with the mouse or the buttons; Tab passes over the bar and over its
+  // scroll arrows, which come up when the tabs do not fit.
   lp_->tabBar()->setFocusPolicy(Qt::NoFocus);
+  for (QToolButton* arrow : lp_->tabBar()->findChildren<QToolButton*>()) arrow->setFocusPolicy(Qt::NoFocus);
   preview_edit_ =
       ui::place<QPlainTextEdit>(page(n + 1), QStringLiteral("Edit1"), 6, 6, form_w - 30, frame_h - 40);
   preview_edit_->setReadOnly(true);
@@ -295,15 +300,17 @@ void chapter_form::caption(int p) {
   const bool done = flag(p);
   lp_->setTabEnabled(i, !switched_off(p));
   if (switched_off(p)) {
+    // A page that cannot be chosen looks so, whatever its flag.
     lp_->setTabText(i, QStringLiteral("Nem kell"));
-    bar->setTabTextColor(i, done ? navy : black);
+    bar->setTabTextColor(i, bar->palette().color(QPalette::Disabled, QPalette::WindowText));
     return;
   }
   QString text;
-  if (done)
+  if (switched_on_[static_cast<std::size_t>(p)])
+    text = desc_.switched_on_again == caption_style::spaced ? QStringLiteral("%1. oldal").arg(p)
+                                                            : QStringLiteral("%1.oldal").arg(p);
+  else if (done)
     text = QStringLiteral("%1.o. K").arg(p);
-  else if (respaced_[static_cast<std::size_t>(p)])
-    text = QStringLiteral("%1. oldal").arg(p);
   else
     text = QStringLiteral("%1.oldal").arg(p);
   lp_->setTabText(i, text);
@@ -319,15 +326,14 @@ void chapter_form::update_switches() {
     const bool off = desc_.switched_off && desc_.switched_off(*this, p);
     const bool was = off_[static_cast<std::size_t>(p)];
     off_[static_cast<std::size_t>(p)] = off;
-    if (opened_ && was && !off && desc_.switched_on_again == caption_style::spaced)
-      respaced_[static_cast<std::size_t>(p)] = true;
+    if (opened_ && was && !off) switched_on_[static_cast<std::size_t>(p)] = true;
   }
   set_captions();
 }
 
 void chapter_form::mark_switched_on_again(int p) {
   if (p < 1 || p > pages() || switched_off(p) || desc_.switched_on_again != caption_style::spaced) return;
-  respaced_[static_cast<std::size_t>(p)] = true;
+  switched_on_[static_cast<std::size_t>(p)] = true;
   caption(p);
 }
 
@@ -375,7 +381,7 @@ void chapter_form::leave_page(int p) {
   } else if (const auto& leave = steps_[static_cast<std::size_t>(p)].leave) {
     leave();
   }
-  respaced_[static_cast<std::size_t>(p)] = false;
+  switched_on_[static_cast<std::size_t>(p)] = false;
   const int was = aktlap_;
   aktlap_ = 0;  // no page is shown while the captions are set
   caption(p);
@@ -456,12 +462,47 @@ bool chapter_form::rebuild_print() {
   return st.is_ok();
 }
 
+bool chapter_form::rebuild_print_as_left() {
+  const bool question = aktlap_ >= 1 && aktlap_ <= pages();
+  const std::function<void()> leave = question ? steps_[static_cast<std::size_t>(aktlap_)].leave : nullptr;
+  if (!leave) return rebuild_print();
+  // The list tables' live rows, and where the page's grids stand.
+  std::vector<std::pair<xbase::table*, std::vector<std::uint32_t>>> live;
+  for (const table_use& t : desc_.tables) {
+    xbase::table* table = t.mode == xbase::share_mode::exclusive ? own->find(t.name) : nullptr;
+    if (table == nullptr) continue;
+    std::vector<std::uint32_t> records;
+    for (auto st = table->go_top(); st.is_ok() && !table->eof(); st = table->skip())
+      records.push_back(table->recno());
+    live.emplace_back(table, std::move(records));
+  }
+  struct place {
+    QPointer<ui::list_grid> grid;
+    int row, column;
+  };
+  std::vector<place> places;
+  for (ui::list_grid* g : page(aktlap_)->findChildren<ui::list_grid*>())
+    places.push_back({g, g->currentIndex().row(), g->currentIndex().column()});
+  leave();
+  const bool built = rebuild_print();
+  // Every row the leave step removed comes back as it was.
+  for (auto& [table, records] : live)
+    for (std::uint32_t r : records)
+      if (table->go(r).is_ok() && table->deleted())
+        if (xbase::status st = table->recall(); !st)
+          report_failure(ctx_, "Egy sor nem állítható vissza:", st);
+  for (const place& at : places) {
+    if (!at.grid) continue;
+    at.grid->list()->reload();
+    const QModelIndex i = at.grid->model()->index(at.row, at.column);
+    if (i.isValid()) at.grid->setCurrentIndex(i);
+  }
+  return built;
+}
+
 void chapter_form::print_preview() {
   if (!bindings_->commit(true)) return;
-  // Blank list rows of the shown page go first, so they are not printed.
-  const bool question = aktlap_ <= pages();
-  if (question) leave_page(aktlap_);
-  const bool built = rebuild_print();
+  const bool built = rebuild_print_as_left();
   if (built) {
     report::request r;
     r.layout = "nyom1";
@@ -482,7 +523,6 @@ void chapter_form::print_preview() {
         report::preview(*doc, this);
     }
   }
-  if (question) enter_page(aktlap_);
 }
 
 // ---- closing ----

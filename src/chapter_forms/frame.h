@@ -67,7 +67,9 @@ class chapter_form : public ui::kep1 {
   // The sample text of `key` in `variant` from the chapter's sample table, looked up exactly;
   // a missing key is reported (naming it) and nothing is returned.
   std::optional<std::string> sample_text(const std::string& key, const std::string& variant) const;
-  // Asks the description again which pages are switched off, and shows it.
+  // Asks the description again which pages are switched off, and shows it. A page switched
+  // on again while the form is open is captioned with its number ("2.oldal", or "2. oldal"
+  // under caption_style::spaced), done or not, until it is left.
   void update_switches();
   // Captions question page p as switched on again ("2. oldal" under caption_style::spaced)
   // until it is left, for an answer that confirms the page without having switched it off.
@@ -123,6 +125,10 @@ class chapter_form : public ui::kep1 {
   void run_closing();
   bool rebuild_screen();
   bool rebuild_print();
+  // The print text of "Nyomt.kép": built as if the shown page were left (its list rows
+  // without their key left out), while the page keeps its rows as they stand, a row the user
+  // is still typing too, and its grids where they were.
+  bool rebuild_print_as_left();
   void finish_opening() { finish_design(); }
 
   // The form's own set of open tables, made before the form so that its load step prepares it.
@@ -140,10 +146,10 @@ class chapter_form : public ui::kep1 {
   ui::bkoszt::nyomo* nyomo1_ = nullptr;
 
   int aktlap_ = 1;
-  std::vector<bool> k_;          // the page-done flags, [1] … [N]
-  std::vector<bool> kesz_rows_;  // the page's row is in kesz
-  std::vector<bool> off_;        // switched off now
-  std::vector<bool> respaced_;   // switched on again and not left since
+  std::vector<bool> k_;            // the page-done flags, [1] … [N]
+  std::vector<bool> kesz_rows_;    // the page's row is in kesz
+  std::vector<bool> off_;          // switched off now
+  std::vector<bool> switched_on_;  // switched on again and not left since
   bool kovkep_ = false;
   bool opened_ = false;
   bool closed_ = false;

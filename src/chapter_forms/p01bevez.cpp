@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <cmath>
 
 #include "chapter_forms/frame.h"
@@ -50,6 +51,18 @@ std::string seat_address(const xbase::table& ceg) {
       xbase::alltrim(ceg.str("irszam")) + " " + xbase::alltrim(ceg.str("varos")) + ", " + ceg.str("cim");
   return QString::fromStdString(a).left(60).toStdString();
 }
+
+// A read-only column that names a row by the first `n` characters of its text.
+class first_chars final : public QStyledItemDelegate {
+ public:
+  first_chars(int n, QObject* parent) : QStyledItemDelegate(parent), n_(n) {}
+  QString displayText(const QVariant& value, const QLocale& locale) const override {
+    return QStyledItemDelegate::displayText(value, locale).left(n_);
+  }
+
+ private:
+  int n_;
+};
 
 // The controls of the six question pages and the rules between them. Owned by the form.
 class pages final : public page_builder {
@@ -169,6 +182,7 @@ class pages final : public page_builder {
                   {{"cim", u8("Telephely neve"), 420, column_kind::read_only, {}},
                    {"alpenzt", u8("Van-e alpénztár? (pipálja ki)"), 220, column_kind::check, {}}});
     ticks_->set_appends(false);
+    ticks_->setItemDelegateForColumn(0, new first_chars(40, ticks_));
     ui::put(ticks_, x0, 320, 660, 160);
     ticks_->set_keys(kartyaom_->edit(), done());
     sub_desks_.add({l4, ticks_});

@@ -28,9 +28,10 @@ bool user_left(const QFocusEvent* e) {
   return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
 }
 
-// Moves the focus on as Tab would from `w`.
-void move_on(QWidget* w) {
-  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+// Moves the focus on as Tab (or Shift+Tab, `back`) would from `w`.
+void move_on(QWidget* w, bool back = false) {
+  QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                back ? Qt::ShiftModifier : Qt::NoModifier);
   QCoreApplication::sendEvent(w, &tab);
 }
 
@@ -358,13 +359,20 @@ bool option_pair::eventFilter(QObject* watched, QEvent* event) {
   if (watched == box_) {
     if (event->type() == QEvent::FocusOut) {
       // A box an answer hid as the focus reached it was only passed through, not left.
-      if (user_left(static_cast<QFocusEvent*>(event)) && box_->isVisible()) left(true);
+      if (!moving_on_ && user_left(static_cast<QFocusEvent*>(event)) && box_->isVisible()) left(true);
     } else if (event->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, box_, [box = box_] { box->selectAll(); });
-    } else if (event->type() == QEvent::KeyPress) {
+    } else if (event->type() == QEvent::KeyPress && !moving_on_) {
       auto* k = static_cast<QKeyEvent*>(event);
-      if (is_enter(k)) {
-        move_on(box_);  // leaving checks and applies
+      const bool plain = (k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+      const bool back = k->key() == Qt::Key_Backtab;
+      if (plain && (is_enter(k) || k->key() == Qt::Key_Tab || back)) {
+        // The answer is checked and applied before the focus moves, so that the controls it
+        // shows are already in the Tab order and the focus goes on into them.
+        if (!left(true) || !box_->hasFocus()) return true;  // refused, or the rule put the focus elsewhere
+        moving_on_ = true;
+        move_on(box_, back);
+        moving_on_ = false;
         return true;
       }
     }

@@ -202,8 +202,9 @@ class option_pair : public QObject, public binding {
   QGroupBox* group_;
   std::vector<QRadioButton*> options_;
   bool checking_ = false;
-  bool edited_ = false;  // the user typed since the stored value was shown
-  QString refused_;      // the content last warned about, so one refusal is not warned twice
+  bool edited_ = false;     // the user typed since the stored value was shown
+  QString refused_;         // the content last warned about, so one refusal is not warned twice
+  bool moving_on_ = false;  // Tab or Enter has applied the answer and moves the focus on
 };
 
 // Where "Átvesz" of a text block takes its text from.

@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -181,6 +183,36 @@ inline void set_cell(ui::list_grid* g, int row, int column, const QString& text)
 
 inline QString cell(ui::list_grid* g, int row, int column) {
   return g->list()->data(g->list()->index(row, column), Qt::DisplayRole).toString().trimmed();
+}
+
+// What a cell shows the user: its text as the column's delegate draws it.
+inline QString shown_text(ui::list_grid* g, int row, int column) {
+  const QModelIndex i = g->model()->index(row, column);
+  auto* d = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForIndex(i));
+  return d != nullptr ? d->displayText(i.data(Qt::DisplayRole), QLocale()) : QString();
+}
+
+// Types `text` (ASCII) with real keys into a cell of a grid: the first key opens the cell's
+// editor, the others go to that editor, which is left open.
+inline void type_in_cell(chapter_form* f, ui::list_grid* g, int row, int column, const QString& text) {
+  g->setFocus();
+  g->setCurrentIndex(g->model()->index(row, column));
+  for (QChar c : text) {
+    QWidget* w = f->focusWidget() != nullptr ? f->focusWidget() : g;
+    QTest::keyClick(w, c.toLatin1());
+  }
+}
+
+// Types a digit into the number box of an option answer and leaves the box with `key` (Tab or
+// Enter); where the focus went.
+inline QWidget* focus_after_answer(chapter_form* f, QLineEdit* box, const QString& digit, int key) {
+  if (box == nullptr) return nullptr;
+  f->show_page(page_of(box));
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, digit);
+  QTest::keyClick(box, static_cast<Qt::Key>(key));
+  return f->focusWidget();
 }
 
 // Shows page `page` of the form and saves its picture as

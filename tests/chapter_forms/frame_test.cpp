@@ -1,11 +1,13 @@
 // What the frame holds for the later chapters, on a chapter /4-like description made here:
 // pages switched off and on while the form is open with the "2. oldal" caption, a list page
-// with a filtered grid whose blank rows go before closing and before the print preview, a
+// with a filtered grid whose blank rows go before closing and stay through the print preview, a
 // disabled last button, and both opening orders with their failures.
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "chapter_forms/frame.h"
@@ -108,21 +110,29 @@ class frame_test : public QObject {
     QVERIFY(ds_->messages.lines.empty());
     QCOMPARE(f->tab_caption(2), QStringLiteral("2.oldal"));
     type_answer(f, QStringLiteral("2"));
+    // Switched off: "Nem kell", looking as disabled as it is.
+    const QColor disabled = f->lp()->tabBar()->palette().color(QPalette::Disabled, QPalette::WindowText);
+    QVERIFY(disabled != QColor(0, 0, 0) && disabled != QColor(0, 0, 128));
     for (int p : {2, 3, 4}) {
       QCOMPARE(f->tab_caption(p), QStringLiteral("Nem kell"));
       QVERIFY(!f->lp()->isTabEnabled(p - 1));
+      QCOMPARE(f->tab_colour(p), disabled);
     }
-    QCOMPARE(f->tab_colour(3), QColor(0, 0, 128));  // its flag stays set
+    QVERIFY(f->flag(3));  // its flag stays set
     f->done_button()->click();
     QCOMPARE(f->aktlap(), 5);
-    // Switched on again: "2. oldal" with a blank; a done page keeps its done caption.
+    // Switched on again: "2. oldal" with a blank, a done page as well.
     type_answer(f, QStringLiteral("1"));
     QCOMPARE(f->tab_caption(2), QStringLiteral("2. oldal"));
-    QCOMPARE(f->tab_caption(3), QStringLiteral("3.o. K"));
+    QCOMPARE(f->tab_caption(3), QStringLiteral("3. oldal"));
     QCOMPARE(f->tab_caption(4), QStringLiteral("4. oldal"));
+    QCOMPARE(f->tab_colour(3), QColor(0, 0, 128));  // the colour still tells the flag
+    QCOMPARE(f->tab_colour(2), QColor(0, 0, 0));
     f->show_page(2);
+    f->show_page(3);
     f->show_page(1);
     QCOMPARE(f->tab_caption(2), QStringLiteral("2.oldal"));  // once left, the usual caption
+    QCOMPARE(f->tab_caption(3), QStringLiteral("3.o. K"));
     // Done with pages 2-4 switched off at closing.
     type_answer(f, QStringLiteral("2"));
     for (int p : {1, 5, 6, 7, 8, 9}) {
@@ -169,18 +179,27 @@ class frame_test : public QObject {
     QVERIFY(ds_->chained.empty());
   }
 
-  void blank_list_rows_go_before_closing_and_before_the_preview() {
+  void blank_list_rows_go_before_closing_and_stay_through_the_preview() {
     {
       auto t = ds_->open("elojog");
       QVERIFY(t->append_blank());
       QVERIFY(t->replace("nev", "REJTETT"));
       QVERIFY(t->close());
     }
+    ds_->set("pszab2", "ej7", true);  // the rows of elojog are printed, each as " - name"
     chapter_forms::chapter_context c = ds_->context();
     QPointer<chapter_form> f;
     int rows_at_preview = -1;
+    int blank_items = 0;
+    bool hidden_item = false;
     c.show_report = [&](const report::document&, QWidget*) {
       rows_at_preview = live_rows(f->tables().area("elojog"));
+      xbase::table& nyom = f->tables().area("nyom");
+      for ((void)nyom.go_top(); !nyom.eof(); (void)nyom.skip()) {
+        const std::string line = xbase::alltrim(nyom.str("szov1"));
+        if (line == "-") ++blank_items;
+        if (line == "- REJTETT") hidden_item = true;
+      }
     };
     f = chapter_forms::open_chapter(later_chapter(opening_order::sample_first, false), c);
     QVERIFY(f);
@@ -188,10 +207,17 @@ class frame_test : public QObject {
     f->show_page(3);
     QCOMPARE(grid->rows(), 1);  // a blank row to type in; the hidden row is not listed
     QCOMPARE(live_rows(f->tables().area("elojog")), 2);
+    QCOMPARE(grid->list()->records().front(), 2u);
     f->print_button()->click();
-    QCOMPARE(rows_at_preview, 1);  // the print text was built without the blank row
-    QCOMPARE(grid->rows(), 1);     // the page is still shown: its blank row is back
-    close_form(f);                 // the close box on the list page
+    // The print text was built without the blank row, and the page keeps its rows as they
+    // are: the same blank row to type in.
+    QCOMPARE(blank_items, 0);
+    QVERIFY(hidden_item);
+    QCOMPARE(rows_at_preview, 2);
+    QCOMPARE(grid->rows(), 1);
+    QCOMPARE(live_rows(f->tables().area("elojog")), 2);
+    QCOMPARE(grid->list()->records().front(), 2u);
+    close_form(f);  // the close box on the list page
     auto t = ds_->open("elojog");
     QCOMPARE(live_rows(*t), 1);
     QVERIFY(t->go_top());

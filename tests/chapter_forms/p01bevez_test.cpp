@@ -25,10 +25,14 @@
 using chapter_forms::chapter_form;
 using chapter_forms_test::data_set;
 
+using chapter_forms_test::form_helpers::cell;
 using chapter_forms_test::form_helpers::close_form;
+using chapter_forms_test::form_helpers::focus_after_answer;
 using chapter_forms_test::form_helpers::open_in_front;
 using chapter_forms_test::form_helpers::q;
 using chapter_forms_test::form_helpers::save_page_shot;
+using chapter_forms_test::form_helpers::shown_text;
+using chapter_forms_test::form_helpers::type_in_cell;
 using chapter_forms_test::form_helpers::verify_kept_closed;
 using chapter_forms_test::form_helpers::verify_new_form;
 using chapter_forms_test::form_helpers::while_held;
@@ -362,6 +366,102 @@ class p01bevez_test : public QObject {
     f->show_page(4);
     QCOMPARE(rows_in(f, "bankok"), 1);
     QCOMPARE(rows_in(f, "bankkulf"), 1);
+    close_form(f);
+  }
+
+  // "Nyomt.kép" writes what is being typed and previews the print text as leaving the page
+  // would make it; the page's rows stand as they were, also one still without its account
+  // number, which goes only when the page is left.
+  void the_print_preview_keeps_the_row_being_typed() {
+    QPointer<chapter_form> f = open();
+    QVERIFY(f);
+    f->show_page(3);
+    ui::list_grid* bankkulf = grid(f, 3, "Grid2");
+    QCOMPARE(bankkulf->rows(), 1);
+    auto printed = [&f] {
+      xbase::table& nyom = f->tables().area("nyom");
+      bool found = false;
+      for ((void)nyom.go_top(); !nyom.eof(); (void)nyom.skip())
+        found = found || nyom.str("szov1").find("Auslandsbank") != std::string::npos;
+      return found;
+    };
+    type_in_cell(f, bankkulf, 0, 0, QStringLiteral("Auslandsbank"));
+    f->print_button()->click();
+    QCOMPARE(ds_->previews, 1);
+    QVERIFY(!printed());  // no account number yet
+    QCOMPARE(f->aktlap(), 3);
+    QCOMPARE(rows_in(f, "bankkulf"), 1);
+    QCOMPARE(bankkulf->rows(), 1);
+    QCOMPARE(cell(bankkulf, 0, 0), QStringLiteral("Auslandsbank"));
+    QCOMPARE(bankkulf->currentIndex(), bankkulf->model()->index(0, 0));
+    QCOMPARE(rows_in(f, "bankok"), 1);  // the starter row of the domestic list
+    // The user goes on typing in the same row.
+    type_in_cell(f, bankkulf, 0, 2, QStringLiteral("AT611904"));
+    f->print_button()->click();
+    QCOMPARE(ds_->previews, 2);
+    QVERIFY(printed());
+    QCOMPARE(cell(bankkulf, 0, 2), QStringLiteral("AT611904"));
+    // Left without its account number, a row goes.
+    QVERIFY(bankkulf->append_row());
+    type_in_cell(f, bankkulf, 1, 0, QStringLiteral("Masik"));
+    f->print_button()->click();
+    QCOMPARE(rows_in(f, "bankkulf"), 2);
+    f->show_page(4);
+    QCOMPARE(rows_in(f, "bankkulf"), 1);
+    close_form(f);
+  }
+
+  // Tab or Enter from an answer that shows more controls goes on into them.
+  void an_answer_leads_the_focus_into_what_it_shows() {
+    const struct {
+      int page;
+      const char* field;
+      const char* digit;
+      Qt::Key key;
+      std::function<QWidget*(chapter_form*)> target;
+    } cases[] = {
+        {1, "telhely", "2", Qt::Key_Tab, [](chapter_form* f) { return on_page(f, 1, "egytel"); }},
+        {1, "telhely", "3", Qt::Key_Return, [](chapter_form* f) { return on_page(f, 1, "tobbtel"); }},
+        {2, "kartyao", "2", Qt::Key_Return, [](chapter_form* f) { return on_page(f, 2, "kartyaom"); }},
+        {4, "valutap", "2", Qt::Key_Return, [](chapter_form* f) { return grid(f, 4, "Grid1"); }},
+        {4, "valutap", "2", Qt::Key_Tab, [](chapter_form* f) { return grid(f, 4, "Grid1"); }},
+        {4, "valutap", "1", Qt::Key_Return,
+         [](chapter_form* f) { return static_cast<QWidget*>(f->done_button()); }},
+    };
+    for (const auto& c : cases) {
+      for (const char* field : {"telhely", "valutap"}) ds_->set("kerd", field, 1.0);
+      ds_->set("bevezet", "kartyao", 1.0);
+      QPointer<chapter_form> f = open();
+      QVERIFY(f);
+      QWidget* went =
+          focus_after_answer(f, on_page<QLineEdit>(f, c.page, c.field), QString::fromLatin1(c.digit), c.key);
+      QVERIFY2(went == c.target(f), (std::string(c.field) + " " + c.digit + " to " +
+                                     (went != nullptr ? went->objectName().toStdString() : "none"))
+                                        .c_str());
+      QVERIFY(went->isVisible());
+      close_form(f);
+    }
+  }
+
+  // Page 2 names each site by the first 40 characters of its address.
+  void the_sub_desk_list_names_a_site_by_40_characters() {
+    ds_->set("kerd", "telhely", 3.0);
+    ds_->set("kerd", "tobbtel", 3.0);
+    const std::string address = "9027 Győr, Külső Árpád út 12., a vásártér mögötti raktárház";
+    {
+      auto t = ds_->open("telhely");
+      QVERIFY(t->append_blank());
+      QVERIFY(t->replace("cim", address));
+      QVERIFY(t->close());
+    }
+    QPointer<chapter_form> f = open();
+    QVERIFY(f);
+    f->show_page(2);
+    ui::list_grid* ticks = grid(f, 2, "Grid1");
+    QCOMPARE(ticks->rows(), 1);
+    QCOMPARE(shown_text(ticks, 0, 0), q(address).left(40));
+    f->show_page(1);
+    QCOMPARE(shown_text(grid(f, 1, "Grid1"), 0, 0), q(address).left(60));  // page 1 edits all of it
     close_form(f);
   }
 

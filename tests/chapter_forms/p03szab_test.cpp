@@ -599,6 +599,21 @@ class p03szab_test : public QObject {
   }
 
   // With DALVESTO_SCREENSHOTS set to a folder: every page at zoom 1 and 1.5, every group shown.
+  // Tab or Enter from the outside-collection answer 2 goes on into the texts it shows.
+  void an_answer_leads_the_focus_into_what_it_shows() {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+      ds_->set("pszab", "pkb", 1.0);
+      QPointer<chapter_form> f = open();
+      QVERIFY(f);
+      QCOMPARE(focus_after_answer(f, box_of(f, "pkb"), QStringLiteral("2"), key),
+               static_cast<QWidget*>(editor_of(f, "pk1")));
+      QVERIFY(editor_of(f, "pk1")->isVisible());
+      QCOMPARE(focus_after_answer(f, box_of(f, "pkb"), QStringLiteral("1"), key),
+               static_cast<QWidget*>(f->done_button()));
+      close_form(f);
+    }
+  }
+
   void screenshots() {
     const QByteArray where = qgetenv("DALVESTO_SCREENSHOTS");
     if (where.isEmpty()) QSKIP("DALVESTO_SCREENSHOTS not set");

@@ -33,6 +33,7 @@ using chapter_forms_test::form_helpers::box_of;
 using chapter_forms_test::form_helpers::button_of;
 using chapter_forms_test::form_helpers::close_form;
 using chapter_forms_test::form_helpers::editor_of;
+using chapter_forms_test::form_helpers::focus_after_answer;
 using chapter_forms_test::form_helpers::open_in_front;
 using chapter_forms_test::form_helpers::page_of;
 using chapter_forms_test::form_helpers::python;
@@ -151,11 +152,11 @@ class p04fb_test : public QObject {
     QPointer<chapter_form> f = open();
     QVERIFY(f);
     QCOMPARE(f->tab_caption(2), QStringLiteral("Nem kell"));
-    QCOMPARE(f->tab_colour(2), QColor(0, 0, 128));    // its flag is kept
+    QVERIFY(f->flag(2));                              // its flag is kept
     answer(f, "fuvvan", QStringLiteral("2"), false);  // at once, without leaving the box
-    QCOMPARE(f->tab_caption(2), QStringLiteral("2.o. K"));
-    QCOMPARE(f->tab_caption(3), QStringLiteral("3.oldal"));
-    QCOMPARE(f->tab_caption(4), QStringLiteral("4.o. K"));
+    // Switched on again: the page captions, done or not, until each page is left.
+    for (int p = 2; p <= 4; ++p) QCOMPARE(f->tab_caption(p), QStringLiteral("%1.oldal").arg(p));
+    QCOMPARE(f->tab_colour(2), QColor(0, 0, 128));
     QVERIFY(shown(f, box_of(f, "szmod1")));
     QVERIFY(shown(f, box_of(f, "atig")));
     QVERIFY(!shown(f, box_of(f, "szmod2")));
@@ -164,6 +165,10 @@ class p04fb_test : public QObject {
     f->done_button()->click();
     QCOMPARE(f->aktlap(), 2);
     QCOMPARE(f->focusWidget(), editor_of(f, "szmod"));
+    f->show_page(4);
+    QCOMPARE(f->tab_caption(2), QStringLiteral("2.o. K"));  // left: its done caption again
+    QCOMPARE(f->tab_caption(4), QStringLiteral("4.oldal"));
+    f->show_page(1);
     answer(f, "fuvvan", QStringLiteral("1"), false);
     for (int p = 2; p <= 4; ++p) QCOMPARE(f->tab_caption(p), QStringLiteral("Nem kell"));
     QVERIFY(!shown(f, box_of(f, "szmod1")));
@@ -564,6 +569,40 @@ class p04fb_test : public QObject {
       QVERIFY2(f->focusWidget() == r.target, r.memo);
     }
     close_form(f);
+  }
+
+  // Tab or Enter from an answer that shows more controls goes on into them.
+  void an_answer_leads_the_focus_into_what_it_shows() {
+    const struct {
+      double psz, ko;  // stored before the form opens
+      const char* field;
+      const char* digit;
+      Qt::Key key;
+      std::function<QWidget*(chapter_form*)> target;
+    } cases[] = {
+        {2, 1, "psz", "1", Qt::Key_Tab,
+         [](chapter_form* f) { return static_cast<QWidget*>(box_of(f, "ebev")); }},
+        {2, 1, "psz", "1", Qt::Key_Return,
+         [](chapter_form* f) { return static_cast<QWidget*>(box_of(f, "ebev")); }},
+        {1, 1, "ko", "2", Qt::Key_Return,
+         [](chapter_form* f) { return static_cast<QWidget*>(editor_of(f, "kom")); }},
+        {2, 1, "ko", "2", Qt::Key_Tab, [](chapter_form* f) { return static_cast<QWidget*>(grid_on(f, 10)); }},
+        {1, 2, "ko", "1", Qt::Key_Return,
+         [](chapter_form* f) { return static_cast<QWidget*>(f->done_button()); }},
+    };
+    for (const auto& c : cases) {
+      ds_->set("kerd", "boltip", 2.0);
+      ds_->set("fuvbolt", "psz", c.psz);
+      ds_->set("fuvbolt", "ko", c.ko);
+      QPointer<chapter_form> f = open();
+      QVERIFY(f);
+      QWidget* went = focus_after_answer(f, box_of(f, c.field), QString::fromLatin1(c.digit), c.key);
+      QVERIFY2(went == c.target(f), (std::string(c.field) + " " + c.digit + " to " +
+                                     (went != nullptr ? went->objectName().toStdString() : "none"))
+                                        .c_str());
+      QVERIFY(went->isVisible());
+      close_form(f);
+    }
   }
 
   void the_chapter_text_after_closing_follows_the_answers() {

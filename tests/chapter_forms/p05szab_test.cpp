@@ -24,6 +24,7 @@
 #include "ui/bound.h"
 #include "ui/list_grid.h"
 #include "ui/shell.h"
+#include "xbase/session.h"
 
 using chapter_forms::chapter_form;
 using chapter_forms_test::data_set;
@@ -137,11 +138,12 @@ class p05szab_test : public QObject {
     QCOMPARE(ds_->number("pszab2", "eloossz"), 150000.0);
     answer(f, "evan", QStringLiteral("2"));
     for (int p : {2, 3, 4}) QCOMPARE(f->tab_caption(p), QStringLiteral("Nem kell"));
-    QCOMPARE(f->tab_colour(3), navy);  // its flag stays
+    QVERIFY(f->flag(3));  // its flag stays
     QVERIFY(!shown(editor_of(f, "elo1")));
     answer(f, "evan", QStringLiteral("1"));
     QCOMPARE(f->tab_caption(2), QStringLiteral("2. oldal"));
-    QCOMPARE(f->tab_caption(3), QStringLiteral("3.o. K"));  // a done page keeps its done caption
+    QCOMPARE(f->tab_caption(3), QStringLiteral("3. oldal"));  // a done page as well
+    QCOMPARE(f->tab_colour(3), navy);
     QCOMPARE(f->tab_caption(4), QStringLiteral("4. oldal"));
     QVERIFY(shown(editor_of(f, "elo1")));
     QCOMPARE(box_of(f, "eloossz")->text(), QStringLiteral("150.000"));
@@ -249,7 +251,12 @@ class p05szab_test : public QObject {
     QVERIFY(g->append_row());
     f->print_button()->click();
     QCOMPARE(ds_->previews, 1);
-    QCOMPARE(g->rows(), 1);  // the blank row went and the page got no new one
+    bool blank_item = false;
+    xbase::table& nyom = f->tables().area("nyom");
+    for ((void)nyom.go_top(); !nyom.eof(); (void)nyom.skip())
+      blank_item = blank_item || xbase::alltrim(nyom.str("szov1")) == "-";
+    QVERIFY(!blank_item);
+    QCOMPARE(g->rows(), 2);  // the page keeps its rows: the blank one is still there to type in
     QCOMPARE(cell(g, 0, 0), QStringLiteral("pénztárközi átvezetés"));
     close_form(f);
     QCOMPARE(rows("pnov"), std::vector<std::string>{"pénztárközi átvezetés"});

@@ -369,7 +369,8 @@ bool option_pair::eventFilter(QObject* watched, QEvent* event) {
       if (plain && (is_enter(k) || k->key() == Qt::Key_Tab || back)) {
         // The answer is checked and applied before the focus moves, so that the controls it
         // shows are already in the Tab order and the focus goes on into them.
-        if (!left(true) || !box_->hasFocus()) return true;  // refused, or the rule put the focus elsewhere
+        // Refused, or the rule put the focus elsewhere: the focus stays where it is now.
+        if (!left(true) || box_->window()->focusWidget() != box_) return true;
         moving_on_ = true;
         move_on(box_, back);
         moving_on_ = false;

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "chapters/builders.h"
 #include "chapters/rebuild.h"
@@ -466,23 +467,24 @@ bool chapter_form::rebuild_print_as_left() {
   const bool question = aktlap_ >= 1 && aktlap_ <= pages();
   const std::function<void()> leave = question ? steps_[static_cast<std::size_t>(aktlap_)].leave : nullptr;
   if (!leave) return rebuild_print();
-  // The list tables' live rows, and where the page's grids stand.
-  std::vector<std::pair<xbase::table*, std::vector<std::uint32_t>>> live;
-  for (const table_use& t : desc_.tables) {
-    xbase::table* table = t.mode == xbase::share_mode::exclusive ? own->find(t.name) : nullptr;
-    if (table == nullptr) continue;
-    std::vector<std::uint32_t> records;
-    for (auto st = table->go_top(); st.is_ok() && !table->eof(); st = table->skip())
-      records.push_back(table->recno());
-    live.emplace_back(table, std::move(records));
-  }
+  // Where the page's grids stand, and the live rows of their tables.
   struct place {
     QPointer<ui::list_grid> grid;
     int row, column;
   };
   std::vector<place> places;
-  for (ui::list_grid* g : page(aktlap_)->findChildren<ui::list_grid*>())
+  std::vector<std::pair<xbase::table*, std::vector<std::uint32_t>>> live;
+  for (ui::list_grid* g : page(aktlap_)->findChildren<ui::list_grid*>()) {
     places.push_back({g, g->currentIndex().row(), g->currentIndex().column()});
+    xbase::table* table = g->list()->table();
+    if (table == nullptr ||
+        std::any_of(live.begin(), live.end(), [&](const auto& l) { return l.first == table; }))
+      continue;
+    std::vector<std::uint32_t> records;
+    for (auto st = table->go_top(); st.is_ok() && !table->eof(); st = table->skip())
+      records.push_back(table->recno());
+    live.emplace_back(table, std::move(records));
+  }
   leave();
   const bool built = rebuild_print();
   // Every row the leave step removed comes back as it was.

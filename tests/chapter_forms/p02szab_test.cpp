@@ -140,6 +140,26 @@ class p02szab_test : public QObject {
     close_form(f);
   }
 
+  // "Nyomt.kép" keeps a new row whose name is typed before its role; leaving the page drops it.
+  void the_print_preview_keeps_the_row_being_typed() {
+    QPointer<chapter_form> f = open();
+    QVERIFY(f);
+    f->show_page(4);
+    ui::list_grid* g = grid_on(f, 4);
+    QCOMPARE(g->rows(), 4);
+    QVERIFY(g->append_row());
+    type_in_cell(f, g, 4, 1, QStringLiteral("Kiss Anna"));
+    f->print_button()->click();
+    QCOMPARE(ds_->previews, 1);
+    QCOMPARE(g->rows(), 5);
+    QCOMPARE(cell(g, 4, 1), QStringLiteral("Kiss Anna"));
+    QCOMPARE(g->currentIndex(), g->model()->index(4, 1));
+    QCOMPARE(ds_->rows("pkez", {"nev"}).back(), std::vector<std::string>{"Kiss Anna"});
+    f->show_page(5);
+    QCOMPARE(ds_->rows("pkez", {"nev"}).size(), std::size_t(4));
+    close_form(f);
+  }
+
   void the_room_text_follows_page_5() {
     QPointer<chapter_form> f = open();
     QVERIFY(f);

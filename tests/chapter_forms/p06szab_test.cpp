@@ -167,6 +167,25 @@ class p06szab_test : public QObject {
                                                     {"1177788899990000", "Szabó Ödön"}}));
   }
 
+  // "Nyomt.kép" keeps a row whose account number is typed and whose name is not yet.
+  void the_print_preview_keeps_the_row_being_typed() {
+    QPointer<chapter_form> f = open();
+    QVERIFY(f);
+    f->show_page(2);
+    ui::list_grid* g = grid_of(f, "bankok2");
+    QCOMPARE(g->rows(), 1);
+    type_in_cell(f, g, 0, 0, QStringLiteral("111122223333444455556666"));
+    f->print_button()->click();
+    QCOMPARE(ds_->previews, 1);
+    QCOMPARE(g->rows(), 1);
+    QCOMPARE(cell(g, 0, 0), QStringLiteral("11112222-33334444-55556666"));
+    QCOMPARE(g->list()->records().front(), 1u);  // the very row, not a new blank one
+    type_in_cell(f, g, 0, 1, QStringLiteral("Kovacs Agnes"));
+    close_form(f);
+    QCOMPARE(ds_->rows("bankok2", {"szszam", "nev"}),
+             (std::vector<std::vector<std::string>>{{"111122223333444455556666", "Kovacs Agnes"}}));
+  }
+
   // Each list table of a page gets one row to type in when it is empty, and loses the rows
   // without their key when the page is left.
   void the_list_pages() {

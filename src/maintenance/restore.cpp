@@ -114,7 +114,7 @@ bool staged_as_listed(const fs::path& unpacked, const std::vector<std::string>& 
     if (fs::is_directory(st)) {
       if (!folders.count(rel)) return false;
     } else if (fs::is_regular_file(st)) {
-      if (!listed.count(rel) || fs::hard_link_count(it->path(), ec) != 1 || ec) return false;
+      if (!listed.count(rel) || fs::hard_link_count(it->path(), ec) > 1 || ec) return false;
       got.insert(rel);
     } else {
       return false;

@@ -645,7 +645,13 @@ TEST_F(legacy_fixture, hostile_archives_through_both_restores_change_nothing) {
        "A visszatöltés után sérült lenne a tábla: 00115/pszab.dbf"},
       {"a lone damaged register index in an all-data archive", current, false,
        [&] {
-         return archive_of(t, {{"ceg.cdx", std::string(2048, 'x')}});
+         const fs::path src = source({{"ceg.cdx", std::string(2048, 'x')}});
+         EXPECT_EQ(
+             support::run_process({"/usr/bin/env", "-C", src.string(), backup_testing::seven_zip_program(),
+                                   "a", "-t7z", "-y", "-bd", "--", (backups / t).string(), "ceg.cdx"})
+                 .exit_code,
+             0);
+         return backups / t;
        },
        "A visszatöltés után sérült lenne a tábla: ceg.dbf"},
   };
@@ -663,6 +669,17 @@ TEST_F(legacy_fixture, hostile_archives_through_both_restores_change_nothing) {
     EXPECT_NE(view.shown.back().find(c.reason), std::string::npos) << c.what << ": " << view.shown.back();
     EXPECT_EQ(state_of(program), before) << c.what << ": " << view.shown.back();
     EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << c.what;
+  }
+  // The next entry goes in, and every table of the program folder verifies.
+  xbase::session s(program);
+  EXPECT_EQ(int(support::enter_001_in_2015(s, program).outcome), int(store::entry_outcome::entered));
+  (void)s.close_all(false);
+  for (const auto& e : fs::recursive_directory_iterator(program)) {
+    const std::string ext = e.path().extension().string();
+    if (ext != ".dbf" && ext != ".DBF" && ext != ".dbc") continue;
+    const auto v = support::run_process(
+        {std::string(DALVESTO_BINARY_DIR) + "/bin/xbase-tool", "verify", e.path().string()});
+    EXPECT_EQ(v.exit_code, 0) << e.path() << ": " << v.out;
   }
 }
 

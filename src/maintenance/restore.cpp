@@ -90,10 +90,17 @@ fs::path live_path(xbase::env& e, const fs::path& program, const std::string& me
   return xbase::find_case_insensitive(e, folder, parts.back());
 }
 
-// A member name for a message: a control character (a line break in an ARJ name) shown as "?".
+// A member name for a message: a control character (a line break in an ARJ name) shown as
+// "?", and a name too long for the dialog cut short (between characters) with "...".
 std::string shown_name(std::string name) {
   for (char& c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  constexpr std::size_t longest = 80;
+  if (name.size() > longest) {
+    std::size_t cut = longest - 3;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name = name.substr(0, cut) + "...";
+  }
   return name;
 }
 

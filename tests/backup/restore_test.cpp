@@ -607,7 +607,8 @@ TEST_F(legacy_fixture, hostile_archives_through_both_restores_change_nothing) {
          fs::remove(outside);
          return arj;
        },
-       "nem oda való elemet tartalmaz"},
+       // The line break shown as "?", the long name cut short.
+       "nem oda való elemet tartalmaz: 00115/kerd.dbf?/../../"},
       {"an ARJ name with a control character", legacy, true,
        [&] {
          return arj_of(source({{"00115/kerd\x1b.dbf", "x"}}), {"00115/kerd\x1b.dbf"});

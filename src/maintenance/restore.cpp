@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -78,16 +80,6 @@ std::vector<fs::path> files_under(const fs::path& root) {
   return out;
 }
 
-// Everything under `root` is a plain file or folder (the archiver made no link or device).
-bool only_plain_entries(const fs::path& root) {
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    const auto st = it->symlink_status(ec);
-    if (!fs::is_regular_file(st) && !fs::is_directory(st)) return false;
-  }
-  return !ec;
-}
-
 // The live file a restored member replaces: an existing name that differs only in letter
 // case (KERD.DBF for kerd.dbf) counts as the same file.
 fs::path live_path(xbase::env& e, const fs::path& program, const std::string& member) {
@@ -96,6 +88,142 @@ fs::path live_path(xbase::env& e, const fs::path& program, const std::string& me
   for (std::size_t i = 0; i + 1 < parts.size(); ++i)
     folder = xbase::find_case_insensitive(e, folder, parts[i]);
   return xbase::find_case_insensitive(e, folder, parts.back());
+}
+
+// A member name for a message: a control character (a line break in an ARJ name) shown as
+// "?", and a name too long for the dialog cut short (between characters) with "...".
+std::string shown_name(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  constexpr std::size_t longest = 80;
+  if (name.size() > longest) {
+    std::size_t cut = longest - 3;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name = name.substr(0, cut) + "...";
+  }
+  return name;
+}
+
+// What the archiver left in the staging folder is exactly the listed files, each a plain file
+// of its own (no second name of another one, as a hard link would make), and the folders on
+// their way: a folder no member needs shows that a name led somewhere else than it said.
+bool staged_as_listed(const fs::path& unpacked, const std::vector<std::string>& files) {
+  std::set<std::string> listed(files.begin(), files.end()), folders, got;
+  for (const auto& f : files)
+    for (auto slash = f.find('/'); slash != std::string::npos; slash = f.find('/', slash + 1))
+      folders.insert(f.substr(0, slash));
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(unpacked, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto st = it->symlink_status(ec);
+    if (ec) return false;
+    // By the names alone: nothing under the folder is followed.
+    const std::string rel = it->path().lexically_relative(unpacked).generic_string();
+    if (fs::is_directory(st)) {
+      if (!folders.count(rel)) return false;
+    } else if (fs::is_regular_file(st)) {
+      if (!listed.count(rel) || fs::hard_link_count(it->path(), ec) > 1 || ec) return false;
+      got.insert(rel);
+    } else {
+      return false;
+    }
+  }
+  return !ec && got == listed;
+}
+
+// The files of one table as they will be used once the restore is in place: the table, its
+// memo file and its index file, each the restored one or, when the archive has none, the live
+// one beside it.
+struct table_set {
+  std::string folder;  // relative to the program folder, '/' between parts; empty for the top
+  std::string stem;
+  bool container = false;               // penzab.dbc with .dct and .dcx
+  std::array<std::string, 3> restored;  // member names of table, memo, index ("" when none)
+  std::array<const char*, 3> extensions() const {
+    return container ? std::array<const char*, 3>{".dbc", ".dct", ".dcx"}
+                     : std::array<const char*, 3>{".dbf", ".fpt", ".cdx"};
+  }
+};
+
+std::vector<table_set> table_sets(const std::vector<std::string>& files) {
+  std::map<std::string, table_set> by_key;
+  for (const auto& f : files) {
+    const auto slash = f.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : f.substr(0, slash);
+    const fs::path name = slash == std::string::npos ? f : f.substr(slash + 1);
+    const std::string ext = lower(name.extension().string());
+    const int role = ext == ".dbf" || ext == ".dbc"   ? 0
+                     : ext == ".fpt" || ext == ".dct" ? 1
+                     : ext == ".cdx" || ext == ".dcx" ? 2
+                                                      : -1;
+    if (role < 0) continue;
+    const bool container = ext == ".dbc" || ext == ".dct" || ext == ".dcx";
+    table_set& set = by_key[lower(folder) + "/" + lower(name.stem().string()) + (container ? "|c" : "|t")];
+    set.folder = folder;
+    set.stem = name.stem().string();
+    set.container = container;
+    set.restored[static_cast<std::size_t>(role)] = f;
+  }
+  std::vector<table_set> out;
+  for (auto& [key, set] : by_key) out.push_back(std::move(set));
+  return out;
+}
+
+// The first table that would not open and verify once the archive's files are in place, as
+// the message's second line; nothing when all are sound. A table that comes whole from the
+// archive is verified where it was unpacked; one that joins live files (a memo or index file
+// restored alone, a table restored without its memo file) is put together from copies in
+// `check_root`. Legacy archives carry no index files, and the folders they restore are
+// indexed afresh: their tables are checked without the live index files, which no longer
+// describe them. A memo or index file whose table is nowhere is used by nothing.
+std::optional<std::string> unsound_table(xbase::env& e, const fs::path& program, const fs::path& unpacked,
+                                         const fs::path& check_root, const std::vector<std::string>& files,
+                                         bool legacy) {
+  std::size_t n = 0;
+  for (const table_set& set : table_sets(files)) {
+    const auto ext = set.extensions();
+    const std::string prefix = set.folder.empty() ? std::string() : set.folder + "/";
+    std::array<fs::path, 3> source;
+    bool joins_live = false;
+    std::string table_name;
+    for (std::size_t role = 0; role < 3; ++role) {
+      if (!set.restored[role].empty()) {
+        source[role] = unpacked / set.restored[role];
+        if (role == 0) table_name = set.restored[role];
+        continue;
+      }
+      if (role == 2 && legacy) continue;
+      const fs::path live = live_path(e, program, prefix + set.stem + ext[role]);
+      std::error_code ec;
+      if (!fs::is_regular_file(fs::symlink_status(live, ec))) continue;
+      source[role] = live;
+      joins_live = true;
+      if (role == 0) table_name = prefix + live.filename().string();
+    }
+    if (source[0].empty()) continue;
+    fs::path table = source[0];
+    if (joins_live) {
+      const fs::path dir = check_root / std::to_string(n++);
+      std::error_code ec;
+      fs::create_directories(dir, ec);
+      for (std::size_t role = 0; role < 3 && !ec; ++role)
+        if (!source[role].empty()) fs::copy_file(source[role], dir / (set.stem + ext[role]), ec);
+      if (ec) return "A visszatöltött fájlok nem ellenőrizhetők: " + shown_name(table_name);
+      table = dir / (set.stem + ext[0]);
+    }
+    xbase::status st;
+    {
+      auto t = xbase::table::open(table, {xbase::share_mode::exclusive, true}, {}, e);
+      st = t ? t.value()->verify() : t.get_status();
+    }
+    if (joins_live) {
+      std::error_code ignore;
+      fs::remove_all(table.parent_path(), ignore);
+    }
+    if (!st)
+      return (joins_live ? "A visszatöltés után sérült lenne a tábla: " : "Sérült tábla a mentésben: ") +
+             shown_name(table_name);
+  }
+  return std::nullopt;
 }
 
 struct staging {
@@ -165,8 +293,9 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
   for (const auto& mem : *members)
     if (mem.kind == platform::member_kind::file) files.push_back(mem.path);
   if (const auto bad = unfit_member(*members, scope); bad || files.empty()) {
-    m.uzen12("A mentés nem ebből a programból készült!",
-             bad ? "A mentett fájl nem oda való elemet tartalmaz: " + *bad : "A mentett fájl üres.");
+    m.uzen12(
+        "A mentés nem ebből a programból készült!",
+        bad ? "A mentett fájl nem oda való elemet tartalmaz: " + shown_name(*bad) : "A mentett fájl üres.");
     return false;
   }
   std::sort(files.begin(), files.end());
@@ -224,21 +353,14 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
     return false;
   }
 
-  // 4. Exactly the listed files, plain, and every table sound.
-  std::set<std::string> got;
-  for (const auto& f : files_under(unpacked)) got.insert(fs::relative(f, unpacked).generic_string());
-  if (!only_plain_entries(unpacked) || got != std::set<std::string>(files.begin(), files.end())) {
+  // 4. Exactly the listed files, plain, and every table sound with the files it will be used with.
+  if (!staged_as_listed(unpacked, files)) {
     m.uzen12("A visszatöltés nem sikerült!", "A kicsomagolt fájlok nem egyeznek a mentés tartalmával.");
     return false;
   }
-  for (const auto& f : files) {
-    if (!data_hold::lockable(f)) continue;
-    auto t = xbase::table::open(unpacked / f, {xbase::share_mode::exclusive, true}, {}, e);
-    xbase::status st = t ? t.value()->verify() : t.get_status();
-    if (!st) {
-      m.uzen12("A visszatöltés nem sikerült!", "Sérült tábla a mentésben: " + f);
-      return false;
-    }
+  if (const auto bad = unsound_table(e, program, unpacked, stage.dir / "proba", files, scope.legacy)) {
+    m.uzen12("A visszatöltés nem sikerült!", *bad);
+    return false;
   }
 
   // 5. Into place, the replaced files kept aside until every new one is in.
@@ -491,7 +613,9 @@ restore_outcome run_legacy_restore(xbase::session& tables, const legacy_restore_
     return restore_outcome::stopped;
   }
   const auto kind = platform::from_legacy_number(r.archiver).value_or(platform::archiver_kind::arj);
-  const fs::path archive = folder / legacy_archive_name(mk->code, mk->yy, kind);
+  // Backups kept on FAT media often have their names in capitals (00115.ARJ).
+  const fs::path archive =
+      xbase::find_case_insensitive(xbase::env::posix(), folder, legacy_archive_name(mk->code, mk->yy, kind));
   if (!fs::is_regular_file(archive, ec)) {
     m.uzen1("Nincs mentett file, vagy nem ezzel a tömörítővel lett a file mentve!");
     return restore_outcome::stopped;

@@ -5,9 +5,12 @@
 //
 // An archive is never unpacked over the live data. Its member list is read first and the
 // archive refused unless every member is a data-set file where the archive's kind says it
-// belongs (never a link, a device, an absolute path or a path with ".."); exclusive use of
-// the data is taken; the archiver extracts into a staging folder inside the program folder
-// and is waited for; every restored table passes the engine's verify; then the files are
+// belongs (never a link of any kind, a device, an absolute path, a path with ".." or a name
+// with a control character); exclusive use of the data is taken; the archiver extracts into
+// a staging folder inside the program folder and is waited for; the folder must hold just the
+// listed files, each under one name, and the folders on their way; every table the archive
+// touches passes the engine's verify together with the memo and index files it will be used
+// with, restored or live; then the files are
 // moved into place one by one, the replaced ones kept aside until all are in and put back
 // when a move fails. The live data change only in that last step.
 

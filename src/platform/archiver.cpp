@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace platform {
@@ -76,6 +77,14 @@ std::optional<std::vector<member>> parse_7z(const std::string& output) {
     if (have && !cur.path.empty()) out.push_back(cur);
     have = false;
   };
+  // Several lines speak of the kind: the one that says least plain wins (a file whose mode
+  // or link line says link is a link, whatever the attributes say).
+  auto mark = [&](member_kind k) {
+    auto rank = [](member_kind x) {
+      return x == member_kind::file ? 0 : x == member_kind::folder ? 1 : x == member_kind::other ? 2 : 3;
+    };
+    if (rank(k) > rank(cur.kind)) cur.kind = k;
+  };
   for (const std::string& raw : lines_of(output)) {
     const std::string line = trim(raw);
     if (line == "----------") {
@@ -98,18 +107,21 @@ std::optional<std::vector<member>> parse_7z(const std::string& output) {
     } else if (!have) {
       continue;
     } else if (key == "Folder") {
-      if (value == "+") cur.kind = member_kind::folder;
+      if (value == "+") mark(member_kind::folder);
     } else if (key == "Size") {
       cur.size = number_of(value);
     } else if (key == "Attributes") {
       // "A -rw-r--r--", "D drwxr-xr-x", "D_ drwxr-xr-x": the Unix part decides when present.
       const auto blank = value.find(' ');
       if (blank != std::string::npos && blank + 1 < value.size())
-        cur.kind = cur.kind == member_kind::folder ? member_kind::folder : kind_of_mode(value[blank + 1]);
+        mark(kind_of_mode(value[blank + 1]));
       else if (!value.empty() && value[0] == 'D')
-        cur.kind = member_kind::folder;
-    } else if (key == "Symbolic Link" || key == "Link") {
-      if (!value.empty()) cur.kind = member_kind::link;
+        mark(member_kind::folder);
+    } else if (key == "Mode") {
+      // Tar and other Unix archives: "-rw-r--r--", "lrwxrwxrwx", "crw-r--r--".
+      if (!value.empty()) mark(kind_of_mode(value[0]));
+    } else if (key == "Symbolic Link" || key == "Hard Link" || key == "Link") {
+      if (!value.empty()) mark(member_kind::link);
     }
   }
   flush();
@@ -141,36 +153,71 @@ std::optional<std::vector<member>> parse_rar(const std::string& output) {
   return out;
 }
 
-// ARJ's verbose listing (`v`): "001) path" and below it a line whose eighth column is the
-// Unix mode; the members stand between two lines of dashes.
+// ARJ's verbose listing (`v`). Between two lines of dashes each member is a line "001) path",
+// numbered in sequence, a details line whose eighth column is the Unix mode, the DTA and DTC
+// lines and, for a link, a line naming its target; after them the count of files. ARJ prints
+// a name as it is stored, line breaks included: a name that runs on over further lines
+// before its details line is kept whole, line breaks and all (which no member name may
+// hold), and a listing whose lines do not add up - a line that belongs to no member, a
+// member out of sequence, more members than the count - is not understood at all, since
+// a name may carry lines that look like the listing's own.
 std::optional<std::vector<member>> parse_arj(const std::string& output) {
+  // "[\s\S]": a "." would stop at a carriage return in the name.
+  static const std::regex numbered(R"(^(\d{3,})\) ([\s\S]*)$)");
+  static const std::regex details(
+      R"(^ *\d+ +[A-Z0-9 /-]*? +(\d+) +\d+ +\d+\.\d{3} +\d\d(\d\d)?-\d\d-\d\d \d\d:\d\d:\d\d +(\S+)( .*)?$)");
+  static const std::regex stamp(R"(^ +(DTA|DTC) +\S.*$)");
+  static const std::regex link_target(R"(^ +(HardLink|SymLink) -> .*$)");
+  static const std::regex count(R"(^ *(\d+) files( .*)?$)");
   std::vector<member> out;
-  int dashes = 0;
-  bool expect_details = false;
-  for (const std::string& raw : lines_of(output)) {
-    if (starts_with(raw, "------------")) {
-      ++dashes;
-      continue;
+  enum { header, members, in_name, after_details, footer, done } state = header;
+  // Lines end at line feeds only: a carriage return is part of a name.
+  std::size_t start = 0;
+  while (start <= output.size()) {
+    auto end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    const std::string line = output.substr(start, end - start);
+    start = end + 1;
+    std::smatch m;
+    switch (state) {
+      case header:
+        if (starts_with(line, "------------")) state = members;
+        break;
+      case in_name:
+        if (std::regex_match(line, m, details)) {
+          out.back().size = number_of(m[1].str());
+          out.back().kind = kind_of_mode(m[3].str()[0]);
+          state = after_details;
+        } else {
+          out.back().path += "\n" + line;
+        }
+        break;
+      case members:
+      case after_details:
+        if (starts_with(line, "------------")) {
+          state = footer;
+        } else if (std::regex_match(line, m, numbered)) {
+          if (number_of(m[1].str()) != out.size() + 1) return std::nullopt;
+          out.push_back(member{m[2].str(), member_kind::file, 0});
+          state = in_name;
+        } else if (state == after_details && std::regex_match(line, stamp)) {
+        } else if (state == after_details && std::regex_match(line, link_target)) {
+          out.back().kind = member_kind::link;
+        } else {
+          return std::nullopt;
+        }
+        break;
+      case footer:
+        if (!std::regex_match(line, m, count) || number_of(m[1].str()) != out.size()) return std::nullopt;
+        state = done;
+        break;
+      case done:
+        if (!trim(line).empty()) return std::nullopt;
+        break;
     }
-    if (dashes != 1) continue;
-    const auto paren = raw.find(") ");
-    if (paren != std::string::npos && paren >= 3 && raw.find_first_not_of("0123456789") == paren) {
-      out.push_back(member{raw.substr(paren + 2), member_kind::file, 0});
-      expect_details = true;
-      continue;
-    }
-    if (expect_details && !out.empty()) {
-      expect_details = false;
-      std::istringstream in(raw);
-      std::vector<std::string> cols;
-      for (std::string c; in >> c;) cols.push_back(c);
-      if (cols.size() >= 8) {
-        out.back().size = number_of(cols[2]);
-        out.back().kind = kind_of_mode(cols[7][0]);
-      }
-    }
+    if (end == output.size()) break;
   }
-  if (dashes < 2) return std::nullopt;
+  if (state != done) return std::nullopt;
   return out;
 }
 

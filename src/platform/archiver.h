@@ -76,13 +76,15 @@ command test_command(archiver_kind kind, const fs::path& archive);
 // part, no backslash, no wildcard, no control character.
 bool plain_member_name(const std::string& name);
 
-enum class member_kind { file, folder, link, other };
+enum class member_kind { file, folder, link, other };  // link: symbolic or hard
 struct member {
   std::string path;  // as stored, '/' between folders
   member_kind kind = member_kind::file;
   std::uint64_t size = 0;
 };
 // Reads the listing of list_command's output; nothing when the output cannot be understood.
+// A name printed over several lines is read whole, line breaks included (ARJ prints names as
+// stored); an ARJ listing whose lines do not add up to the members it counts is not understood.
 std::optional<std::vector<member>> parse_listing(archiver_kind kind, const std::string& output);
 
 struct run_result {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "platform/archiver.h"
 #include "support/files.h"
@@ -135,6 +137,106 @@ TEST(archiver_listings, rar_and_arj_listings_are_read) {
   EXPECT_FALSE(platform::parse_listing(archiver_kind::winrar, "garbage"));
   EXPECT_FALSE(platform::parse_listing(archiver_kind::seven_zip, "garbage"));
   EXPECT_FALSE(platform::parse_listing(archiver_kind::arj, "garbage"));
+}
+
+// ARJ's verbose listing as `arj v` prints it: a member is its "NNN) name" line, its details
+// line, the DTA and DTC lines and, for a hard link, the line naming its target.
+std::string arj_listing(const std::string& members, int count) {
+  return "ARJ32 v 3.10, Copyright (c) 1998-2004, ARJ Software Russia.\n\n"
+         "Processing archive: /b/00115.arj\n"
+         "Archive created: 2027-01-03 22:52:55, modified: 2027-01-03 22:52:55\n"
+         "Sequence/Pathname/Comment/Chapters\n"
+         "Rev/Host OS    Original Compressed Ratio DateTime modified Attributes/GUA BPMGS\n"
+         "------------ ---------- ---------- ----- ----------------- -------------- -----\n" +
+         members +
+         "------------ ---------- ---------- -----\n"
+         "     " +
+         std::to_string(count) + " files          5          5 1.000 \n";
+}
+
+std::string arj_member(int seq, const std::string& name, const char* mode = "-rw-r--r--") {
+  char n[8];
+  std::snprintf(n, sizeof n, "%03d", seq);
+  return std::string(n) + ") " + name + "\n 11 UNIX              5          5 1.000 27-01-03 22:52:55 " +
+         mode +
+         " ---  +0  \n                                   DTA   27-01-03 22:52:55\n"
+         "                                   DTC   27-01-03 22:52:55\n";
+}
+
+std::string without_count(std::string listing) { return listing.substr(0, listing.rfind("     1 files")); }
+
+TEST(archiver_listings, arj_names_are_read_whole_or_the_listing_is_not_understood) {
+  using platform::member_kind;
+  const std::string climb = "00115/kerd.dbf\n/../../../../../../../../tmp/evil.dbf";
+  const std::string forged_details =
+      " 11 UNIX              5          5 1.000 27-01-03 22:52:55 -rw-r--r-- ---  +0  ";
+  struct listing_case {
+    const char* what;
+    std::string output;
+    // The members read, as "kind:path" (f file, d folder, l link, o other); nothing: refused.
+    std::optional<strings> read;
+  } cases[] = {
+      {"two plain members",
+       arj_listing(arj_member(1, "00115/kerd.dbf") + arj_member(2, "00115/pszab.fpt"), 2),
+       strings{"f:00115/kerd.dbf", "f:00115/pszab.fpt"}},
+      {"a name over two lines keeps its line break", arj_listing(arj_member(1, climb), 1),
+       strings{"f:" + climb}},
+      {"a name with a carriage return keeps it", arj_listing(arj_member(1, "00115/kerd.dbf\r"), 1),
+       strings{"f:00115/kerd.dbf\r"}},
+      {"a hard link",
+       arj_listing(arj_member(1, "00115/pszab.dbf") + arj_member(2, "00115/kerd.dbf", "urw-r--r--") +
+                       "    HardLink -> 00115/pszab.dbf\n",
+                   2),
+       strings{"f:00115/pszab.dbf", "l:00115/kerd.dbf"}},
+      {"a symbolic link", arj_listing(arj_member(1, "00115/kerd.dbf", "lrwxrwxrwx"), 1),
+       strings{"l:00115/kerd.dbf"}},
+      // A name that carries a details line and a member line of its own reads as one member
+      // more than the archive counts.
+      {"a name forging a member",
+       arj_listing(arj_member(1, "00115/kerd.dbf\n" + forged_details + "\n002) /etc/x"), 1), std::nullopt},
+      {"a name forging a details line", arj_listing(arj_member(1, "00115/kerd.dbf\n" + forged_details), 1),
+       std::nullopt},
+      {"members out of sequence", arj_listing(arj_member(1, "a.dbf") + arj_member(3, "b.dbf"), 2),
+       std::nullopt},
+      {"a line that belongs to no member",
+       arj_listing(arj_member(1, "00115/kerd.dbf") + "    something else\n", 1), std::nullopt},
+      {"no count of the files", without_count(arj_listing(arj_member(1, "a.dbf"), 1)), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto got = platform::parse_listing(archiver_kind::arj, c.output);
+    EXPECT_EQ(got.has_value(), c.read.has_value()) << c.what;
+    if (!got || !c.read) continue;
+    strings read;
+    for (const auto& m : *got)
+      read.push_back(std::string(m.kind == member_kind::file     ? "f"
+                                 : m.kind == member_kind::folder ? "d"
+                                 : m.kind == member_kind::link   ? "l"
+                                                                 : "o") +
+                     ":" + m.path);
+    EXPECT_EQ(read, *c.read) << c.what;
+  }
+  // A name read with its line break is no name that may be restored.
+  EXPECT_FALSE(platform::plain_member_name(climb));
+}
+
+TEST(archiver_listings, seven_zip_hard_links_and_modes_are_links) {
+  const std::string head = "Listing archive: /b/a.7z\n\n--\nPath = /b/a.7z\nType = tar\n\n----------\n";
+  auto member = [](const std::string& path, const std::string& mode, const std::string& sym,
+                   const std::string& hard) {
+    return "Path = " + path + "\nFolder = -\nSize = 2\nMode = " + mode + "\nSymbolic Link = " + sym +
+           "\nHard Link = " + hard + "\n\n";
+  };
+  const auto got = platform::parse_listing(archiver_kind::seven_zip,
+                                           head + member("00115/pszab.dbf", "-rw-r--r--", "", "") +
+                                               member("00115/kerd.dbf", "-rw-r--r--", "", "00115/pszab.dbf") +
+                                               member("00115/sym.dbf", "lrwxrwxrwx", "", "") +
+                                               member("00115/dev.dbf", "crw-r--r--", "", ""));
+  ASSERT_TRUE(got);
+  ASSERT_EQ(got->size(), 4u);
+  EXPECT_EQ((*got)[0].kind, platform::member_kind::file);
+  EXPECT_EQ((*got)[1].kind, platform::member_kind::link);
+  EXPECT_EQ((*got)[2].kind, platform::member_kind::link);
+  EXPECT_EQ((*got)[3].kind, platform::member_kind::other);
 }
 
 // ---- the real programs ----

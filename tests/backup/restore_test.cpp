@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <functional>
 
 #include "backup_fixture.h"
 #include "maintenance/backup.h"
@@ -547,6 +550,231 @@ TEST_F(legacy_fixture, markers_lead_to_their_messages) {
             "uzen23h: A visszatöltendő ügyfél: összes Év: összes | Program: Dalvesto Mentés "
             "időpontja: 2015. 5. 9. | Visszatöltés indítása?");
   EXPECT_EQ(state_of(program), before);
+}
+
+// Archives made to do harm or by mistake, through both restores: each is refused with its
+// reason before anything live changes, and nothing appears outside the program folder.
+TEST_F(legacy_fixture, hostile_archives_through_both_restores_change_nothing) {
+  const bool have_arj = platform::archiver_locator{}.find(platform::archiver_kind::arj).has_value();
+  const std::string a = "VUVOD_00115_150531_101500.7z", t = "VUVOD_OSSZM_150531_101500.7z";
+  const fs::path outside = tmp / "elsewhere" / "evil.dbf";
+  const std::string sound_memo = support::read_file(program / "00115" / "pszab.fpt");
+  // The memo file cut after its header: its table's memo blocks lie outside it.
+  const std::string cut_memo = sound_memo.substr(0, 512);
+  ASSERT_GT(sound_memo.size(), cut_memo.size());
+  const std::string up = [] {
+    std::string u;
+    for (int i = 0; i < 40; ++i) u += "/..";
+    return u;
+  }();
+  // An ARJ legacy backup of what `src` holds under `names` (paths arj reads them by), with
+  // its marker.
+  auto arj_of = [&](const fs::path& src, const strings& names,
+                    const std::string& marker = "00115PK2015 5 9") {
+    strings args = {
+        "/usr/bin/env", "-C", src.string(), "arj", "a", "-y", "--", (backups / "00115.arj").string()};
+    args.insert(args.end(), names.begin(), names.end());
+    EXPECT_EQ(support::run_process(args).exit_code, 0);
+    support::write_file(backups / "MENTES.PAR", marker);
+    return backups / "00115.arj";
+  };
+  auto source = [&](const std::vector<std::pair<std::string, std::string>>& files) {
+    const fs::path src = tmp / "src";
+    fs::remove_all(src);
+    fs::create_directories(src);
+    for (const auto& [path, text] : files) {
+      fs::create_directories((src / path).parent_path());
+      support::write_file(src / path, text);
+    }
+    return src;
+  };
+  enum restore_kind { current, legacy };
+  struct hostile {
+    const char* what;
+    restore_kind through;
+    bool needs_arj;
+    std::function<fs::path()> make;
+    const char* reason;
+  } cases[] = {
+      {"an ARJ name whose line break hides a climb to an absolute path", legacy, true,
+       [&] {
+         const fs::path src = source({});
+         fs::create_directories(src / "00115" / "kerd.dbf\n");
+         fs::create_directories(outside.parent_path());
+         support::write_file(outside, "written from the archive");
+         const std::string name = "00115/kerd.dbf\n" + up + outside.string();
+         const fs::path arj = arj_of(src, {name});
+         fs::remove(outside);
+         return arj;
+       },
+       // The line break shown as "?", the long name cut short.
+       "nem oda való elemet tartalmaz: 00115/kerd.dbf?/../../"},
+      {"an ARJ name with a control character", legacy, true,
+       [&] {
+         return arj_of(source({{"00115/kerd\x1b.dbf", "x"}}), {"00115/kerd\x1b.dbf"});
+       },
+       "nem oda való elemet tartalmaz"},
+      {"an ARJ hard link", legacy, true,
+       [&] {
+         const fs::path src =
+             source({{"00115/pszab.dbf", support::read_file(program / "00115" / "pszab.dbf")}});
+         fs::create_hard_link(src / "00115" / "pszab.dbf", src / "00115" / "kerd.dbf");
+         return arj_of(src, {"00115/pszab.dbf", "00115/kerd.dbf"});
+       },
+       "nem oda való elemet tartalmaz"},
+      {"a tar named .7z with a hard link", current, false,
+       [&] {
+         const fs::path src =
+             source({{"00115/pszab.dbf", support::read_file(program / "00115" / "pszab.dbf")}});
+         fs::create_hard_link(src / "00115" / "pszab.dbf", src / "00115" / "kerd.dbf");
+         EXPECT_EQ(support::run_process({"/usr/bin/bsdtar", "-cf", (backups / a).string(), "-C", src.string(),
+                                         "00115/pszab.dbf", "00115/kerd.dbf"})
+                       .exit_code,
+                   0);
+         return backups / a;
+       },
+       "nem oda való elemet tartalmaz"},
+      {"a lone damaged memo file", current, false,
+       [&] {
+         return archive_of(a, {{"00115/pszab.fpt", cut_memo}});
+       },
+       "A visszatöltés után sérült lenne a tábla: 00115/pszab.dbf"},
+      {"a lone damaged memo file in an ARJ backup", legacy, true,
+       [&] {
+         return arj_of(source({{"00115/pszab.fpt", cut_memo}}), {"00115/pszab.fpt"});
+       },
+       "A visszatöltés után sérült lenne a tábla: 00115/pszab.dbf"},
+      {"a lone damaged register index in an all-data archive", current, false,
+       [&] {
+         const fs::path src = source({{"ceg.cdx", std::string(2048, 'x')}});
+         EXPECT_EQ(
+             support::run_process({"/usr/bin/env", "-C", src.string(), backup_testing::seven_zip_program(),
+                                   "a", "-t7z", "-y", "-bd", "--", (backups / t).string(), "ceg.cdx"})
+                 .exit_code,
+             0);
+         return backups / t;
+       },
+       "A visszatöltés után sérült lenne a tábla: ceg.dbf"},
+  };
+  const auto before = state_of(program);
+  for (const auto& c : cases) {
+    if (c.needs_arj && !have_arj) continue;
+    for (const auto& e : fs::directory_iterator(backups)) fs::remove_all(e.path());
+    const fs::path archive = c.make();
+    view.shown.clear();
+    view.answers = {true, true};
+    const auto out = c.through == current ? maintenance::run_restore(tables, request(archive), view)
+                                          : maintenance::run_legacy_restore(tables, restore_request(1), view);
+    EXPECT_EQ(out, restore_outcome::stopped) << c.what;
+    ASSERT_FALSE(view.shown.empty()) << c.what;
+    EXPECT_NE(view.shown.back().find(c.reason), std::string::npos) << c.what << ": " << view.shown.back();
+    EXPECT_EQ(state_of(program), before) << c.what << ": " << view.shown.back();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << c.what;
+  }
+  // The next entry goes in, and every table of the program folder verifies.
+  xbase::session s(program);
+  EXPECT_EQ(int(support::enter_001_in_2015(s, program).outcome), int(store::entry_outcome::entered));
+  (void)s.close_all(false);
+  for (const auto& e : fs::recursive_directory_iterator(program)) {
+    const std::string ext = e.path().extension().string();
+    if (ext != ".dbf" && ext != ".DBF" && ext != ".dbc") continue;
+    const auto v = support::run_process(
+        {std::string(DALVESTO_BINARY_DIR) + "/bin/xbase-tool", "verify", e.path().string()});
+    EXPECT_EQ(v.exit_code, 0) << e.path() << ": " << v.out;
+  }
+}
+
+// What the archiver did in the staging folder is looked at too: a link it made between two
+// restored files, or a folder it made that no member needs, refuses the archive.
+TEST_F(restore_fixture, what_the_archiver_made_beyond_the_listing_refuses_the_archive) {
+  const fs::path archive = backup('A');
+  const fs::path bin = tmp / "bin";
+  struct made_case {
+    const char* what;
+    const char* after_extraction;
+  } cases[] = {
+      // Two empty tables of one layout: each verifies, yet they would be one file in place.
+      {"two restored tables made one file", "ln -f \"$dest/00115/elism.dbf\" \"$dest/00115/elojog.dbf\""},
+      {"a folder no member needs", "mkdir -p \"$dest/00115/kerd.dbf_\""},
+  };
+  change_the_data();
+  const auto before = state_of(program);
+  for (const auto& c : cases) {
+    backup_testing::write_script(bin, "7za",
+                                 "if [ \"$1\" = x ]; then dest=$(echo \"$4\" | cut -c3-); " +
+                                     backup_testing::seven_zip_program() + " \"$@\" || exit $?; " +
+                                     c.after_extraction + "; exit 0; fi; exec " +
+                                     backup_testing::seven_zip_program() + " \"$@\"");
+    setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
+    view.shown.clear();
+    view.answers = {true};
+    EXPECT_EQ(maintenance::run_restore(tables, request(archive), view), restore_outcome::stopped) << c.what;
+    ASSERT_FALSE(view.shown.empty()) << c.what;
+    EXPECT_EQ(
+        view.shown.back(),
+        "uzen12: A visszatöltés nem sikerült! | A kicsomagolt fájlok nem egyeznek a mentés tartalmával.")
+        << c.what;
+    EXPECT_EQ(state_of(program), before) << c.what;
+  }
+}
+
+// A memo or index file restored alone is checked with the table it joins, and restored when
+// they make a sound table; so is a table restored alone with the live memo file beside it.
+TEST_F(legacy_fixture, a_lone_file_that_fits_its_live_table_is_restored) {
+  const std::string memo = support::read_file(program / "00115" / "pszab.fpt");
+  const std::string table = support::read_file(program / "00115" / "pszab.dbf");
+  view.answers = {true};
+  ASSERT_EQ(
+      maintenance::run_restore(
+          tables, request(archive_of("VUVOD_00115_150531_101500.7z", {{"00115/pszab.fpt", memo}})), view),
+      restore_outcome::restored)
+      << view.shown.back();
+  EXPECT_EQ(support::read_file(program / "00115" / "pszab.fpt"), memo);
+  if (!platform::archiver_locator{}.find(platform::archiver_kind::arj)) return;
+  const fs::path src = tmp / "arj-src";
+  fs::create_directories(src / "00115");
+  support::write_file(src / "00115" / "pszab.dbf", table);
+  ASSERT_EQ(support::run_process({"/usr/bin/env", "-C", src.string(), "arj", "a", "-y", "--",
+                                  (backups / "00115.arj").string(), "00115/pszab.dbf"})
+                .exit_code,
+            0);
+  support::write_file(backups / "MENTES.PAR", "00115PK2015 5 9");
+  view.shown.clear();
+  view.answers = {true};
+  ASSERT_EQ(maintenance::run_legacy_restore(tables, restore_request(1), view), restore_outcome::restored)
+      << view.shown.back();
+  EXPECT_EQ(support::read_file(program / "00115" / "pszab.dbf"), table);
+  EXPECT_EQ(support::read_file(program / "00115" / "pszab.fpt"), memo);
+}
+
+// Backups copied from FAT media often carry their names in capitals.
+TEST_F(legacy_fixture, the_archive_is_found_in_any_letter_case) {
+  if (!platform::archiver_locator{}.find(platform::archiver_kind::arj)) GTEST_SKIP() << "arj missing";
+  const auto before = tables_of(program / "00115");
+  for (int number : {1, 2}) {
+    for (const auto& e : fs::directory_iterator(backups)) fs::remove_all(e.path());
+    view.answers = {};
+    ASSERT_EQ(maintenance::run_legacy_backup(tables, backup_request(number), view),
+              maintenance::legacy_backup_outcome::written);
+    const std::string name = number == 1 ? "00115.arj" : "00115.7z";
+    std::string capitals = name;
+    std::transform(capitals.begin(), capitals.end(), capitals.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    fs::rename(backups / name, backups / capitals);
+    fs::rename(backups / "MENTES.PAR", backups / "mentes.par");
+    change_the_data();
+    view.shown.clear();
+    view.answers = {true};
+    EXPECT_EQ(maintenance::run_legacy_restore(tables, restore_request(number), view),
+              restore_outcome::restored)
+        << capitals << ": " << view.shown.back();
+    std::vector<std::string> now, was;
+    for (const auto& l : tables_of(program / "00115"))
+      if (l.find(".cdx") == std::string::npos) now.push_back(l);
+    for (const auto& l : before)
+      if (l.find(".cdx") == std::string::npos) was.push_back(l);
+    EXPECT_EQ(now, was) << capitals;
+  }
 }
 
 TEST_F(legacy_fixture, the_marker_is_written_only_after_its_archive) {

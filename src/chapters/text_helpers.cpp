@@ -1,5 +1,6 @@
 #include "chapters/text_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -159,7 +160,12 @@ std::string deci(double mit, int mhossz) {
 
 std::vector<std::string> sorkizar_lines(std::string_view mem, int lapsz) {
   std::vector<std::string> lines;
-  std::string text = memtor(mem);
+  // A tab (pasted text, older data; the editors' Tab key moves the focus) counts as one
+  // column, so it becomes a blank: a stored line then prints as wide as it counts, and the
+  // wrap and the widening treat it as the gap between two words it stands for.
+  std::string tabs_as_blanks(mem);
+  std::replace(tabs_as_blanks.begin(), tabs_as_blanks.end(), '\t', ' ');
+  std::string text = memtor(tabs_as_blanks);
   if (text.empty()) return lines;
   auto width = static_cast<std::size_t>(lapsz > 0 ? lapsz : 0);
   for (const auto& p : paragraphs(text)) wrap_paragraph(p, width, lines);

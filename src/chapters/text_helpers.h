@@ -23,7 +23,8 @@ std::string deci(double mit, int mhossz);
 // every line but a paragraph's last to `lapsz` columns. Screen mode returns the lines each
 // followed by "\r\n"; print mode appends one `nyom` row per line (`cskod` = vcskod, `sor`
 // from 1) to the table open under alias "nyom" in `s` and returns the lines joined without
-// separators. The selected work area of `s` is the same on return as at the call.
+// separators. The selected work area of `s` is the same on return as at the call. A tab is
+// taken as a blank, so no line holds one.
 std::string sorkizar(xbase::session& s, std::string_view mem, bool vnyom, std::string_view vcskod,
                      int lapsz = 80);
 // The same without a session: screen mode only.

@@ -233,7 +233,11 @@ class runner {
         switch (e.kind) {
           case element_kind::text:
           case element_kind::field: {
-            const QString text = e.kind == element_kind::text ? e.text : e.expr.evaluate_text(ctx_);
+            QString text = e.kind == element_kind::text ? e.text : e.expr.evaluate_text(ctx_);
+            // A tab takes the one column that a stored line counts it as (lines written before
+            // the justifier took tabs as blanks, text pasted into other fields); drawn at a tab
+            // stop it would push the rest of its line out of the frame.
+            text.replace(QLatin1Char('\t'), QLatin1Char(' '));
             const double lh = m_.line_height(e.font);
             QStringList lines = e.stretch ? wrap(text, e.w, e.font, m_) : split_paragraphs(text);
             if (!e.stretch) {

@@ -137,6 +137,15 @@ TEST(Sorkizar, CasesOfTheJustifier) {
       {"a cut long word keeps the blanks before it",
        "     " + long100,
        {"     " + rep('L', 75), rep('L', 25)}},
+      // A tab (pasted text, older data) takes the one column the count gives it, as a blank:
+      // no print line holds a character that the printout would draw wider.
+      {"a tab is a blank", "Második  sor\ttabulátorral\tválasztva", {"Második  sor tabulátorral választva"}},
+      {"a line may break at a tab", ten7 + "\t" + rep('k', 7), {ten7_widened, rep('k', 7)}},
+      {"tabs widen like blanks on a justified line",
+       a30 + "\t" + b30 + " " + c30,
+       {a30 + rep(' ', 20) + b30, c30}},
+      {"tabs, blanks and line ends only", "\t \r\n\t\t", {}},
+      {"tabs at the end of the text are dropped", "a\tb\t\t\r\n", {"a b"}},
   };
   // "aaa  bbb" + 9 words of 8: the first line takes aaa, bbb and 7 more words.
   {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "chapters/texts/texts.h"
 #include "output/word/document.h"
 #include "output/word/layer.h"
+#include "platform/package.h"
 #include "platform/word/document.h"
 #include "support/files.h"
 #include "support/other_process.h"
@@ -429,6 +431,42 @@ TEST_F(WordDocument, SeveralTillsWithoutChangeMoneyStillWriteTm1) {
   EXPECT_GT(b, a);
   EXPECT_GT(c, b);
   EXPECT_EQ(table_starting(tables(body), std::string(d::col_till)), nullptr);
+}
+
+// The parts of a package by name.
+std::map<QString, QByteArray> parts_of(const fs::path& file) {
+  std::map<QString, QByteArray> out;
+  const platform::package_read pkg = platform::read_package(QString::fromStdString(file.string()));
+  EXPECT_TRUE(pkg.ok) << pkg.error.toStdString();
+  for (const auto& part : pkg.parts) out[part.name] = part.data;
+  return out;
+}
+
+QByteArray section_properties(const QByteArray& main) {
+  const qsizetype from = main.lastIndexOf("<w:sectPr");
+  const qsizetype to = main.lastIndexOf("</w:sectPr>");
+  return from < 0 || to < from ? QByteArray() : main.mid(from, to - from);
+}
+
+// The document keeps the template's page set-up and footers (the page number from page 2 on),
+// the body being the only thing the writer puts in.
+TEST_F(WordDocument, TheDocumentKeepsTheTemplatesPageAndFooters) {
+  const fs::path target = tmp_.path() / "15_Minta.docx";
+  ASSERT_EQ(write(target).k, w::outcome::kind::written);
+  auto tmpl = parts_of(program_ / "MINTA15" / "pszab.dotx");
+  auto doc = parts_of(target);
+  const QByteArray sect = section_properties(tmpl["word/document.xml"]);
+  ASSERT_TRUE(sect.contains("w:footerReference")) << sect.toStdString();
+  ASSERT_TRUE(sect.contains("<w:titlePg")) << sect.toStdString();
+  EXPECT_EQ(section_properties(doc["word/document.xml"]).toStdString(), sect.toStdString());
+  EXPECT_TRUE(doc["word/document.xml"].contains("Minta Kereskedelmi Kft."));
+  for (const QString& part :
+       {QStringLiteral("word/footer1.xml"), QStringLiteral("word/footer2.xml"),
+        QStringLiteral("word/_rels/document.xml.rels"), QStringLiteral("word/styles.xml")})
+    EXPECT_EQ(doc[part].toStdString(), tmpl[part].toStdString()) << part.toStdString();
+  EXPECT_TRUE(doc["word/footer1.xml"].contains("PAGE"));
+  EXPECT_FALSE(doc["word/footer2.xml"].contains("PAGE"));
+  EXPECT_TRUE(doc["[Content_Types].xml"].contains("wordprocessingml.document.main+xml"));
 }
 
 TEST_F(WordDocument, MissingTemplateIsFoundFirst) {

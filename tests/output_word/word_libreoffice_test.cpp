@@ -120,5 +120,70 @@ TEST_F(WordInLibreOffice, PdfShowsTheCoverAndEveryChapterInOrder) {
   }
 }
 
+// The template's page: the cover fills page 1 alone (the first chapter follows it without a
+// page break, so the page must leave no room for the chapter's first line), and every later
+// page carries its number at the foot of the page.
+TEST_F(WordInLibreOffice, TheCoverFillsPageOneAloneAndLaterPagesAreNumbered) {
+  if (!on_path("soffice") || !on_path("pdftotext"))
+    GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
+  build_templates(program_ / "MINTA15");
+  set_cover_details();
+  s_.reset();
+
+  const fs::path out_dir = tmp_.path() / "out";
+  fs::create_directories(out_dir);
+  output::word::policy_request r;
+  r.program = program_;
+  r.client_year = folder_;
+  r.code = "001";
+  r.word_template = program_ / "MINTA15" / "pszab.dotx";
+  r.target = out_dir / "policy.docx";
+  r.year = 2015;
+  ASSERT_EQ(output::word::write_policy(r).k, output::word::outcome::kind::written);
+  const fs::path home = tmp_.path() / "home";
+  fs::create_directories(home);
+  ASSERT_EQ(
+      run({"soffice", "--headless", "--convert-to", "pdf", "--outdir", out_dir.string(), r.target.string()},
+          home),
+      0);
+  const fs::path pdf = out_dir / "policy.pdf";
+  ASSERT_EQ(run({"pdftotext", "-layout", pdf.string(), (out_dir / "all.txt").string()}, home), 0);
+
+  // Pages split at form feeds, each as its non-empty lines without the blanks around them.
+  std::vector<std::vector<std::string>> pages(1);
+  std::string line;
+  for (char c : read_file(out_dir / "all.txt") + "\n") {
+    if (c != '\n' && c != '\f') {
+      line += c;
+      continue;
+    }
+    std::string t = squeeze(line);
+    if (!t.empty() && t.front() == ' ') t.erase(0, 1);
+    if (!t.empty() && t.back() == ' ') t.pop_back();
+    if (!t.empty()) pages.back().push_back(t);
+    line.clear();
+    if (c == '\f') pages.emplace_back();
+  }
+  while (!pages.empty() && pages.back().empty()) pages.pop_back();
+  ASSERT_GE(pages.size(), 3u);
+
+  const std::vector<std::string>& cover = pages[0];
+  ASSERT_FALSE(cover.empty());
+  EXPECT_EQ(cover.front(), "Minta Kereskedelmi Kft.");
+  EXPECT_EQ(cover.back(), "Dalvestojával") << "the cover's last line is not on page 1";
+  const std::string opening = squeeze(std::string(texts::intro::scope_opening));
+  for (const std::string& l : cover) {
+    EXPECT_EQ(l.find(opening.substr(0, 20)), std::string::npos)
+        << "the first chapter starts on page 1: " << l;
+    EXPECT_NE(l, "1") << "the cover carries a page number";
+  }
+  ASSERT_FALSE(pages[1].empty());
+  EXPECT_EQ(pages[1].front().rfind(opening.substr(0, 20), 0), 0u) << pages[1].front();
+  for (std::size_t p = 1; p < pages.size(); ++p) {
+    ASSERT_FALSE(pages[p].empty());
+    EXPECT_EQ(pages[p].back(), std::to_string(p + 1)) << "no page number at the foot of page " << p + 1;
+  }
+}
+
 }  // namespace
 }  // namespace word_test

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <map>
 
 #include "platform/package.h"
 #include "platform/word/builder.h"
@@ -252,6 +253,50 @@ TEST(WordDocument, PageSetupDefaultFontAndTemplateKind) {
   }
 }
 
+// The page number in the footer of every page but the first: a default footer with a PAGE
+// field and an empty one for the first page, both reached from the section, and the page set
+// up as given.
+TEST(WordDocument, PageNumbersInTheFooterFromPageTwo) {
+  document doc;
+  doc.page.margin_top = 1417;
+  doc.page.margin_bottom = 1321;
+  doc.page_numbers = true;
+  doc.title_page = true;
+  builder b(doc);
+  b.insert(QStringLiteral("Borító"));
+  QTemporaryDir dir;
+  const QString path = save_to(dir, doc, "szamozott.docx");
+  const QJsonObject read = read_docx(path);
+  EXPECT_EQ(read.value("page").toObject().value("top").toInt(), 1417);
+  EXPECT_EQ(read.value("page").toObject().value("bottom").toInt(), 1321);
+  const auto pkg = platform::read_package(path);
+  ASSERT_TRUE(pkg.ok) << pkg.error.toStdString();
+  std::map<QString, QByteArray> parts;
+  for (const auto& part : pkg.parts) parts[part.name] = part.data;
+  const QByteArray& main = parts["word/document.xml"];
+  EXPECT_TRUE(main.contains(R"(<w:footerReference w:type="default" r:id="rId3"/>)")) << main.toStdString();
+  EXPECT_TRUE(main.contains(R"(<w:footerReference w:type="first" r:id="rId4"/>)"));
+  EXPECT_TRUE(main.contains("<w:titlePg/>"));
+  const QByteArray& rels = parts["word/_rels/document.xml.rels"];
+  EXPECT_TRUE(rels.contains(
+      R"(Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml")"))
+      << rels.toStdString();
+  EXPECT_TRUE(rels.contains(
+      R"(Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer2.xml")"));
+  EXPECT_TRUE(parts["[Content_Types].xml"].contains("/word/footer1.xml"));
+  EXPECT_TRUE(parts["[Content_Types].xml"].contains("/word/footer2.xml"));
+  EXPECT_TRUE(parts["word/footer1.xml"].contains(R"(<w:fldSimple w:instr=" PAGE ">)"));
+  EXPECT_TRUE(parts.count("word/footer2.xml"));
+  EXPECT_FALSE(parts["word/footer2.xml"].contains("PAGE"));
+
+  // Without page numbers: no footer at all, as before.
+  doc.page_numbers = false;
+  doc.title_page = false;
+  const auto plain = platform::read_package(save_to(dir, doc, "sima.docx"));
+  ASSERT_TRUE(plain.ok);
+  for (const auto& part : plain.parts) EXPECT_FALSE(part.name.contains("footer")) << part.name.toStdString();
+}
+
 TEST(WordDocument, SaveReportsAFolderThatCannotBeWrittenAndLeavesNoFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath("nincs/ilyen/mappa.docx");
@@ -345,14 +390,19 @@ TEST(Package, ReadingStopsAtItsLimit) {
 
 TEST(WordDocument, EveryPartIsWellFormedXml) {
   QTemporaryDir dir;
-  const QString path = save_to(dir, hostile_document(), "parts.docx");
-  const auto read = platform::read_package(path);
-  ASSERT_TRUE(read.ok) << read.error.toStdString();
-  ASSERT_EQ(read.parts.front().name, QStringLiteral("[Content_Types].xml"));
-  for (const auto& part : read.parts) {
-    QXmlStreamReader xml(part.data);
-    while (!xml.atEnd()) xml.readNext();
-    EXPECT_FALSE(xml.hasError()) << part.name.toStdString() << ": " << xml.errorString().toStdString();
+  document numbered = hostile_document();
+  numbered.page_numbers = true;
+  numbered.title_page = true;
+  for (const document& doc : {hostile_document(), numbered}) {
+    const QString path = save_to(dir, doc, "parts.docx");
+    const auto read = platform::read_package(path);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    ASSERT_EQ(read.parts.front().name, QStringLiteral("[Content_Types].xml"));
+    for (const auto& part : read.parts) {
+      QXmlStreamReader xml(part.data);
+      while (!xml.atEnd()) xml.readNext();
+      EXPECT_FALSE(xml.hasError()) << part.name.toStdString() << ": " << xml.errorString().toStdString();
+    }
   }
 }
 

@@ -99,6 +99,10 @@ TEST(TemplateSource, MistakesAreReportedWithFileAndLine) {
       {"Szöveg", "proba.txt:1: sem % annex, sem % template nincs megadva"},
       {"% template ../x", "proba.txt:1: hibás sablonnév: ../x"},
       {"% template x\n% color red", "proba.txt:2: ismeretlen fejléc: color"},
+      {"% template x\n% margins 20 20 10", "proba.txt:2: hibás margók"},
+      {"% template x\n% margins 20 20 x 10", "proba.txt:2: hibás margók"},
+      {"% template x\n% margins 20 20 10 2", "proba.txt:2: hibás margók"},
+      {"% template x\n% page-numbers mind", "proba.txt:2: a % page-numbers fejléc nem kap értéket"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text.toStdString());

@@ -2,8 +2,11 @@
 // out on pages.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "report/engine.h"
 #include "report/format.h"
+#include "report/render.h"
 #include "support.h"
 
 using report::memory_source;
@@ -395,6 +398,41 @@ band detail height=7
   EXPECT_GT(lines[2].from.y(), bottom_text - 0.01);           // the bottom line moved below the text
   EXPECT_GT(leader.size(), 20);
   EXPECT_TRUE(leader.endsWith(QStringLiteral("...")));
+}
+
+}  // namespace
+
+namespace {
+
+// A stored print line with tabs (written before the justifier took tabs as blanks): each tab
+// is drawn as the one column it counts for, so the 80 columns fit the frame and the line's
+// last words are on the page.
+TEST(ReportText, ATabInAStoredLineTakesOneColumn) {
+  const report::layout l = parse_or_die(R"L(
+page size=A4 orientation=portrait left=27 right=21 top=16 bottom=14
+font family="DejaVu Sans Mono" size=9.5
+band detail height=4.3
+  field x=0 y=0 w=162 h=4.3 : rtrim(szov1)
+)L");
+  const QString line =
+      QStringLiteral("Második  sor\ttabulátorral\tválasztva;  cseh:  č  Č  ě  ř  š  ž;  magyar: ő ű Ő Ű,");
+  ASSERT_EQ(line.size(), 80);
+  memory_source src("nyom", {{{"szov1", line.toStdString()}}});
+  auto d = report::run(l, src);
+  ASSERT_TRUE(d) << d.get_status().message();
+  const auto pages = texts_by_page(*d);
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(pages[0].size(), 1u);
+  QString drawn = line;
+  drawn.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  EXPECT_EQ(pages[0][0].toStdString(), drawn.toStdString());
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath(QStringLiteral("tab.pdf"));
+  ASSERT_TRUE(report::write_pdf(*d, pdf));
+  const QString text = report_test::pdf_pages(pdf, report_test::print_line_pitch).join(QLatin1Char('\n'));
+  EXPECT_TRUE(text.contains(drawn)) << text.toStdString();
 }
 
 }  // namespace

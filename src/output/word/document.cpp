@@ -54,8 +54,32 @@ outcome write_failed(const fs::path& target, const QString& why) {
                 xbase::status::error(xbase::error_kind::io, why.toStdString()));
 }
 
+// The generated main part's body in the template's main part: the template's root element
+// with its namespaces and its section properties (page set-up, footers, the cover page apart)
+// stay, so the document keeps the page the template gives it. A main part this cannot be done
+// with (no body, no section properties, another prefix for the main namespace) gives way to
+// the generated one as it is.
+QByteArray on_template_main(const QByteArray& template_main, const QByteArray& generated) {
+  static const QByteArray body_open = "<w:body>";
+  static const QByteArray body_close = "</w:body>";
+  static const QByteArray sect = "<w:sectPr";
+  static const QByteArray main_ns =
+      "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  const qsizetype g_open = generated.indexOf(body_open);
+  const qsizetype g_close = generated.lastIndexOf(body_close);
+  const qsizetype g_sect = g_close < 0 ? -1 : generated.lastIndexOf(sect, g_close);
+  const qsizetype t_open = template_main.indexOf(body_open);
+  const qsizetype t_close = template_main.lastIndexOf(body_close);
+  const qsizetype t_sect = t_close < 0 ? -1 : template_main.lastIndexOf(sect, t_close);
+  if (g_open < 0 || g_sect < g_open || t_open < 0 || t_sect < t_open || !template_main.contains(main_ns))
+    return generated;
+  const qsizetype g_from = g_open + body_open.size();
+  return template_main.left(t_open + body_open.size()) + generated.mid(g_from, g_sect - g_from) +
+         template_main.mid(t_sect);
+}
+
 // The template's package as a document's: its parts kept, the main part's content type that
-// of a document, and word/document.xml replaced by `main` when given.
+// of a document, and the body of word/document.xml replaced by that of `main` when given.
 QString save_on_template(const fs::path& word_template, const fs::path& target, const QByteArray* main) {
   platform::package_read pkg = platform::read_package(q(word_template));
   if (!pkg.ok) return pkg.error;
@@ -66,7 +90,7 @@ QString save_on_template(const fs::path& word_template, const fs::path& target, 
                         "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
     } else if (part.name == QLatin1String("word/document.xml")) {
       has_main = true;
-      if (main != nullptr) part.data = *main;
+      if (main != nullptr) part.data = on_template_main(part.data, *main);
     }
   }
   if (!has_main) return QStringLiteral("%1: nem Word sablon").arg(q(word_template));

@@ -238,6 +238,15 @@ word::document blank_document(const source& s) {
   doc.default_font = s.font;
   doc.default_size = s.size;
   doc.title = s.title;
+  if (s.margins.size() == 4) {
+    auto twips = [](double mm) { return static_cast<int>(std::lround(mm * 1440 / 25.4)); };
+    doc.page.margin_left = twips(s.margins[0]);
+    doc.page.margin_right = twips(s.margins[1]);
+    doc.page.margin_top = twips(s.margins[2]);
+    doc.page.margin_bottom = twips(s.margins[3]);
+  }
+  doc.page_numbers = s.page_numbers;
+  doc.title_page = s.page_numbers;
   return doc;
 }
 

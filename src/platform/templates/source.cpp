@@ -245,6 +245,21 @@ class parser {
       if (!ok || size < 6 || size > 30)
         return failure{number, QStringLiteral("hibás betűméret: %1").arg(value)};
       result_.size = size;
+    } else if (key == QLatin1String("margins")) {
+      const QStringList words = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      std::vector<double> mm;
+      for (const QString& w : words) {
+        bool ok = false;
+        const double v = w.toDouble(&ok);
+        if (!ok || v < 5 || v > 60) break;
+        mm.push_back(v);
+      }
+      if (words.size() != 4 || mm.size() != 4)
+        return failure{number, QStringLiteral("hibás margók (bal jobb felső alsó, 5-60 mm): %1").arg(value)};
+      result_.margins = std::move(mm);
+    } else if (key == QLatin1String("page-numbers")) {
+      if (!value.isEmpty()) return failure{number, QStringLiteral("a % page-numbers fejléc nem kap értéket")};
+      result_.page_numbers = true;
     } else {
       return failure{number, QStringLiteral("ismeretlen fejléc: %1").arg(key)};
     }

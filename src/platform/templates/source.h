@@ -76,6 +76,11 @@ struct source {
   QStringList templates;  // for the other templates: "kerdes" (made from the sample form) ...
   QString font = QStringLiteral("Times New Roman");
   double size = 12;
+  // Page margins in millimetres (left, right, top, bottom); empty: those of the program's
+  // documents.
+  std::vector<double> margins;
+  // The page number at the right of the footer of every page but the first (a cover).
+  bool page_numbers = false;
   std::vector<element> body;
 };
 

@@ -75,6 +75,10 @@ struct page_setup {
 
 struct document {
   page_setup page;
+  // The page number at the right of each page's footer, in the default font.
+  bool page_numbers = false;
+  // The first page (a cover) apart: its footer stays empty.
+  bool title_page = false;
   QString default_font = QStringLiteral("Times New Roman");
   double default_size = 11;  // points
   QString language = QStringLiteral("hu-HU");

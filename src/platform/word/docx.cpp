@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -327,7 +328,41 @@ QByteArray settings_xml() {
   return out;
 }
 
-QByteArray content_types_xml(package_kind kind) {
+// The footers' parts and their relationships from the main part.
+constexpr const char* footer_id = "rId3";
+constexpr const char* first_footer_id = "rId4";
+constexpr const char* footer_type =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml";
+constexpr const char* footer_relationship =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
+
+// A footer of one right-aligned paragraph: the page number (a PAGE field) or nothing.
+QByteArray footer_xml(bool page_number) {
+  QByteArray out;
+  ooxml_writer w(&out);
+  w.raw().writeNamespace(QString::fromLatin1(ns_w), QStringLiteral("w"));
+  w.start("ftr");
+  w.start("p");
+  w.start("pPr");
+  w.empty("jc", "val", QStringLiteral("right"));
+  w.end();
+  if (page_number) {
+    w.start("fldSimple");
+    w.attr("instr", QStringLiteral(" PAGE "));
+    w.start("r");
+    w.start("t");
+    w.text(QStringLiteral("1"));
+    w.end();
+    w.end();
+    w.end();
+  }
+  w.end();  // p
+  w.end();  // ftr
+  w.finish();
+  return out;
+}
+
+QByteArray content_types_xml(const document& doc, package_kind kind) {
   QByteArray out;
   QXmlStreamWriter x(&out);
   x.writeStartDocument(QStringLiteral("1.0"), true);
@@ -353,6 +388,10 @@ QByteArray content_types_xml(package_kind kind) {
   over("/word/settings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml");
   over("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
   over("/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml");
+  if (doc.page_numbers) {
+    over("/word/footer1.xml", footer_type);
+    if (doc.title_page) over("/word/footer2.xml", footer_type);
+  }
   x.writeEndElement();
   x.writeEndDocument();
   return out;
@@ -364,7 +403,7 @@ struct relationship {
   const char* target;
 };
 
-QByteArray relationships_xml(std::initializer_list<relationship> list) {
+QByteArray relationships_xml(const std::vector<relationship>& list) {
   QByteArray out;
   QXmlStreamWriter x(&out);
   x.writeStartDocument(QStringLiteral("1.0"), true);
@@ -474,6 +513,17 @@ QByteArray document_xml(const document& doc) {
   // The word processors want a paragraph after a table at the end of the body.
   if (last_was_table || doc.body.empty()) write_paragraph(w, paragraph{});
   w.start("sectPr");
+  if (doc.page_numbers) {
+    w.empty("footerReference");
+    w.attr("type", QStringLiteral("default"));
+    w.raw().writeAttribute(QString::fromLatin1(ns_r), QStringLiteral("id"), QString::fromLatin1(footer_id));
+    if (doc.title_page) {
+      w.empty("footerReference");
+      w.attr("type", QStringLiteral("first"));
+      w.raw().writeAttribute(QString::fromLatin1(ns_r), QStringLiteral("id"),
+                             QString::fromLatin1(first_footer_id));
+    }
+  }
   w.empty("pgSz");
   w.attr("w", doc.page.width);
   w.attr("h", doc.page.height);
@@ -485,6 +535,7 @@ QByteArray document_xml(const document& doc) {
   w.attr("header", doc.page.header);
   w.attr("footer", doc.page.footer);
   w.attr("gutter", 0);
+  if (doc.title_page) w.empty("titlePg");
   w.end();
   w.end();  // body
   w.end();  // document
@@ -494,7 +545,7 @@ QByteArray document_xml(const document& doc) {
 
 QString save(const document& doc, const QString& path, package_kind kind) {
   std::vector<package_part> parts;
-  parts.push_back({QStringLiteral("[Content_Types].xml"), content_types_xml(kind)});
+  parts.push_back({QStringLiteral("[Content_Types].xml"), content_types_xml(doc, kind)});
   parts.push_back(
       {QStringLiteral("_rels/.rels"),
        relationships_xml({
@@ -506,15 +557,21 @@ QString save(const document& doc, const QString& path, package_kind kind) {
             "docProps/app.xml"},
        })});
   parts.push_back({QStringLiteral("word/document.xml"), document_xml(doc)});
-  parts.push_back(
-      {QStringLiteral("word/_rels/document.xml.rels"),
-       relationships_xml({
-           {"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles",
-            "styles.xml"},
-           {"rId2", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings",
-            "settings.xml"},
-       })});
+  std::vector<relationship> main_relationships = {
+      {"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles", "styles.xml"},
+      {"rId2", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings",
+       "settings.xml"},
+  };
+  if (doc.page_numbers) {
+    main_relationships.push_back({footer_id, footer_relationship, "footer1.xml"});
+    if (doc.title_page) main_relationships.push_back({first_footer_id, footer_relationship, "footer2.xml"});
+  }
+  parts.push_back({QStringLiteral("word/_rels/document.xml.rels"), relationships_xml(main_relationships)});
   parts.push_back({QStringLiteral("word/styles.xml"), styles_xml(doc)});
+  if (doc.page_numbers) {
+    parts.push_back({QStringLiteral("word/footer1.xml"), footer_xml(true)});
+    if (doc.title_page) parts.push_back({QStringLiteral("word/footer2.xml"), footer_xml(false)});
+  }
   parts.push_back({QStringLiteral("word/settings.xml"), settings_xml()});
   parts.push_back({QStringLiteral("docProps/core.xml"), core_xml(doc)});
   parts.push_back({QStringLiteral("docProps/app.xml"), app_xml()});

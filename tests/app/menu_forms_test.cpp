@@ -293,6 +293,31 @@ class menu_forms_test : public QObject {
     else
       QCOMPARE(seen->focus, focus);
   }
+
+  void a_maximised_form_does_not_make_the_next_one_maximised() {
+    // The RTF form leaves the menu open; a user who maximised it opens a chapter form beside it.
+    auto bar = [this](const char* name) {
+      app::refresh_menu_lock();
+      QAction* a =
+          window->menuBar()->findChild<QAction*>(QString::fromLatin1(name), Qt::FindChildrenRecursively);
+      QVERIFY2(a != nullptr && a->isEnabled(), name);
+      a->trigger();
+    };
+    bar("nyomtatas_3");
+    QCOMPARE(area()->subWindowList().size(), 1);
+    QMdiSubWindow* rtf = area()->subWindowList().front();
+    rtf->showMaximized();
+    QCoreApplication::processEvents();
+    bar("fejezetek_1");
+    QMdiSubWindow* chapter = nullptr;
+    for (QMdiSubWindow* s : area()->subWindowList())
+      if (s->widget() != nullptr && s->widget()->objectName() == QLatin1String("p01bevez")) chapter = s;
+    QVERIFY(chapter != nullptr);
+    QCoreApplication::processEvents();
+    QVERIFY(!chapter->isMaximized());
+    QVERIFY(chapter->contentsMargins().top() > 0);  // its title bar shows
+    QCOMPARE(chapter->widget()->size(), QSize(780, 576));
+  }
 };
 
 QTEST_MAIN(menu_forms_test)

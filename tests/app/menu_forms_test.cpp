@@ -254,7 +254,7 @@ class menu_forms_test : public QObject {
     support::when_shown<QWidget> modal(
         [&](QWidget& w) {
           seen = look_at_window(w);
-          shot(&w, QStringLiteral("%1-%2").arg(QString(QTest::currentDataTag()).replace(' ', '-')));
+          shot(&w, QString(QTest::currentDataTag()).replace(' ', '-'));
           if (auto* f = qobject_cast<store_forms::modal_form*>(&w))
             f->finish(0);
           else if (auto* d = qobject_cast<QDialog*>(&w))

@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   // Dates, decimal comma and thousands point of the program's environment.
   QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+  // The printer, file and folder dialogs speak Hungarian too.
+  (void)app::load_qt_translations();
   QFont font(QStringLiteral("Liberation Sans"), 9);
   font.setStyleHint(QFont::SansSerif);
   QApplication::setFont(font);

@@ -1,7 +1,11 @@
 #include "app/program.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <memory>
 
 #include "app/composition.h"
@@ -67,6 +71,21 @@ void quit_program() {
     if (main_window* w = main_window::instance()) w->allow_close();
     QCoreApplication::quit();
   });
+}
+
+bool load_qt_translations() {
+  // Goes with the application that owns it.
+  static QPointer<QTranslator> loaded;
+  if (!loaded.isNull()) return true;
+  auto* t = new QTranslator(QCoreApplication::instance());
+  if (!t->load(QLocale(QLocale::Hungarian, QLocale::Hungary), QStringLiteral("qtbase"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(t)) {
+    delete t;
+    return false;
+  }
+  loaded = t;
+  return true;
 }
 
 }  // namespace app

@@ -54,4 +54,9 @@ class answer_messenger : public ui::messenger {
 // Ends the event loop once the handler that called it has returned.
 void quit_program();
 
+// Qt's own Hungarian texts for the standard dialogs (printer, file and folder dialogs, their
+// questions and buttons), loaded into the application once. False when Qt's translations are
+// not installed; the standard dialogs speak English then.
+bool load_qt_translations();
+
 }  // namespace app

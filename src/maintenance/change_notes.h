@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/change_notes.h"
 #include "base/messenger.h"
 #include "report/document.h"
 #include "xbase/status.h"
@@ -22,23 +23,12 @@ namespace maintenance {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* change_notes_heading = "Programmódosítások: ";
-
-struct version_changes {
-  std::string version;  // "2015.05"
-  std::string date;     // "2022.05.31"
-  std::vector<std::string> changes;
-};
-
-// The program's versions, newest first, with what each changed.
-const std::vector<version_changes>& change_list();
-
-// The dialog's text: the heading, then per version its line ("2015.05 (2022.05.31) ") and its
-// changes indented by two tabs, then two empty lines; every line ends with CR LF.
-std::string modos_text(const std::vector<version_changes>& list = change_list());
-
-// The same text for the printout: tabs widened to blanks, lines ended by LF.
-std::string modos_print_text(const std::vector<version_changes>& list = change_list());
+// The list and its texts live in base, where the support tool's printout reaches them too.
+using base::change_list;
+using base::change_notes_heading;
+using base::modos_print_text;
+using base::modos_text;
+using base::version_changes;
 
 // Whether the settings table can be opened now (the dialog opens only then); the
 // open-error message otherwise. The table is closed again.

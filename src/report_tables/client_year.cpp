@@ -1,5 +1,6 @@
 #include "report_tables/client_year.h"
 
+#include "base/change_notes.h"
 #include "base/client_year.h"
 #include "report/format.h"
 #include "report/text_util.h"
@@ -121,9 +122,18 @@ xbase::result<request> prepare(xbase::session& s, const client_year& cy, const s
       return fail(st);
     }
   } else if (n == "bevezet") {
+    // The change notes' printout: over the settings row, which the program's first start in
+    // the folder creates, with the notes offered as the dialog prints them.
+    std::error_code ec;
+    if (!fs::exists(store::file_in(s, cy.program_folder, "beall.dbf"), ec))
+      return xbase::status::error(xbase::error_kind::missing,
+                                  (cy.program_folder / "beall.dbf").string() +
+                                      ": a beállítások táblája hiányzik; a program első indítása hozza létre "
+                                      "ebben a mappában");
     if (auto st = store::settings::open(s, cy.program_folder, xbase::share_mode::shared, true); !st)
       return fail(st);
     if (auto st = s.select(store::settings::alias); !st) return fail(st);
+    r.vars["modszov"] = xbase::value(base::modos_print_text());
   } else {
     return xbase::status::error(xbase::error_kind::invalid, "ismeretlen nyomtatvány: " + name);
   }

@@ -15,7 +15,12 @@ namespace ui {
 void centre(QWidget* form) {
   if (form == nullptr) return;
   if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) {
-    sub->adjustSize();
+    // A form has no layout, so its size hint says nothing: the sub-window is made exactly as
+    // large as the form and its frame (the title bar is the top margin of the frame), and it
+    // is never left maximised, which would hide the form's title bar and stretch it.
+    if (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) sub->showNormal();
+    const QMargins frame = sub->contentsMargins();
+    sub->resize(form->width() + frame.left() + frame.right(), form->height() + frame.top() + frame.bottom());
     if (QMdiArea* area = sub->mdiArea()) {
       const QSize room = area->viewport()->size();
       sub->move(std::max(0, (room.width() - sub->width()) / 2),
@@ -31,15 +36,41 @@ void centre(QWidget* form) {
              avail.y() + (avail.height() - form->height()) / 2);
 }
 
+namespace {
+
+// The keyboard goes to the control the form chose while it was built, else to the first
+// control of its Tab order: never to the bare form, where no key would reach a control.
+void focus_first_control(QWidget* form) {
+  QWidget* chosen = form->focusWidget();
+  if (chosen == nullptr || chosen == form || !form->isAncestorOf(chosen)) {
+    chosen = nullptr;
+    for (QWidget* w = form->nextInFocusChain(); w != nullptr && w != form; w = w->nextInFocusChain()) {
+      if (form->isAncestorOf(w) && w->isVisibleTo(form) && w->isEnabled() &&
+          (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+        chosen = w;
+        break;
+      }
+    }
+  }
+  if (chosen != nullptr)
+    chosen->setFocus(Qt::TabFocusReason);
+  else
+    form->setFocus();
+}
+
+}  // namespace
+
 void open_form(kep1* form) {
   if (form == nullptr) return;
   form->setAttribute(Qt::WA_DeleteOnClose);
   if (QMdiArea* area = form->ui_shell().screen_area()) {
-    // A form of fixed size offers no maximise button.
-    const bool fixed = form->minimumSize() == form->maximumSize();
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-    if (!fixed) flags |= Qt::WindowMaximizeButtonHint;
+    // Every working form is laid out at its (zoomed) design size with fixed geometry: it keeps
+    // that size in its sub-window, which therefore offers no maximise button. A sub-window
+    // that another one left maximised must not pass that state on either.
+    form->setFixedSize(form->size());
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    const Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     QMdiSubWindow* sub = area->addSubWindow(form, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(form->windowIcon());
@@ -47,7 +78,7 @@ void open_form(kep1* form) {
     QObject::connect(form, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
     sub->show();
     centre(form);
-    form->setFocus();
+    focus_first_control(form);
     return;
   }
   centre(form);

@@ -3,7 +3,12 @@
 // program folder.
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -365,6 +370,30 @@ class window_test : public QObject {
     QVERIFY(!app::beall(second, view, messages));
     QVERIFY(messages.shown.empty());
     app::g().pvkod = pvkod;
+  }
+
+  // Kept last: the translation stays loaded for the rest of the run.
+  void standard_dialogs_speak_hungarian() {
+    const QString catalog =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_hu.qm");
+    if (!QFile::exists(catalog))
+      QSKIP("Qt's Hungarian translations are not installed (Debian qt6-translations-l10n, scripts/setup)");
+    QVERIFY(app::load_qt_translations());
+    QVERIFY(app::load_qt_translations());  // once is enough; a second call changes nothing
+    QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Mégse"));
+    QCOMPARE(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Mentés"));
+    // The save dialog and its overwrite question.
+    QFileDialog files(nullptr, QStringLiteral("Mentett fájl neve:"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    auto* look_in = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    QVERIFY(look_in != nullptr);
+    QVERIFY2(!look_in->text().contains(QStringLiteral("Look in")), qPrintable(look_in->text()));
+    const char* replace = "%1 already exists.\nDo you want to replace it?";
+    QVERIFY(QCoreApplication::translate("QFileDialog", replace) != QLatin1String(replace));
+    const char* pdf = "Print to File (PDF)";
+    QVERIFY(QCoreApplication::translate("QPrintDialog", pdf) != QLatin1String(pdf));
   }
 };
 

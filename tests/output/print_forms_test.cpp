@@ -53,6 +53,7 @@ struct sent {
   std::string layout;
   destination where;
   QString text;  // every text of the document, joined
+  std::size_t pages = 0;
   bool operator==(const sent& o) const { return layout == o.layout && where == o.where; }
 };
 
@@ -102,7 +103,7 @@ class PrintFormsTest : public QObject {
     output_forms::output_context c = support::output_context_in(program_, messages_, shell_);
     c.set_menu_lock = [this](bool locked) { locks_.push_back(locked); };
     c.send_report = [this](const report::document& d, destination where, QWidget*) {
-      sent_.push_back({d.name, where, all_text(d)});
+      sent_.push_back({d.name, where, all_text(d), d.pages.size()});
       if (d.name == fail_layout_)
         return xbase::status::error(xbase::error_kind::io, "Nincs beállított nyomtató");
       return xbase::status::ok();
@@ -366,6 +367,25 @@ class PrintFormsTest : public QObject {
     QCOMPARE(messages_.shown.back().line1, std::string(output_forms::missing_file_text));
     button(form, QStringLiteral("Nyomt.kép"))->click();
     QCOMPARE(sent_.size(), std::size_t{3});
+    press_escape(form);
+    QVERIFY(!locked());
+  }
+
+  void questionnairePrintsTheClientAtEveryRun() {
+    // A run leaves the register past the client; the next run must find the client again.
+    auto* form = output_forms::open_kerdesek(context());
+    QVERIFY(form != nullptr);
+    button(form, QStringLiteral("Nyomt.kép"))->click();
+    button(form, QStringLiteral("Nyomt.kép"))->click();
+    button(form, QStringLiteral("Nyomtat"))->click();
+    QCOMPARE(sent_.size(), std::size_t{3});
+    for (const sent& run : sent_) {
+      QCOMPARE(run.layout, std::string("kerdes"));
+      QVERIFY2(run.pages == 4,
+               qPrintable(QStringLiteral("run %1: %2 pages").arg(&run - sent_.data() + 1).arg(run.pages)));
+      QVERIFY(run.text.contains(QString::fromUtf8(forms_test::client_name)));
+      QVERIFY(!run.text.contains(QStringLiteral("Utána Következő Kft.")));
+    }
     press_escape(form);
     QVERIFY(!locked());
   }

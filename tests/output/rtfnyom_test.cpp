@@ -158,6 +158,34 @@ class RtfnyomTest : public QObject {
     QCOMPARE(messages_.shown.size(), std::size_t(2));
   }
 
+  void aNameWithoutTheTypeIsSavedAsRtf() {
+    // What the user types into the save dialog; the document is always an RTF file.
+    struct tc {
+      const char* typed;
+      const char* saved;
+    } cases[] = {
+        {"proba", "proba.rtf"},
+        {"Teszt Bt. és Tsa 2015", "Teszt Bt. és Tsa 2015.rtf"},
+        {"kesz.rtf", "kesz.rtf"},
+        {"NAGY.RTF", "NAGY.RTF"},
+    };
+    for (const auto& c : cases) {
+      output_forms::rtfnyom form(context());
+      const fs::path dir = program_ / "RTF_DOK";
+      save_answer_ = QString::fromStdString((dir / c.typed).string());
+      messages_.shown.clear();
+      shell_.clear();
+      form.docfile();
+      const fs::path saved = dir / c.saved;
+      QVERIFY2(fs::exists(saved), c.typed);
+      if (std::string(c.typed) != c.saved) QVERIFY2(!fs::exists(dir / c.typed), c.typed);
+      QCOMPARE(messages_.shown.size(), std::size_t(1));
+      QCOMPARE(messages_.shown[0].line2, std::string("Fájlnév: ") + c.saved);
+      QCOMPARE(shell_.calls().size(), std::size_t(1));
+      QCOMPARE(shell_.calls()[0].target, QString::fromStdString(saved.string()));
+    }
+  }
+
   void heldTableShowsTheOpenErrorAndKeepsTheOlderFile() {
     output_forms::rtfnyom form(context());
     const fs::path target = program_ / "RTF_DOK" / "doc.rtf";

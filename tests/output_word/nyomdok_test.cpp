@@ -3,6 +3,8 @@
 // cancelled "...", the annex buttons, a missing template and the menu lock.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "support/output_program.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
+#include "ui/zoom.h"
 #include "word_test_support.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
@@ -108,6 +111,26 @@ class NyomdokTest : public QObject {
     if (!shots.isEmpty()) form.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/nyomdok.png"));
     box->setChecked(false);
     QVERIFY(!dots->isVisible());
+  }
+
+  void opensOnTheScreenAtItsDesignSize() {
+    // No menu bar opens it, but it opens on the program's screen like every working form.
+    for (double zoom : {1.0, 1.5}) {
+      QMdiArea area;
+      area.resize(1276, 1000);
+      area.show();
+      output_forms::output_context c = context();
+      c.ui_shell.screen = [&area]() -> QMdiArea* { return &area; };
+      c.ui_shell.zoom_factor = [zoom] { return zoom; };
+      output_forms::nyomdok* form = output_forms::open_nyomdok(c);
+      QVERIFY(form != nullptr);
+      auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+      QVERIFY(sub != nullptr);
+      QCOMPARE(form->size(), QSize(ui::zoom_round(720, zoom), ui::zoom_round(330, zoom)));
+      QVERIFY(!sub->isMaximized());
+      QVERIFY(QRect(QPoint(0, 0), area.viewport()->size()).contains(sub->geometry()));
+      delete sub;
+    }
   }
 
   void proposedPathCutToTwentyWithTheYearsPrefix() {

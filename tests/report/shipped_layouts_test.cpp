@@ -2,12 +2,15 @@
 // runs them, and read back from the PDF.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "base/change_notes.h"
 #include "fixture.h"
 #include "report/report.h"
 #include "report_tables/client_year.h"
+#include "store/settings.h"
 #include "support.h"
 
 namespace {
@@ -199,6 +202,40 @@ TEST(ReportTool, WritesThePdfOfAClientYear) {
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), 2);
   EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("három számjegy"));
+}
+
+TEST(ReportTool, PrintsTheChangeNotesAsTheProgramDoes) {
+  QTemporaryDir dir;
+  const std::filesystem::path root = dir.path().toStdString();
+  auto built = report_test::build_program_folder(root);
+  ASSERT_TRUE(built) << built.get_status().message();
+  const QString tool = QStringLiteral(DALVESTO_BINARY_DIR "/bin/dalvesto-tool");
+  if (!QFile::exists(tool)) GTEST_SKIP() << "dalvesto-tool not built";
+  const QString pdf = dir.filePath("notes.pdf");
+  const QStringList args = {
+      "report", QString::fromStdString(root.string()), "001", "2015", "bevezet", "--pdf", pdf};
+  QProcess p;
+  // A folder where the program never started has no settings row to print over: said plainly.
+  p.start(tool, args);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 1);
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_TRUE(err.contains("beall.dbf") && err.contains("a program első indítása")) << err.toStdString();
+  EXPECT_FALSE(QFile::exists(pdf));
+
+  ASSERT_TRUE(store::settings::create(root, "214"));
+  p.start(tool, args);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  // The PDF's text may join "fi" into one ligature.
+  const QString text = pdf_pages(pdf).join('\n').replace(QChar(0xFB01), QStringLiteral("fi"));
+  EXPECT_TRUE(text.contains("Programmódosítások")) << text.toStdString();
+  // Every version's line and its changes, as the change notes dialog lists them.
+  for (const auto& v : base::change_list()) {
+    EXPECT_TRUE(text.contains(QString::fromStdString(v.version + " (" + v.date + ")"))) << v.version;
+    for (const auto& c : v.changes)
+      EXPECT_TRUE(text.simplified().contains(QString::fromStdString(c).simplified())) << c;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "output/forms/printing.h"
 #include "report/format.h"
+#include "store/register_table.h"
 #include "ui/place.h"
 
 namespace output_forms {
@@ -30,6 +31,11 @@ kerdesek::kerdesek(output_context ctx, std::unique_ptr<xbase::session> tables)
 
 void kerdesek::print(report::destination where) {
   (void)own_->select("ceg");
+  // A run leaves the register past the client's row: every run stands on the client again.
+  if (!store::seek_client(own_->area("ceg"), ctx_.pvkod)) {
+    ctx_.msg().uzen12("Ilyen kódú ügyfél nincs!", "");
+    return;
+  }
   report::request r = request_for(ctx_, "kerdes", 0);
   // The current client only, from its row: the clients after it are not printed.
   r.from_top = false;

@@ -16,6 +16,24 @@ QString folder_text(const fs::path& folder) {
   return f;
 }
 
+// The save dialog: the proposed name with the type, and the type added to a name typed
+// without one, so that the overwrite question is asked about the file really written.
+QString ask_save_name(QWidget* parent, const QString& prompt, const QString& proposed) {
+  QFileDialog dialog(parent, prompt, proposed + QStringLiteral(".rtf"), QStringLiteral("RTF (*.rtf)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("rtf"));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
+// The document is an RTF file whatever name was typed: a name that does not end in ".rtf"
+// (also one with a point inside, "Teszt Bt. és Tsa 2015") gets the type.
+QString with_rtf_type(const QString& path) {
+  if (path.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive)) return path;
+  return path + QStringLiteral(".rtf");
+}
+
 }  // namespace
 
 rtfnyom::rtfnyom(output_context ctx, QWidget* parent)
@@ -87,12 +105,11 @@ void rtfnyom::docfile() {
   }
   QString proposed =
       QString::fromStdString(output::rtf::proposed_name(hova_.toStdString(), name.value(), ctx_.pev));
-  QString path =
-      ctx_.choose_file
-          ? ctx_.choose_file(QStringLiteral("Mentett fájl neve:"), proposed, QStringLiteral("rtf"))
-          : QFileDialog::getSaveFileName(this, QStringLiteral("Mentett fájl neve:"),
-                                         proposed + QStringLiteral(".rtf"), QStringLiteral("RTF (*.rtf)"));
+  QString path = ctx_.choose_file
+                     ? ctx_.choose_file(QStringLiteral("Mentett fájl neve:"), proposed, QStringLiteral("rtf"))
+                     : ask_save_name(this, QStringLiteral("Mentett fájl neve:"), proposed);
   if (path.trimmed().isEmpty()) return;
+  path = with_rtf_type(path.trimmed());
   output::rtf::document_request r;
   r.program = ctx_.program;
   r.client_year = ctx_.client_year;
@@ -107,7 +124,7 @@ void rtfnyom::docfile() {
     return;
   }
   ctx_.msg().uzen13(o.line1, o.line2, o.line3);
-  if (open_box->isChecked() && ctx_.shell != nullptr) ctx_.shell->open(path.trimmed());
+  if (open_box->isChecked() && ctx_.shell != nullptr) ctx_.shell->open(path);
 }
 
 void rtfnyom::open_annexes(const char* file_name) {

@@ -624,6 +624,10 @@ class bound_test : public QObject {
     QVERIFY(l.logical("alpenzt"));
     QCOMPARE(xbase::rtrim(l.str("szszam")), std::string("117730161111111100000000"));
     QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("25.000"));
+    // Amounts stand to the right, as in the amount boxes; texts to the left.
+    QCOMPARE(grid->model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
+    QVERIFY(!(grid->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight));
     QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("11773016-11111111-00000000"));
   }
 

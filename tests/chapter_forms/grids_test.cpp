@@ -267,6 +267,9 @@ class grids_test : public QObject {
 
   // A program killed with the form open keeps every row the user had committed.
   void a_killed_program_keeps_the_committed_rows() {
+    // The typist is this process forked, window system and all; only the offscreen platform
+    // has no connection that the two would share.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) QSKIP("needs the offscreen platform");
     ds_->set("kerd", "valutap", 2.0);
     support::other_process killed([this](const support::other_process::stepper& step) {
       QPointer<chapter_form> f = open("p01bevez");

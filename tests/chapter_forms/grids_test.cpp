@@ -161,6 +161,12 @@ void sub_desks(const data_set& ds) {
   add_row(ds, "telhely", {{"cim", std::string("Tata")}, {"alpenzt", true}, {"zaro", 70000.0}});
 }
 
+void several_sites(const data_set& ds) {
+  ds.set("kerd", "telhely", 3.0);
+  add_row(ds, "telhely", {{"cim", std::string("Papa")}, {"alpenzt", true}});
+  add_row(ds, "telhely", {{"cim", std::string("Tata")}, {"alpenzt", true}});
+}
+
 const std::vector<const char*> bank_fields{"nev", "szszam"};
 const std::vector<const char*> currency_fields{"vnem", "cim"};
 const std::vector<const char*> entitled_fields{"szszam", "nev"};
@@ -333,6 +339,18 @@ class grids_test : public QObject {
         {"bkartya: Tab from the last cell leaves the grid",
          {"p06szab", 4, "bkartya", card_fields, cards, 0, 2, QStringLiteral("Kiss Ede{Tab}"),
           {{"111111112222222233333333", "4000", "Kiss Ede"}}, QStringLiteral("Command1")}},
+        {"bkartya: Up in the first row goes to the text",
+         {"p06szab", 4, "bkartya", card_fields, cards, 0, 0, QStringLiteral("{Up}"),
+          {{"111111112222222233333333", "4000", "Kiss Éva"}}, QStringLiteral("field:bankk")}},
+        {"bkartya: Down on the last row appends",
+         {"p06szab", 4, "bkartya", card_fields, cards, 0, 2, QStringLiteral("{Down}"),
+          {{"111111112222222233333333", "4000", "Kiss Éva"}, {"", "", ""}}, QStringLiteral("grid:bkartya"), 1, 2}},
+        {"bankkulf: Up in the first row goes to the domestic grid",
+         {"p01bevez", 3, "bankkulf", {"nev", "szszam"}, one_foreign_bank, 0, 0, QStringLiteral("Ausland{Up}"),
+          {{"Ausland", "AT61 1904"}}, QStringLiteral("grid:bankok")}},
+        {"sites: Tab from the last row leaves the grid",
+         {"p01bevez", 1, "telhely", {"cim"}, several_sites, 1, 0, QStringLiteral("Tatabanya{Tab}"),
+          {{"Papa"}, {"Tatabanya"}}, QStringLiteral("!grid:telhely")}},
         {"telhely: Up in the amount column of the first row goes to max1",
          {"p04fb", 5, "telhely", site_fields, sub_desks, 0, 1, QStringLiteral("{Up}"),
           {{"Pápa", "50000"}, {"Tata", "70000"}}, QStringLiteral("field:max1")}},

@@ -324,6 +324,7 @@ class pages final : public page_builder {
     } catch (const xbase::error&) {
       // A register without the bank columns: the row starts blank.
     }
+    (void)bankok_->write_through();
     bankok_->refresh();
   }
 
@@ -348,6 +349,7 @@ class pages final : public page_builder {
       for (int r = 0; r < sites_->rows(); ++r)
         if (sites_->list()->go_row(r) && t->logical("alpenzt") != (n == 1))
           (void)f_.bindings().write(f_.field("telhely", "alpenzt"), n == 1);
+      (void)sites_->write_through();
     }
     first_row(sites_);
     first_row(ticks_);

@@ -236,6 +236,7 @@ class pages final : public page_builder {
                    {"zaro", QStringLiteral("Záró maximális érték"), 196, ui::column_kind::amount, {}}},
                   x0, 300, 544, 182);
     sites_->set_appends(false);
+    sites_->set_key_column(1);  // the site's name is only shown; the user types the amounts
     sites_->set_keys(max1_, done());
     auto* note = label<ui::bkoszt::sszov>(
         5, "Label7", 566, 300, 180, 72, "A táblázat bármelyik sorába 0 értéket ad meg, kimarad a szövegből.");

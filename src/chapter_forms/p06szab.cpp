@@ -61,6 +61,7 @@ class pages final : public page_builder {
                   });
     bank_->set_keys(nullptr, bankok2_);
     bankok2_->set_keys(bank_->editor(), done());
+    bankok2_->set_row_end(1);  // the ticks are clicked; Enter in the name goes on to the next person
     // A row without a name entitles nobody: it goes with the blank ones.
     f_.set_steps(2, {[this] { return bank_->editor(); }, [this] { bankok2_->ensure_row(); },
                      [this] { bankok2_->drop_blank_rows("nev"); }});

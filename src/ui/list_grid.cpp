@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/amount_validator.h"
@@ -41,6 +42,35 @@ QString masked(const QString& digits, const QString& mask) {
 
 bool is_enter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// A cell's line edit. A character its mask or validator refuses leaves the cell as it was:
+// the line edit itself would already have dropped the selected text (the whole cell, as an
+// editor opens) before it found the character refused.
+class cell_editor final : public QLineEdit {
+ public:
+  explicit cell_editor(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::inputRejected, this, [this] { rejected_ = true; });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const QString before = text();
+    const int at = cursorPosition();
+    const int from = selectionStart();
+    const int length = static_cast<int>(selectedText().size());
+    rejected_ = false;
+    QLineEdit::keyPressEvent(e);
+    if (!rejected_ || text() == before) return;
+    setText(before);
+    if (from >= 0)
+      setSelection(from, length);
+    else
+      setCursorPosition(at);
+  }
+
+ private:
+  bool rejected_ = false;
+};
+
 // The cell editors: a line edit per column kind. The grid's keys are taken before the
 // editor sees them, so Enter and Down move the way the grid says also while a cell is edited.
 class list_delegate final : public QStyledItemDelegate {
@@ -51,7 +81,7 @@ class list_delegate final : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                         const QModelIndex& index) const override {
     const grid_column& c = model_.column(index.column());
-    auto* e = new QLineEdit(parent);
+    auto* e = new cell_editor(parent);
     e->setFrame(false);
     switch (c.kind) {
       case column_kind::text:
@@ -108,12 +138,20 @@ class list_delegate final : public QStyledItemDelegate {
       auto* k = static_cast<QKeyEvent*>(event);
       auto* e = qobject_cast<QLineEdit*>(object);
       const int key = k->key();
+      const bool backtab =
+          key == Qt::Key_Backtab || (key == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier));
+      if (e != nullptr && (key == Qt::Key_Tab || backtab)) {
+        // Not the item view's own moves, which wrap round from the last cell to the first
+        // row, where the next keys would overwrite what the row holds.
+        emit commitData(e);
+        emit closeEditor(e, QAbstractItemDelegate::NoHint);
+        grid_.tab(!backtab);
+        return true;
+      }
       if (e != nullptr && (key == Qt::Key_Down || key == Qt::Key_Up || is_enter(key))) {
         const bool at_start =
             e->text().trimmed().isEmpty() || (e->cursorPosition() == 0 && !e->hasSelectedText());
-        const QModelIndex cur = grid_.currentIndex();
-        const bool top_left = cur.row() == 0 && cur.column() == 0;
-        if (key != Qt::Key_Up || top_left) {
+        if (key != Qt::Key_Up || grid_.in_key_cell()) {
           emit commitData(e);
           emit closeEditor(e, QAbstractItemDelegate::NoHint);
           grid_.handle_key(key, at_start);
@@ -177,8 +215,12 @@ int list_model::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant list_model::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || !go_row(index.row())) return {};
+  if (!index.isValid()) return {};
   const grid_column& c = column(index.column());
+  // Amounts stand to the right, as in the amount boxes.
+  if (role == Qt::TextAlignmentRole)
+    return c.kind == column_kind::amount ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+  if (!go_row(index.row())) return {};
   const xbase::table* t = table();
   try {
     if (c.kind == column_kind::check) {
@@ -231,7 +273,7 @@ bool list_model::setData(const QModelIndex& index, const QVariant& value, int ro
       break;
   }
   bindings* b = grid_.owner();
-  const bool ok = b != nullptr && b->write(field_ref{tables_, alias_, c.field}, v);
+  const bool ok = b != nullptr && b->write(field_ref{tables_, alias_, c.field}, v) && grid_.write_through();
   emit dataChanged(index, index);
   return ok;
 }
@@ -297,6 +339,7 @@ bool list_grid::append_row() {
                          ? xbase::status::error(xbase::error_kind::missing, "a lista táblája nincs megnyitva")
                          : t->append_blank();
   if (st && defaults_) defaults_(*t);
+  if (st) st = t->flush();
   if (!st) {
     if (b != nullptr) b->msg().uzen12("Új sor nem vehető fel:", st.message());
     return false;
@@ -331,7 +374,17 @@ void list_grid::drop_blank_rows(const std::string& key_field) {
     }
     if (blank) (void)t->delete_record();
   }
+  (void)write_through();
   model_->reload();
+}
+
+bool list_grid::write_through() {
+  xbase::table* t = model_->table();
+  if (t == nullptr) return true;
+  const xbase::status st = t->flush();
+  if (st) return true;
+  if (bindings* b = owner()) b->msg().uzen12("Az adat módosítása nem sikerült:", st.message());
+  return false;
 }
 
 void list_grid::refresh() {
@@ -354,14 +407,53 @@ bool list_grid::commit(bool interactive) {
   return true;
 }
 
+bool list_grid::in_key_cell() const {
+  const QModelIndex cur = currentIndex();
+  const int r = cur.isValid() ? cur.row() : 0;
+  const int c = cur.isValid() ? cur.column() : 0;
+  return r == 0 && c <= key_column_;
+}
+
+void list_grid::tab(bool forward) {
+  const QModelIndex cur = currentIndex();
+  int r = cur.isValid() ? cur.row() : 0;
+  int c = cur.isValid() ? cur.column() : 0;
+  const int n = model_->rowCount();
+  const int m = model_->columnCount();
+  for (;;) {
+    c += forward ? 1 : -1;
+    if (c >= m) {
+      c = 0;
+      ++r;
+    } else if (c < 0) {
+      c = m - 1;
+      --r;
+    }
+    if (r < 0 || r >= n || m == 0) break;
+    const QModelIndex i = model_->index(r, c);
+    const Qt::ItemFlags f = model_->flags(i);
+    if (f & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) {
+      go_to(r, c);
+      if (f & Qt::ItemIsEditable) edit(i);
+      return;
+    }
+  }
+  if (forward)
+    focusNextChild();
+  else
+    focusPreviousChild();
+}
+
 bool list_grid::handle_key(int key, bool at_start) {
   const QModelIndex cur = currentIndex();
   const int r = cur.isValid() ? cur.row() : 0;
   const int c = cur.isValid() ? cur.column() : 0;
   const int n = model_->rowCount();
   const int last_column = model_->columnCount() - 1;
+  const int row_end = row_end_ >= 0 ? std::min(row_end_, last_column) : last_column;
+  const int row_start = std::clamp(key_column_, 0, std::max(0, last_column));
   if (key == Qt::Key_Up) {
-    if (r == 0 && c == 0 && up_) {
+    if (in_key_cell() && up_) {
       up_->setFocus(Qt::BacktabFocusReason);
       return true;
     }
@@ -375,7 +467,7 @@ bool list_grid::handle_key(int key, bool at_start) {
     return true;
   }
   if (is_enter(key)) {
-    if (r == 0 && c == 0 && at_start) {
+    if (in_key_cell() && at_start) {
       if (enter_) {
         enter_->setFocus(Qt::TabFocusReason);
       } else {
@@ -383,12 +475,12 @@ bool list_grid::handle_key(int key, bool at_start) {
       }
       return true;
     }
-    if (c < last_column) {
+    if (c < row_end) {
       go_to(r, c + 1);
     } else if (r < n - 1) {
-      go_to(r + 1, 0);
+      go_to(r + 1, row_start);
     } else if (append_row()) {
-      go_to(model_->rowCount() - 1, 0);
+      go_to(model_->rowCount() - 1, row_start);
     }
     return true;
   }

@@ -3,10 +3,18 @@
 // only the rows a filter lets through. Each column edits one field with its own editor.
 //
 // Keys: Down on the last row appends a blank row (with the grid's default values) and moves
-// onto it; Enter moves to the next column and, from the last column, to the next row,
-// appending one after the last. In the first column of the top row, Up leaves the grid for
-// the control above it and Enter, while the cursor stands at the start of the cell, for the
-// control after it (set_keys). A grid that only edits (appends false) never appends.
+// onto it; Enter moves to the next column and, from the row's end column (the last unless
+// set_row_end says otherwise), to the next row, appending one after the last. In the key
+// columns of the top row (the first column, up to set_key_column), Up leaves the grid for the
+// control above it and Enter, while the cursor stands at the start of the cell, for the
+// control after it (set_keys). A grid that only edits (appends false) never appends. Tab and
+// Shift+Tab in a cell move to the next and the previous cell the user can change; from the
+// last and the first they leave the grid, never wrapping round onto another row.
+//
+// A cell refuses a character its mask or rule does not take and keeps what it showed.
+// Every committed cell, appended row and dropped row is written through to the table's file
+// at once (the list tables are open exclusively, where the engine would hold them in memory),
+// so a program that is killed loses at most the cell being typed.
 //
 // A page with a grid calls ensure_row() when it is shown (an empty table gets one blank row
 // to type in) and drop_blank_rows() when it is left (rows whose key column stayed blank go).
@@ -93,6 +101,14 @@ class list_grid : public QTableView, public binding {
   // Where Up and Enter lead from the first column of the top row; null: no special meaning
   // for Up, and for Enter the next control in the tab order.
   void set_keys(QWidget* up, QWidget* enter);
+  // The top row's Up and Enter leave the grid in the columns 0 … `column` (for a grid whose
+  // first column is read only, the one the user types in); moving on to the next row lands
+  // in `column`.
+  void set_key_column(int column) { key_column_ = column; }
+  // Enter in `column`, or in a column after it, moves to the next row.
+  void set_row_end(int column) { row_end_ = column; }
+  // Whether the current cell is one of the top row's key cells.
+  bool in_key_cell() const;
 
   // Appends a blank row with the defaults and makes it current. False when it failed
   // (reported) or the grid never appends.
@@ -101,6 +117,9 @@ class list_grid : public QTableView, public binding {
   void ensure_row();
   // Deletes the shown rows whose `key_field` is empty or blank (the page is left).
   void drop_blank_rows(const std::string& key_field);
+  // Writes what the list table holds in memory to its file; a failure is shown. For a form
+  // that changes the list's rows itself.
+  bool write_through();
   int rows() const { return model_->rowCount(); }
   list_model* list() const { return model_; }
 
@@ -110,6 +129,9 @@ class list_grid : public QTableView, public binding {
   // One key as the grid handles it; `at_start`: the cursor stands at the start of the cell
   // (or no cell is being edited). True when taken.
   bool handle_key(int key, bool at_start);
+  // Tab (`forward`) or Shift+Tab from the current cell: the next or previous cell the user
+  // can change, its editor opened; from the last or the first the grid is left.
+  void tab(bool forward);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -121,6 +143,8 @@ class list_grid : public QTableView, public binding {
   list_model* model_;
   std::function<void(xbase::table&)> defaults_;
   bool appends_ = true;
+  int key_column_ = 0;
+  int row_end_ = -1;  // the last column
   QPointer<QWidget> up_;
   QPointer<QWidget> enter_;
 };

@@ -541,23 +541,39 @@ class bound_test : public QObject {
     QTest::addColumn<int>("rows_after");
     QTest::addColumn<int>("row_after");
     QTest::addColumn<int>("column_after");
-    QTest::addColumn<QString>("focus");  // "grid", "above", "below"
+    QTest::addColumn<QString>("focus");   // "grid", "above", "below"
+    QTest::addColumn<int>("key_column");  // set_key_column, set_row_end; -1: not set
+    QTest::addColumn<int>("row_end");
     QTest::newRow("down on the last row appends")
-        << 2 << 1 << 1 << int(Qt::Key_Down) << true << 3 << 2 << 1 << "grid";
-    QTest::newRow("down inside moves") << 3 << 0 << 1 << int(Qt::Key_Down) << true << 3 << 1 << 1 << "grid";
+        << 2 << 1 << 1 << int(Qt::Key_Down) << true << 3 << 2 << 1 << "grid" << -1 << -1;
+    QTest::newRow("down inside moves")
+        << 3 << 0 << 1 << int(Qt::Key_Down) << true << 3 << 1 << 1 << "grid" << -1 << -1;
     QTest::newRow("down, grid that only edits")
-        << 2 << 1 << 0 << int(Qt::Key_Down) << false << 2 << 1 << 0 << "grid";
+        << 2 << 1 << 0 << int(Qt::Key_Down) << false << 2 << 1 << 0 << "grid" << -1 << -1;
     QTest::newRow("enter moves to the next column")
-        << 2 << 1 << 0 << int(Qt::Key_Return) << true << 2 << 1 << 1 << "grid";
+        << 2 << 1 << 0 << int(Qt::Key_Return) << true << 2 << 1 << 1 << "grid" << -1 << -1;
     QTest::newRow("enter in the last column, next row")
-        << 2 << 0 << 2 << int(Qt::Key_Return) << true << 2 << 1 << 0 << "grid";
+        << 2 << 0 << 2 << int(Qt::Key_Return) << true << 2 << 1 << 0 << "grid" << -1 << -1;
     QTest::newRow("enter in the last column of the last row appends")
-        << 2 << 1 << 2 << int(Qt::Key_Return) << true << 3 << 2 << 0 << "grid";
+        << 2 << 1 << 2 << int(Qt::Key_Return) << true << 3 << 2 << 0 << "grid" << -1 << -1;
     QTest::newRow("enter at the top left leaves")
-        << 2 << 0 << 0 << int(Qt::Key_Return) << true << 2 << 0 << 0 << "below";
+        << 2 << 0 << 0 << int(Qt::Key_Return) << true << 2 << 0 << 0 << "below" << -1 << -1;
     QTest::newRow("up at the top left leaves")
-        << 2 << 0 << 0 << int(Qt::Key_Up) << true << 2 << 0 << 0 << "above";
-    QTest::newRow("up elsewhere moves up") << 2 << 1 << 1 << int(Qt::Key_Up) << true << 2 << 0 << 1 << "grid";
+        << 2 << 0 << 0 << int(Qt::Key_Up) << true << 2 << 0 << 0 << "above" << -1 << -1;
+    QTest::newRow("up elsewhere moves up")
+        << 2 << 1 << 1 << int(Qt::Key_Up) << true << 2 << 0 << 1 << "grid" << -1 << -1;
+    QTest::newRow("up in the top row's key column leaves")
+        << 2 << 0 << 1 << int(Qt::Key_Up) << true << 2 << 0 << 1 << "above" << 1 << -1;
+    QTest::newRow("enter in the top row's key column leaves")
+        << 2 << 0 << 1 << int(Qt::Key_Return) << true << 2 << 0 << 1 << "below" << 1 << -1;
+    QTest::newRow("up past the key column moves up")
+        << 2 << 0 << 2 << int(Qt::Key_Up) << true << 2 << 0 << 2 << "grid" << 1 << -1;
+    QTest::newRow("enter at the row's end lands in the key column")
+        << 2 << 0 << 2 << int(Qt::Key_Return) << true << 2 << 1 << 1 << "grid" << 1 << -1;
+    QTest::newRow("enter at a row end before the last column")
+        << 2 << 0 << 1 << int(Qt::Key_Return) << true << 2 << 1 << 0 << "grid" << -1 << 1;
+    QTest::newRow("enter past the row end on the last row appends")
+        << 2 << 1 << 2 << int(Qt::Key_Return) << true << 3 << 2 << 0 << "grid" << -1 << 1;
   }
 
   void grid_keys() {
@@ -570,6 +586,8 @@ class bound_test : public QObject {
     QFETCH(int, row_after);
     QFETCH(int, column_after);
     QFETCH(QString, focus);
+    QFETCH(int, key_column);
+    QFETCH(int, row_end);
     xbase::table& l = s_->area("lista");
     for (int i = 0; i < rows; ++i) {
       need(l.append_blank());
@@ -584,6 +602,8 @@ class bound_test : public QObject {
     auto* below = ui::place<QLineEdit>(w_.get(), QStringLiteral("below"), 10, 260, 50, 21);
     grid->set_keys(above, below);
     grid->set_appends(appends);
+    if (key_column >= 0) grid->set_key_column(key_column);
+    if (row_end >= 0) grid->set_row_end(row_end);
     show();
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(row, column));
@@ -624,6 +644,10 @@ class bound_test : public QObject {
     QVERIFY(l.logical("alpenzt"));
     QCOMPARE(xbase::rtrim(l.str("szszam")), std::string("117730161111111100000000"));
     QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("25.000"));
+    // Amounts stand to the right, as in the amount boxes; texts to the left.
+    QCOMPARE(grid->model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
+    QVERIFY(!(grid->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight));
     QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("11773016-11111111-00000000"));
   }
 

@@ -16,10 +16,12 @@ status create_register(const std::filesystem::path& program, xbase::env& e) {
   return st ? closed : st;
 }
 
+// Both tags in one index file renamed into place: a register with its name tag but not its
+// code tag would know no client at all.
 status tag_register(xbase::table& ceg) {
-  for (const index_tag& tag : ceg_layout().tags)
-    if (status st = ceg.create_tag(tag.name, tag.key); !st) return st;
-  return status::ok();
+  std::vector<xbase::tag_def> defs;
+  for (const index_tag& tag : ceg_layout().tags) defs.push_back({tag.name, tag.key, {}, false});
+  return ceg.replace_tags(defs);
 }
 
 status widen_register(xbase::table& ceg) {

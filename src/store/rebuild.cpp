@@ -207,6 +207,13 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::
         return stopped(report, rebuild_outcome::failed, st);
   }
 
+  // The header is a free table; a backlink in it is left from elsewhere.
+  for (auto& [name, t] : held) {
+    const auto members = container_members();
+    if (std::find(members.begin(), members.end(), name) == members.end() && !t->header().backlink.empty())
+      if (status st = t->set_backlink(""); !st) return stopped(report, rebuild_outcome::failed, st);
+  }
+
   // The members join the new container while they are held; they name penzab.dbc, as they
   // did in the old one. A backlink to any other container is left from elsewhere: the table
   // is free.

@@ -306,7 +306,14 @@ status database::put_in_place() {
   const fs::path folder = p_->path.parent_path();
   const std::string work_stem = p_->path.stem().string();
   const std::string stem = p_->final_path.stem().string();
-  if (auto st = close(); !st) return st;
+  // The new container stays open, and so held, until it is in place: while the folder has no
+  // .dbc another user's entry starts a rebuild of its own, which must not write over these
+  // work files (it finds them held and gives up).
+  if (p_->tags_at_close) {
+    p_->tags_at_close = false;
+    if (auto st = p_->t->create_tags(container_tags()); !st) return st;
+  }
+  if (auto st = p_->t->flush(); !st) return st;
   static const char* const exts[] = {".dct", ".dcx", ".dbc"};
   for (const char* ext : exts) {
     auto f = e.open(folder / (work_stem + ext), open_flags::read | open_flags::write);
@@ -327,6 +334,8 @@ status database::put_in_place() {
   p_->placed = true;
   p_->path = p_->final_path;
   status st = e.sync_folder(folder);
+  if (status closed = p_->t->close(); st && !closed) st = closed;
+  p_->t.reset();
   if (p_->old_table) (void)p_->old_table->close();
   p_->old_table.reset();
   p_->old_file.reset();

@@ -4,6 +4,8 @@
 // leaves a .dbc beside the memo or index of another container, only the old container, none
 // at all, or the new one.
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "support/forwarding_env.h"
 #include "test_util.h"
@@ -173,6 +175,59 @@ TEST(replace_safety, a_container_replacement_stopped_anywhere_leaves_old_none_or
   }
   EXPECT_TRUE(completed);
   EXPECT_GT(none, 0) << "no stop fell between the removal of the old .dbc and the new one's rename";
+}
+
+// While the folder has no .dbc (the old one removed, the new one not yet renamed in), another
+// user's entry starts a rebuild of its own: it finds the work files held and changes nothing,
+// and the container that comes into place is the whole new one.
+TEST(replace_safety, a_second_builder_in_the_gap_between_the_renames_finds_the_work_files_held) {
+  class gap_env : public support::forwarding_env {
+   public:
+    std::function<void()> in_gap;
+    status remove(const fs::path& path) override {
+      status st = real().remove(path);
+      if (path.filename() == "penzab.dbc" && in_gap) std::exchange(in_gap, nullptr)();
+      return st;
+    }
+  };
+  temp_dir dir;
+  const fs::path dbc = dir / "penzab.dbc";
+  for (const char* name : {"kerd", "kesz"}) make_table(dir / (std::string(name) + ".dbf"), 3);
+  XB_OK(database::create(dbc));
+  gap_env e;
+  auto fresh = database::build_beside(dbc, e);
+  ASSERT_TRUE(fresh) << fresh.get_status().to_string();
+  std::vector<std::unique_ptr<table>> held;
+  for (const char* name : {"kerd", "kesz"}) {
+    auto t = table::open(dir / (std::string(name) + ".dbf"), {share_mode::exclusive, false}, {}, e);
+    ASSERT_TRUE(t);
+    XB_OK(fresh.value()->add_open_table(*t.value()));
+    held.push_back(std::move(t.value()));
+  }
+  bool ran = false;
+  e.in_gap = [&] {
+    ran = true;
+    EXPECT_FALSE(fs::exists(dbc));
+    const std::string work = read_file(dir / "penzab.~new.dbc");
+    auto second = database::build_beside(dbc);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.get_status().kind(), error_kind::busy) << second.get_status().to_string();
+    EXPECT_EQ(read_file(dir / "penzab.~new.dbc"), work);
+  };
+  XB_OK(fresh.value()->put_in_place());
+  EXPECT_TRUE(ran);
+  held.clear();
+  auto db = database::open(dbc, true);
+  ASSERT_TRUE(db) << db.get_status().to_string();
+  auto members = db.value()->members();
+  ASSERT_TRUE(members);
+  EXPECT_EQ(*members, (std::vector<std::string>{"kerd", "kesz"}));
+  XB_OK(db.value()->close());
+  auto t = table::open(dbc, {share_mode::shared, true});
+  ASSERT_TRUE(t);
+  XB_EXPECT_OK(t.value()->verify());
+  for (const char* ext : {".dbc", ".dct", ".dcx"})
+    EXPECT_FALSE(fs::exists(dir / (std::string("penzab.~new") + ext)));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ bool beall(xbase::session& s, startup_view& view, ui::messenger& m) {
   v.pvkod = store::settings::client_code(s.area(store::settings::alias));
   (void)store::settings::close(s);
 
-  if (!e.exists(xbase::find_case_insensitive(e, v.pakonyv, store::register_index))) {
+  if (!store::register_index_whole(v.pakonyv, e)) {
     if (ui::nyithiba([&] { return store::open_register(s, v.pakonyv, share_mode::exclusive, true); }, m)) {
       status st = store::tag_register(s.area("ceg"));
       (void)s.close("ceg");

@@ -124,10 +124,17 @@ class entry_run {
     return true;
   }
 
-  // The container, rebuilt first when it is missing, opened shared.
+  // The container, rebuilt first when it is missing, opened shared. One that is there but
+  // does not open for another reason than a user holding it (its memo or index file gone, its
+  // rows damaged: a run stopped while it replaced them) is rebuilt as well.
   bool container_open() {
     if (!closed(false)) return false;
     if (!s_.environment().exists(dbc_of(s_, f_.client_year)) && !rebuild(rebuild_title_new)) return false;
+    if (!s_.environment().exists(dbc_of(s_, f_.client_year))) return open_database(xbase::share_mode::shared);
+    const status st = s_.open_database(dbc_of(s_, f_.client_year).string(), xbase::share_mode::shared);
+    if (st) return true;
+    if (held_by_another(st)) return open_failed(st);
+    if (!rebuild(rebuild_title_entry)) return false;
     return open_database(xbase::share_mode::shared);
   }
 
@@ -249,9 +256,11 @@ class entry_run {
     return true;
   }
 
-  // Missing index or container files, only when no upgrade was due.
+  // Missing index or container files, or a container that lacks members, only when no
+  // upgrade was due.
   bool missing_files_rebuilt() {
-    if (upgrade_due_ || missing_rebuild_files(f_).empty()) return true;
+    if (upgrade_due_) return true;
+    if (missing_rebuild_files(f_).empty() && s_.db() && missing_members(*s_.db()).empty()) return true;
     if (!rebuild(rebuild_title_entry)) return false;
     return open_database(xbase::share_mode::shared);
   }
@@ -323,11 +332,23 @@ class entry_run {
 
   // The open-error pattern around an open of the client-year's database.
   bool open_database(xbase::share_mode mode) {
-    if (status st = s_.open_database(dbc_of(s_, f_.client_year).string(), mode); !st) {
-      ui_.uzen12(base::open_error_text, "");
-      return false;
-    }
+    if (status st = s_.open_database(dbc_of(s_, f_.client_year).string(), mode); !st) return open_failed(st);
     return true;
+  }
+
+  static bool held_by_another(const status& st) {
+    return st.kind() == xbase::error_kind::busy || st.kind() == xbase::error_kind::locked;
+  }
+
+  // The database did not open. Another user holding it is what the open-error message says;
+  // after a rebuild that did not end, its own lines have said why the container is missing
+  // or unusable; otherwise the container itself is at fault, and the lines say so.
+  bool open_failed(const status& st) {
+    if (held_by_another(st))
+      ui_.uzen12(base::open_error_text, "");
+    else if (!rebuild_told_)
+      ui_.uzen12("Az ügyfél adatbázisa (penzab) " + failure_reason(st) + ".", st.message());
+    return false;
   }
 
   // Closes every table (and the database unless kept); a write lost at close is said.
@@ -348,6 +369,7 @@ class entry_run {
     rebuild_report rb = rebuild_data_set(s_, f_, ui_);
     ui_.progress_end();
     ui_.tell(rebuild_outcome_of(rb));
+    rebuild_told_ = rb.outcome != rebuild_outcome::done;
     return closed(false);
   }
 
@@ -359,6 +381,7 @@ class entry_run {
   data_folders f_;
   header_facts facts_;
   bool upgrade_due_ = false;
+  bool rebuild_told_ = false;  // the last rebuild did not end and said why
 };
 
 }  // namespace

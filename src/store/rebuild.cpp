@@ -38,20 +38,14 @@ class progress_steps {
   int lepes_ = 10;
 };
 
-// Drops every tag of the table and builds the listed ones in order. The index file is
-// removed whatever it holds: a damaged one lists no tags, yet the engine refuses changes until
-// it is gone, and it is exactly what a rebuild is there to replace.
-// A tag build that fails half way leaves no index file behind: a missing index file is
-// what the next entry looks for to rebuild again, a half-written one would stop the table.
+// Drops every tag of the table and builds the listed ones, all in one new index file renamed
+// into place: a run stopped half way leaves the old index file or the new one with every tag,
+// never one with a part of them (a register without its code tag knows no client). The old
+// file is not read, so a damaged one is replaced as well.
 status retag(xbase::table& t, const std::vector<index_tag>& tags) {
-  if (auto st = t.delete_all_tags(); !st) return st;
-  for (const auto& tag : tags) {
-    if (auto st = t.create_tag(tag.name, tag.key); !st) {
-      t.delete_all_tags().is_ok();  // the failure to report is the build's
-      return st;
-    }
-  }
-  return status::ok();
+  std::vector<xbase::tag_def> defs;
+  for (const auto& tag : tags) defs.push_back({tag.name, tag.key, {}, false});
+  return t.replace_tags(defs);
 }
 
 // Opens one table for exclusive use, re-creates its tags when it has any, closes it.
@@ -96,6 +90,15 @@ std::vector<fs::path> missing_rebuild_files(const data_folders& f) {
   }
   fs::path ceg = xbase::find_case_insensitive(e, f.program, "ceg.cdx");
   if (!e.exists(ceg)) missing.push_back(ceg);
+  return missing;
+}
+
+std::vector<std::string> missing_members(const xbase::database& db) {
+  auto have = db.members();
+  if (!have) return container_members();
+  std::vector<std::string> missing;
+  for (const auto& m : container_members())
+    if (std::find(have->begin(), have->end(), m) == have->end()) missing.push_back(m);
   return missing;
 }
 
@@ -153,18 +156,17 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::
 
   // Take the old container and every table of the data set first, and hold them: nothing
   // changes until all of them could be had. Another user inside holds the container open.
-  const fs::path old_dbc = xbase::find_case_insensitive(e, f.client_year, "penzab.dbc");
-  std::unique_ptr<xbase::database> old_container;
-  if (e.exists(old_dbc)) {
-    auto db = xbase::database::open(old_dbc, false, e);
-    if (!db) {
-      const status& st = db.get_status();
-      return stopped(
-          report, st.kind() == error_kind::busy ? rebuild_outcome::container_busy : rebuild_outcome::failed,
-          st);
-    }
-    old_container = std::move(db).value();
+  // A container that lacks its memo or index file, or whose rows are damaged, is taken all
+  // the same: it is what the rebuild replaces. The new container is made beside it.
+  const fs::path dbc = f.client_year / "penzab.dbc";
+  auto builder = xbase::database::build_beside(dbc, e);
+  if (!builder) {
+    const status& st = builder.get_status();
+    return stopped(report,
+                   st.kind() == error_kind::busy ? rebuild_outcome::container_busy : rebuild_outcome::failed,
+                   st);
   }
+  xbase::database& fresh = *builder.value();
   std::vector<std::pair<std::string, table_ptr>> held;
   for (const auto& name : rebuild_test_order()) {
     auto t = detail::open_table(s, detail::table_in(s, f.client_year, name), xbase::share_mode::exclusive);
@@ -182,30 +184,6 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::
     if (ticks_after(name)) steps.step();
   }
 
-  // The old container goes; its members stay on disk as free tables.
-  if (old_container) {
-    std::vector<std::string> others;  // members that are not tables of the data set
-    if (auto members = old_container->members()) {
-      for (const auto& m : *members) {
-        bool ours = std::any_of(held.begin(), held.end(), [&](const auto& h) { return h.first == m; });
-        if (!ours) others.push_back(m);
-      }
-    }
-    for (auto& [name, t] : held)
-      if (!t->header().backlink.empty())
-        if (status st = t->set_backlink(""); !st) return stopped(report, rebuild_outcome::failed, st);
-    if (status st = old_container->close(); !st) return stopped(report, rebuild_outcome::failed, st);
-    old_container.reset();
-    for (const auto& m : others) {
-      fs::path file = detail::table_in(s, f.client_year, m);
-      if (e.exists(file))
-        if (status st = xbase::table::write_backlink(file, "", e); !st)
-          return stopped(report, rebuild_outcome::failed, st);
-    }
-    if (status st = xbase::table::remove(old_dbc, e); !st)
-      return stopped(report, rebuild_outcome::failed, st);
-  }
-
   // The register and the sample tables are shared by every user of the program folder: one
   // that somebody holds keeps its old tags, and the rebuild goes on.
   auto pass_over = [&](const std::string& name, const status& st) {
@@ -220,32 +198,40 @@ rebuild_report rebuild_data_set(xbase::session& s, const data_folders& f, base::
     if (sample == "p03sz" || sample == "p06sz") steps.step();
   }
 
-  // The new container, held exclusively while the members join it, each released just before.
-  const fs::path dbc = f.client_year / "penzab.dbc";
-  if (status st = xbase::database::create(dbc, e); !st) return stopped(report, rebuild_outcome::failed, st);
-  {
-    auto db = xbase::database::open(dbc, false, e);
-    if (!db) return stopped(report, rebuild_outcome::failed, db.get_status());
-    for (const auto& member : container_members()) {
-      auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.first == member; });
-      if (it != held.end()) {
-        // A backlink left in a header (the container's files were deleted by hand or by a
-        // restore) names a container that is gone: the table is free.
-        if (!it->second->header().backlink.empty())
-          if (status st = it->second->set_backlink(""); !st)
-            return stopped(report, rebuild_outcome::failed, st);
-        if (status st = it->second->close(); !st) return stopped(report, rebuild_outcome::failed, st);
-        it->second.reset();
-      }
-      if (status st = (*db)->add_table(detail::table_in(s, f.client_year, member)); !st)
+  // Members of the old container that are no tables of the data set become free tables.
+  for (const fs::path& file : fresh.old_member_files()) {
+    const std::string name = xbase::lower(file.stem().string());
+    bool ours = std::any_of(held.begin(), held.end(), [&](const auto& h) { return h.first == name; });
+    if (!ours && e.exists(file))
+      if (status st = xbase::table::write_backlink(file, "", e); !st)
         return stopped(report, rebuild_outcome::failed, st);
-      if (member == "pszab" || member == "kpfel") steps.step();
-    }
-    for (auto& [name, t] : held)
-      if (t)
-        if (status st = t->close(); !st) return stopped(report, rebuild_outcome::failed, st);
-    if (status st = (*db)->close(); !st) return stopped(report, rebuild_outcome::failed, st);
   }
+
+  // The header is a free table; a backlink in it is left from elsewhere.
+  for (auto& [name, t] : held) {
+    const auto members = container_members();
+    if (std::find(members.begin(), members.end(), name) == members.end() && !t->header().backlink.empty())
+      if (status st = t->set_backlink(""); !st) return stopped(report, rebuild_outcome::failed, st);
+  }
+
+  // The members join the new container while they are held; they name penzab.dbc, as they
+  // did in the old one. A backlink to any other container is left from elsewhere: the table
+  // is free.
+  for (const auto& member : container_members()) {
+    auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.first == member; });
+    if (it == held.end()) continue;  // the header is no member
+    xbase::table& t = *it->second;
+    const std::string link = t.header().backlink;
+    if (!link.empty() && xbase::lower(link) != "penzab.dbc")
+      if (status st = t.set_backlink(""); !st) return stopped(report, rebuild_outcome::failed, st);
+    if (status st = fresh.add_open_table(t); !st) return stopped(report, rebuild_outcome::failed, st);
+    if (member == "pszab" || member == "kpfel") steps.step();
+  }
+  if (status st = fresh.put_in_place(); !st) return stopped(report, rebuild_outcome::failed, st);
+  for (auto& [name, t] : held)
+    if (status st = t->close(); !st) return stopped(report, rebuild_outcome::failed, st);
+  held.clear();
+  builder.value().reset();
 
   if (status st = s.open_database(dbc.string()); !st) return stopped(report, rebuild_outcome::failed, st);
   report.outcome = rebuild_outcome::done;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/messenger.h"
+#include "xbase/database.h"
 #include "xbase/session.h"
 #include "xbase/status.h"
 
@@ -78,5 +79,9 @@ xbase::status delete_container(xbase::session& s, const fs::path& client_year);
 // The files whose absence at entry calls for a rebuild: the container's three files and the
 // data set's index files in the client-year folder, `ceg.cdx` in the program folder.
 std::vector<fs::path> missing_rebuild_files(const data_folders& f);
+
+// The members of the data set that the container lacks (a rebuild stopped while it added
+// them, by an older program); all of them when its rows cannot be read.
+std::vector<std::string> missing_members(const xbase::database& db);
 
 }  // namespace store

@@ -1,5 +1,7 @@
 #include "store/register_table.h"
 
+#include <algorithm>
+
 #include "store/folders.h"
 #include "store/layouts.h"
 
@@ -16,10 +18,26 @@ status create_register(const std::filesystem::path& program, xbase::env& e) {
   return st ? closed : st;
 }
 
+// Both tags in one index file renamed into place: a register with its name tag but not its
+// code tag would know no client at all.
 status tag_register(xbase::table& ceg) {
-  for (const index_tag& tag : ceg_layout().tags)
-    if (status st = ceg.create_tag(tag.name, tag.key); !st) return st;
-  return status::ok();
+  std::vector<xbase::tag_def> defs;
+  for (const index_tag& tag : ceg_layout().tags) defs.push_back({tag.name, tag.key, {}, false});
+  return ceg.replace_tags(defs);
+}
+
+bool register_index_whole(const std::filesystem::path& program, xbase::env& e) {
+  if (!e.exists(xbase::find_case_insensitive(e, program, register_index))) return false;
+  auto t = xbase::table::open(register_path(e, program), {xbase::share_mode::shared, true}, {}, e);
+  if (!t) return true;  // not ours to judge here: the open that follows reports it
+  const auto tags = t.value()->tags();
+  for (const index_tag& want : ceg_layout().tags) {
+    const bool there = std::any_of(tags.begin(), tags.end(), [&](const xbase::tag_info& have) {
+      return have.usable && xbase::upper(have.name) == xbase::upper(want.name);
+    });
+    if (!there) return false;
+  }
+  return true;
 }
 
 status widen_register(xbase::table& ceg) {

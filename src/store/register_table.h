@@ -19,6 +19,11 @@ xbase::status create_register(const std::filesystem::path& program, xbase::env& 
 // Makes the register's tags (the upper-case name and the code) in `ceg`, open exclusively.
 xbase::status tag_register(xbase::table& ceg);
 
+// Whether the register's index file is there and lists every tag of the register whole: one
+// without its code tag (left so by an older rebuild stopped between its two tags) knows no
+// client, and the entry cannot mend it while the entry screens hold the register open.
+bool register_index_whole(const std::filesystem::path& program, xbase::env& e = xbase::env::posix());
+
 // Widens the town and street columns of a register made before data version 213 to the
 // layout's widths, keeping the data; a register already as wide is left alone.
 // REQUIRES: `ceg` open exclusively.

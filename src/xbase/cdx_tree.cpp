@@ -817,6 +817,12 @@ status cdx_tree::check_subtree(std::uint32_t offset, int depth, std::vector<std:
   const cdx_node& n = *r.value();
   if (leaves.size() > pages_.size() / kCdxPage)
     return pages_.damaged("a page is reached twice from the root");
+  // The root mark is what tells a reader where a tree begins; a root without it, or a page
+  // below the root that carries it, is a tree that lost or gained pages.
+  if (depth == 0 && !n.is_root())
+    return pages_.damaged("page " + hex(n.offset) + " is the root but lacks the root mark");
+  if (depth > 0 && n.is_root())
+    return pages_.damaged("page " + hex(n.offset) + " is below the root but carries the root mark");
   if (n.leaf()) {
     leaves.push_back(n.offset);
     empty = n.size() == 0;

@@ -10,6 +10,7 @@
 #include "xbase/ascii.h"
 #include "xbase/codepage.h"
 #include "xbase/dbc_property.h"
+#include "xbase/lock_ranges.h"
 
 namespace xbase {
 
@@ -55,6 +56,16 @@ struct database::impl {
   // members are added, so that adding 29 tables does not read every row 29 times.
   std::optional<std::set<std::string>> member_names;
   bool tags_at_close = false;  // made by build(): the index is made by close()
+  // build_beside(): the name the container will have, the old container held meanwhile (as a
+  // table, or as a bare file when it does not open) and its members' files.
+  fs::path final_path;
+  std::unique_ptr<table> old_table;
+  std::unique_ptr<file> old_file;
+  std::vector<fs::path> old_members;
+  bool placed = false;
+
+  // The file name members carry in their backlink.
+  std::string link_name() const { return (final_path.empty() ? path : final_path).filename().string(); }
 
   std::string what() const { return path.filename().string(); }
   status damaged(const std::string& why) const {
@@ -198,6 +209,13 @@ struct database::impl {
 database::database(std::unique_ptr<impl> p) : p_(std::move(p)) {}
 database::~database() {
   if (p_ && p_->t) (void)p_->t->close();
+  if (p_ && !p_->final_path.empty() && !p_->placed) {
+    // A replacement given up: its work files go, the old container stays as it was.
+    const fs::path folder = p_->path.parent_path();
+    const std::string stem = p_->path.stem().string();
+    for (const char* ext : {".dbc", ".dct", ".dcx"})
+      if (p_->e->exists(folder / (stem + ext))) (void)p_->e->remove(folder / (stem + ext));
+  }
 }
 
 namespace {
@@ -237,6 +255,94 @@ result<std::unique_ptr<database>> database::build(const fs::path& dbc_path, env&
   p->tags_at_close = true;
   return std::unique_ptr<database>(new database(std::move(p)));
 }
+
+result<std::unique_ptr<database>> database::build_beside(const fs::path& dbc_path, env& e) {
+  if (lower_ascii(dbc_path.extension().string()) != ".dbc")
+    return status::error(error_kind::invalid,
+                         dbc_path.filename().string() + ": a container's file name ends in .dbc");
+  const fs::path folder = dbc_path.parent_path();
+  const fs::path old = find_case_insensitive(e, folder, dbc_path.filename().string());
+  std::unique_ptr<table> old_table;
+  std::unique_ptr<file> old_file;
+  std::vector<fs::path> old_members;
+  if (e.exists(old)) {
+    auto db = open(old, false, e);
+    if (db) {
+      if (auto rs = db.value()->p_->rows())
+        for (const auto& r : rs.value())
+          if (r.type == "Table")
+            if (auto file = db.value()->p_->path_of(r)) old_members.push_back(file.value());
+      old_table = std::move(db.value()->p_->t);
+    } else if (db.get_status().kind() == error_kind::busy) {
+      return db.get_status();
+    } else {
+      // A container that does not open (its memo or index file gone, its rows damaged) is
+      // held as a bare file: nobody may be using it while it is replaced.
+      auto f = e.open(old, open_flags::read | open_flags::write);
+      if (!f) return f.get_status();
+      if (auto st = f.value()->try_lock(detail::kOpenLock, 1, true); !st) {
+        if (st.kind() == error_kind::locked)
+          return status::error(error_kind::busy, old.filename().string() + ": in use by another user");
+        return st;
+      }
+      old_file = std::move(f.value());
+    }
+  }
+  const fs::path work = folder / (dbc_path.stem().string() + ".~new.dbc");
+  auto db = build(work, e, true);
+  if (!db) return db.get_status();
+  impl& p = *db.value()->p_;
+  p.final_path = folder / dbc_path.filename();
+  p.old_table = std::move(old_table);
+  p.old_file = std::move(old_file);
+  p.old_members = std::move(old_members);
+  return db;
+}
+
+status database::put_in_place() {
+  if (p_->final_path.empty() || p_->placed || !p_->t)
+    return p_->invalid("not a container built beside another");
+  env& e = *p_->e;
+  const fs::path folder = p_->path.parent_path();
+  const std::string work_stem = p_->path.stem().string();
+  const std::string stem = p_->final_path.stem().string();
+  // The new container stays open, and so held, until it is in place: while the folder has no
+  // .dbc another user's entry starts a rebuild of its own, which must not write over these
+  // work files (it finds them held and gives up).
+  if (p_->tags_at_close) {
+    p_->tags_at_close = false;
+    if (auto st = p_->t->create_tags(container_tags()); !st) return st;
+  }
+  if (auto st = p_->t->flush(); !st) return st;
+  static const char* const exts[] = {".dct", ".dcx", ".dbc"};
+  for (const char* ext : exts) {
+    auto f = e.open(folder / (work_stem + ext), open_flags::read | open_flags::write);
+    if (!f) return f.get_status();
+    if (auto st = f.value()->sync(); !st) return st;
+  }
+  // The old .dbc first, while it is still held: from here until the new one is renamed in,
+  // the folder has no container, which is what an entry rebuilds. Its memo and index files
+  // are replaced next, also when they are spelled in another case.
+  const auto old = find_case_insensitive(e, folder, {stem + ".dbc", stem + ".dct", stem + ".dcx"});
+  if (e.exists(old[0]))
+    if (auto st = e.remove(old[0]); !st) return st;
+  for (std::size_t i = 1; i < old.size(); ++i)
+    if (old[i].filename().string() != stem + exts[i - 1] && e.exists(old[i]))
+      if (auto st = e.remove(old[i]); !st) return st;
+  for (const char* ext : exts)
+    if (auto st = e.rename(folder / (work_stem + ext), folder / (stem + ext)); !st) return st;
+  p_->placed = true;
+  p_->path = p_->final_path;
+  status st = e.sync_folder(folder);
+  if (status closed = p_->t->close(); st && !closed) st = closed;
+  p_->t.reset();
+  if (p_->old_table) (void)p_->old_table->close();
+  p_->old_table.reset();
+  p_->old_file.reset();
+  return st;
+}
+
+const std::vector<fs::path>& database::old_member_files() const { return p_->old_members; }
 
 status database::create(const fs::path& dbc_path, env& e) {
   auto db = build(dbc_path, e, false);
@@ -334,7 +440,7 @@ status database::add_table(const fs::path& dbf_path) {
                          m.value()->header().backlink);
     fields = m.value()->fields();
     tags = m.value()->tags();
-    if (auto st = m.value()->set_backlink(p_->path.filename().string()); !st) return st;
+    if (auto st = m.value()->set_backlink(p_->link_name()); !st) return st;
     if (auto st = m.value()->close(); !st) return st;
   }
   status st = p_->add_member_rows(real, name, fields, tags);
@@ -358,9 +464,11 @@ status database::add_open_table(table& m) {
   auto member = p_->is_member(name);
   if (!member) return member.get_status();
   if (member.value()) return p_->invalid(name + " is a member already");
-  if (!m.header().backlink.empty())
+  // A member of the container being replaced already names the new one.
+  if (!m.header().backlink.empty() && lower(m.header().backlink) != lower(p_->link_name()))
     return p_->invalid(real.filename().string() + " belongs to the container " + m.header().backlink);
-  if (auto st = m.set_backlink(p_->path.filename().string()); !st) return st;
+  if (m.header().backlink != p_->link_name())
+    if (auto st = m.set_backlink(p_->link_name()); !st) return st;
   status st = p_->add_member_rows(real, name, m.fields(), m.tags());
   if (!st) {
     p_->member_names.reset();

@@ -25,12 +25,26 @@ class database {
   // (create_options::in_place).
   static result<std::unique_ptr<database>> build(const fs::path& dbc_path, env& e = env::posix(),
                                                  bool in_place = true);
+  // Takes the container at `dbc_path` for exclusive use, whether it is sound, damaged or lacks
+  // its memo or index file, and starts a new one beside it under work names, to replace it
+  // whole by put_in_place(). Its members get the backlink of `dbc_path`'s file name from the
+  // start, since that is the name the container will have. Fails with `busy` while another
+  // process holds the old container; nothing has changed then. A builder dropped before
+  // put_in_place() removes its work files and leaves the old container as it was.
+  static result<std::unique_ptr<database>> build_beside(const fs::path& dbc_path, env& e = env::posix());
   static result<std::unique_ptr<database>> open(const fs::path& dbc_path, bool shared, env& e = env::posix());
   // Deletes the three files of a container and clears the backlinks of its members, which
   // stay as free tables. Fails with `busy` while another process holds the container or a
   // member.
   static status remove(const fs::path& dbc_path, env& e = env::posix());
   status close();
+  // After build_beside(): writes the index, makes the work files durable and renames them into
+  // place. The old .dbc is deleted first and the new one comes last, so a .dbc never stands
+  // beside the memo or index file of another container: an interruption leaves the old
+  // container, no container (which every entry rebuilds), or the new one. Closes the builder.
+  status put_in_place();
+  // After build_beside(): the member files of the old container, when it could be read.
+  const std::vector<fs::path>& old_member_files() const;
 
   const fs::path& path() const;
   std::string name() const;  // file stem, lower case

@@ -843,6 +843,14 @@ status index_file::verify() {
   impl::guard g;
   if (auto st = p_->begin(false); !st) return st;
   g.p = p_.get();
+  {
+    // The tag directory is a tree too: a directory page that lost its keys loses tags.
+    cdx_tree dir(*p_->pages, 0, p_->dir, ' ', false);
+    if (auto st = dir.check_structure(); !st)
+      return st.kind() == error_kind::damaged
+                 ? status::error(error_kind::damaged, st.message() + " (tag directory)")
+                 : st;
+  }
   for (auto& t : p_->tags) {
     cdx_tree tree(*p_->pages, t->header_offset, t->hdr, t->trail, false);
     auto all = tree.read_all();

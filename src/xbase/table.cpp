@@ -1586,6 +1586,10 @@ status table::verify() {
   }
   if (o.idx_broken) return o.idx_status;
   if (!o.idx) return status::ok();
+  // The header says the table has a structural index: one that lists no tag has lost them.
+  if ((o.h.info.flags & 0x01) != 0 && o.idx->tags().empty())
+    return status::error(error_kind::damaged, o.cdx_path.filename().string() +
+                                                  ": the table has a structural index, but it lists no tag");
   // Every tag must be usable and hold each record the table has exactly once, with the key
   // its expression gives, and nothing past the count.
   for (const auto& t : o.idx->tags())
@@ -1642,6 +1646,9 @@ status table::delete_tag(std::string_view name) {
   status st = p_->idx->delete_tag(name);
   if (st && upper_ascii(std::string(name)) == upper_ascii(p_->order)) p_->order.clear();
   p_->end_exclusive_use(up);
+  // A structural index without tags is no index: the file goes and the header says so, as
+  // when every tag is deleted at once.
+  if (st && p_->idx && p_->idx->tags().empty()) return delete_all_tags();
   return st;
 }
 
@@ -1666,6 +1673,47 @@ status table::delete_all_tags() {
     return status::ok();
   }();
   if (!st && p_->e->exists(p_->cdx_path)) p_->idx_broken = broken;
+  p_->end_exclusive_use(up);
+  return st;
+}
+
+status table::replace_tags(const std::vector<tag_def>& defs) {
+  if (defs.empty()) return delete_all_tags();
+  bool up = false;
+  const bool broken = p_->idx_broken;
+  p_->idx_broken = false;
+  if (auto st = p_->exclusive_use(up); !st) {
+    p_->idx_broken = broken;
+    return st;
+  }
+  const fs::path work = p_->path.parent_path() / (p_->path.stem().string() + ".~new.cdx");
+  status st = [&]() -> status {
+    if (auto r = p_->flush_all(); !r) return r;
+    {
+      // The new file under its work name; written and made durable before it replaces anything.
+      auto c = index_file::create(*p_->e, work, p_->h.layout, p_->index_options());
+      if (!c) return c.get_status();
+      if (auto r = c.value()->create_tags(defs, p_->walker()); !r) return r;
+      if (auto r = c.value()->flush(); !r) return r;
+    }
+    p_->index_pending = 0;
+    p_->idx.reset();
+    p_->order.clear();
+    if (auto r = p_->e->rename(work, p_->cdx_path); !r) return r;
+    // The file is in place before the flag says so: a reader finds an index by its file.
+    if ((p_->h.info.flags & 0x01) == 0)
+      if (auto r = p_->write_flags(static_cast<std::uint8_t>(p_->h.info.flags | 0x01)); !r) return r;
+    if (auto r = p_->open_index(&p_->cdx_path); !r) return r;
+    return p_->idx_status;
+  }();
+  if (!st) {
+    if (p_->e->exists(work)) (void)p_->e->remove(work);
+    if (!p_->idx) {
+      // The old file is still there when the rename did not happen: open it again as it was.
+      (void)p_->open_index(&p_->cdx_path);
+      if (!p_->idx && p_->e->exists(p_->cdx_path)) p_->idx_broken = true;
+    }
+  }
   p_->end_exclusive_use(up);
   return st;
 }

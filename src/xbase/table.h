@@ -194,6 +194,11 @@ class table {
   status create_tags(const std::vector<tag_def>& defs);
   status delete_tag(std::string_view name);
   status delete_all_tags();  // also removes the .cdx file
+  // Every tag dropped and exactly `defs` built, in a new index file written beside the old one
+  // and renamed into place: an interruption leaves the old index file (whole, damaged or
+  // missing, as it was) or the new one with all of `defs`, never a part of them. The old file
+  // is not read, so a damaged one is replaced too. An empty `defs` is delete_all_tags().
+  status replace_tags(const std::vector<tag_def>& defs);
   status reindex();
   status set_order(std::string_view tag);  // empty: record order
   std::string order() const;               // current tag name, empty for record order

@@ -249,6 +249,34 @@ TEST_F(startup_test, missing_register_index_is_rebuilt_with_both_tags) {
   ASSERT_TRUE(found.is_ok());
 }
 
+// An index left with one of the two tags, or with none of them in a damaged file, by a
+// rebuild stopped half way: the start makes both again.
+TEST_F(startup_test, a_register_index_without_its_code_tag_is_rebuilt_with_both_tags) {
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged index file" : "name tag only");
+    ASSERT_TRUE(app::createbe(dir));
+    make_narrow_register();
+    if (damaged) {
+      std::ofstream(dir / "ceg.cdx", std::ios::binary | std::ios::trunc) << std::string(1536, '\x55');
+    } else {
+      auto c = open("ceg.dbf");
+      ASSERT_TRUE(c);
+      ASSERT_TRUE(c->replace_tags({{"NAGYNEV", "UPPER(VNEV)", "", false}}));
+    }
+    xbase::session& s = prepare();
+    ASSERT_FALSE(app::beall(s, view, messages));
+    EXPECT_TRUE(messages.shown.empty());
+    auto c = open("ceg.dbf");
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->tags().size(), 2u);
+    ASSERT_TRUE(c->set_order("vkod"));
+    auto found = c->seek(xbase::value(std::string("001")));
+    ASSERT_TRUE(found.is_ok());
+    EXPECT_TRUE(*found);
+    EXPECT_TRUE(c->verify());
+  }
+}
+
 TEST_F(startup_test, settings_held_exclusively_by_another_user_end_the_start_with_the_open_error) {
   ASSERT_TRUE(app::createbe(dir));
   auto other = open("beall.dbf", share_mode::exclusive);

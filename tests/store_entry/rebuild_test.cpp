@@ -158,6 +158,17 @@ TEST_F(rebuild_fixture, what_kept_a_table_is_named_by_its_cause) {
   EXPECT_EQ(store::rebuild_outcome_of(stopped).line1, "A(z) kpfel tábla nincs meg.");
 }
 
+// Backlinks left from elsewhere: the header is freed, a member naming another container joins.
+TEST_F(rebuild_fixture, stray_backlinks_are_cleared_and_such_members_join) {
+  ASSERT_TRUE(xbase::table::write_backlink(f.client_year / "cegall.dbf", "penzab.dbc"));
+  ASSERT_TRUE(xbase::table::write_backlink(f.client_year / "pszab.dbf", "masik.dbc"));
+  auto r = store::rebuild_data_set(s, f);
+  ASSERT_EQ(r.outcome, store::rebuild_outcome::done) << r.st.to_string();
+  EXPECT_EQ(members(), store::container_members());
+  EXPECT_EQ(hold(f.client_year / "cegall.dbf")->header().backlink, "");
+  EXPECT_EQ(hold(f.client_year / "pszab.dbf")->header().backlink, "penzab.dbc");
+}
+
 TEST(rebuild_titles, default_title_is_letter_spaced) {
   EXPECT_STREQ(store::rebuild_default_title, "Á L L O M Á N Y O K   R E N D E Z É S E");
   EXPECT_EQ(store::rebuild_test_order().front(), "cegall");

@@ -360,5 +360,65 @@ TEST(index_safety, verify_names_the_tag_of_each_damaged_pair) {
   }
 }
 
+// A page that lost its root mark or its keys (one byte each): the tags of the table must not
+// vanish without a word. verify(), `xbase-tool verify` and `xbase-tool tags` report each.
+TEST(index_safety, a_root_page_that_lost_its_mark_or_its_keys_is_reported) {
+  auto le32 = [](const std::string& b, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+  };
+  // The root pages of the tag directory and of the one tag, from the root fields of their
+  // headers: the directory's at 0, the tag's right after the directory's page.
+  auto dir_root = [&](const std::string& b) { return le32(b, 0); };
+  auto tag_root = [&](const std::string& b) { return le32(b, 1024 + 512); };
+  struct damage {
+    const char* what;
+    std::function<void(std::string& cdx)> apply;
+  };
+  const std::vector<damage> cases = {
+      {"directory root without its root mark and its one key",
+       [&](std::string& b) {
+         b[dir_root(b)] = static_cast<char>(b[dir_root(b)] & ~1);
+         b[dir_root(b) + 2] = 0;
+       }},
+      {"directory root without its root mark", [&](std::string& b) { b[dir_root(b)] &= ~1; }},
+      {"directory root without its one key", [&](std::string& b) { b[dir_root(b) + 2] = 0; }},
+      {"tag root without its root mark", [&](std::string& b) { b[tag_root(b)] &= ~1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    const fs::path p = dir / "adat.dbf";
+    XB_OK(table::create(p, kFields));
+    {
+      auto t = open_or_die(p);
+      for (int i = 1; i <= 30; ++i) XB_OK(fill(*t, i));
+      XB_OK(t->create_tag("VNEV", "UPPER(VNEV)"));
+    }
+    std::string bytes = read_file(dir / "adat.cdx");
+    ASSERT_EQ(bytes.size(), 1024u + 512u + 1024u + 512u) << "one directory page, one tag with one leaf";
+    ASSERT_EQ(dir_root(bytes), 1024u);
+    ASSERT_EQ(tag_root(bytes), 1024u + 512u + 1024u);
+    ASSERT_EQ(bytes[1024], 3) << "directory root: a root leaf";
+    ASSERT_EQ(bytes[1024 + 512 + 1024], 3) << "tag root: a root leaf";
+    c.apply(bytes);
+    write_file(dir / "adat.cdx", bytes);
+
+    auto t = table::open(p, {share_mode::shared, true});
+    if (t) {
+      EXPECT_EQ(t.value()->verify().kind(), error_kind::damaged);
+    }
+    const auto v =
+        support::run_process({XBASE_TOOL, "verify", p.string()}, support::gather::output_and_errors);
+    EXPECT_NE(v.exit_code, 0) << v.out;
+    EXPECT_NE(v.out, "ok\n");
+    const auto tags =
+        support::run_process({XBASE_TOOL, "tags", p.string()}, support::gather::output_and_errors);
+    EXPECT_NE(tags.exit_code, 0) << tags.out;
+  }
+}
+
 }  // namespace
 }  // namespace xbase::test

@@ -29,6 +29,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << st.to_string() << "\n";
     return 1;
   }
+  // The table's header says it has a structural index: one that lists no tag has lost them.
+  if ((idx.header.info.flags & 0x01) != 0 && idx.index->tags().empty()) {
+    err << idx.index->path().filename().string()
+        << ": the table has a structural index, but it lists no tag\n";
+    return 1;
+  }
   // A tag the engine cannot keep is as good as a damaged one for the program using it.
   int unusable = 0;
   for (const auto& t : idx.index->tags())

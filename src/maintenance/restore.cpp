@@ -11,6 +11,7 @@
 #include "base/client_year.h"
 #include "maintenance/backup.h"
 #include "maintenance/data_hold.h"
+#include "maintenance/listed_folders.h"
 #include "maintenance/restore_moves.h"
 #include "store/cegadat.h"
 #include "store/folders.h"
@@ -210,9 +211,11 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
     m.uzen12("A visszatöltés nem sikerült!", "A kicsomagolt fájlok nem egyeznek a mentés tartalmával.");
     return false;
   }
+  listed_folders once(e);  // thousands of tables in one folder: listed once, not per table
   for (const auto& f : files) {
     if (!data_hold::lockable(f)) continue;
-    auto t = xbase::table::open(unpacked / f, {xbase::share_mode::exclusive, true}, {}, e);
+    const auto table_env = once.for_table(unpacked / f);
+    auto t = xbase::table::open(unpacked / f, {xbase::share_mode::exclusive, true}, {}, *table_env);
     xbase::status st = t ? t.value()->verify() : t.get_status();
     if (!st) {
       m.uzen12("A visszatöltés nem sikerült!", "Sérült tábla a mentésben: " + f);

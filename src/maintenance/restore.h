@@ -9,7 +9,8 @@
 // the data is taken; the archiver extracts into a staging folder inside the program folder
 // and is waited for; every restored table passes the engine's verify; then the files are
 // moved into place one by one, the replaced ones kept aside until all are in and put back
-// when a move fails. The live data change only in that last step.
+// when a move fails. The live data change only in that last step, which is written down
+// first (restore_moves.h): a restore killed on the way is put back by the next start or entry.
 
 #include <filesystem>
 #include <optional>

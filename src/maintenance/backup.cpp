@@ -219,7 +219,7 @@ bool write_archive(xbase::env& e, const fs::path& program_folder, const std::vec
   // The archiver's own extension last: ARJ would add ".arj" to a name without it.
   const std::string ext = platform::describe(kind).extension;
   const fs::path temp = folder / (stem + ".tmp" + ext);
-  const fs::path list = fs::temp_directory_path(ec) / ("dalvesto-" + stem.substr(1) + ".lst");
+  const fs::path list = backup_list_path(stem);
   fs::remove(temp, ec);
   const platform::command add = platform::add_command(kind, temp, members, list);
   view.archiver_started("Adatok mentése");

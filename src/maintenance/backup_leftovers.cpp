@@ -82,6 +82,11 @@ backup_mark::~backup_mark() {
   ::close(fd_);
 }
 
+fs::path backup_list_path(const std::string& stem) {
+  std::error_code ec;
+  return fs::temp_directory_path(ec) / ("dalvesto-" + stem.substr(1) + ".lst");
+}
+
 std::string backup_temp_stem(const std::string& name) {
   std::random_device rd;
   char tag[32];
@@ -110,6 +115,8 @@ int remove_dead_backup_leftovers(const fs::path& folder) {
               [&](const fs::path& a, const fs::path& b) { return (a == mark) < (b == mark); });
     for (const auto& f : files)
       if (f != mark && fs::remove(f, ec)) ++removed;
+    // The archiver's list of that backup, in the temporary folder of this machine.
+    fs::remove(backup_list_path(stem), ec);
     if (fd >= 0) {
       if (::unlink(mark.c_str()) == 0) ++removed;
       ::close(fd);

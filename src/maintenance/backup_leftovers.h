@@ -37,6 +37,9 @@ class backup_mark {
 // ".NAME.TAG" with a tag of this program's own.
 std::string backup_temp_stem(const std::string& name);
 
+// Where the backup of `stem` keeps the archiver's list of members while it runs.
+fs::path backup_list_path(const std::string& stem);
+
 // Removes the temporary archives and marks of backups into `folder` that are no longer
 // running; the number of files removed.
 int remove_dead_backup_leftovers(const fs::path& folder);

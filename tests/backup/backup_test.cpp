@@ -412,8 +412,10 @@ TEST(backup_leftovers, a_running_backup_keeps_its_temporary_archive) {
     EXPECT_TRUE(fs::exists(folder / (stem + ".zar")));
     // The other program ends at its checkpoint without cleaning up, as if killed.
   }
+  support::write_file(maintenance::backup_list_path(stem), "00115/kerd.dbf\n");
   EXPECT_EQ(maintenance::remove_dead_backup_leftovers(folder), 2);
   EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_FALSE(fs::exists(maintenance::backup_list_path(stem)));  // its member list too
 }
 
 TEST(backup_leftovers, only_the_temporary_files_of_backups_count) {

@@ -225,7 +225,7 @@ class killed_restore : public ::testing::Test {
           << what;
       (void)s.close_all(false);
     }
-    for (const fs::path folder : {r.program, r.program / "00115"})
+    for (const fs::path& folder : {r.program, r.program / "00115"})
       for (const auto& e : fs::directory_iterator(folder)) {
         std::string ext = e.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);

@@ -16,6 +16,7 @@
 #include "app/program.h"
 #include "app/rebuild_forms.h"
 #include "app/startup.h"
+#include "maintenance/restore_moves.h"
 #include "store/createab.h"
 #include "store/entry.h"
 #include "store/folders.h"
@@ -363,6 +364,17 @@ void cegvalt::kilep_click() { end_program(); }
 void cegvalt::belep_click() {
   read_year();
   xbase::session& s = main_session();
+  {
+    // An interrupted restore is settled before its client-year is entered; the register is
+    // closed meanwhile, since a restore of all data may put it back too.
+    (void)s.close("ceg");
+    screen_dialogs dialogs(ui_shell());
+    if (!maintenance::settle_interrupted_restores(s.environment(), g().pakonyv, dialogs)) {
+      cegny();
+      kodbe->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
   cegny();
   if (s.used("ceg")) (void)s.select("ceg");
 

@@ -1,5 +1,7 @@
 #include "app/startup.h"
+
 #include "base/versions.h"
+#include "maintenance/restore_moves.h"
 
 #include "app/globals.h"
 #include "store/messages.h"
@@ -172,6 +174,9 @@ startup_result foprog_start(xbase::session& s, const fs::path& program_folder, s
   }
   g().hasznk.clear();
   g().hasznv.clear();
+  // A restore killed while it moved its files leaves the old ones aside: back they go before
+  // any table is opened. One whose files somebody is inside waits for the entry.
+  (void)maintenance::settle_interrupted_restores(s.environment(), g().pakonyv, m);
   if (beall(s, view, m)) return startup_result::stop;
   view.build_menu();
   settings_upgrade(s, m, services);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/client_year.h"
+#include "maintenance/backup_leftovers.h"
 #include "maintenance/data_hold.h"
 #include "store/messages.h"
 #include "store/settings.h"
@@ -49,6 +50,10 @@ bool is_data_set_file(const std::string& name, bool legacy) {
   return ends(".dbf") || ends(".fpt") || (!legacy && ends(".cdx"));
 }
 
+bool is_work_file(const std::string& name) {
+  return (!name.empty() && name[0] == '.') || name.find(".~") != std::string::npos;
+}
+
 namespace {
 
 // The folder's own name, also when the path ends in a separator.
@@ -70,6 +75,10 @@ void collect(const fs::path& folder, const std::string& prefix, bool top, bool r
       continue;
     }
     const std::string rel = prefix.empty() ? name : prefix + "/" + name;
+    // The program's own work files are never data: hidden work folders (a restore's, a new
+    // data set's), hidden temporary files, and the files that stand beside a table while it
+    // is replaced (NAME.~tmp.dbf, NAME.~bak.fpt, NAME.~old.fpt).
+    if (is_work_file(name)) continue;
     if (fs::is_directory(st)) {
       if (!recurse) continue;
       const std::string l = lower(name);
@@ -199,11 +208,18 @@ bool write_archive(xbase::env& e, const fs::path& program_folder, const std::vec
   std::error_code ec;
   const fs::path folder = archive.parent_path();
   const std::string name = archive.filename().string();
-  const std::string tag = std::to_string(::getpid());
+  // What killed backups left in the folder goes first; a running one keeps its mark locked.
+  (void)remove_dead_backup_leftovers(folder);
+  const std::string stem = backup_temp_stem(name);
+  const auto mark = backup_mark::take(folder, stem);
+  if (!mark) {
+    m.uzen12("A mentés nem sikerült!", "A mentés helyére nem lehet írni: " + folder.string());
+    return false;
+  }
   // The archiver's own extension last: ARJ would add ".arj" to a name without it.
   const std::string ext = platform::describe(kind).extension;
-  const fs::path temp = folder / ("." + name + "." + tag + ".tmp" + ext);
-  const fs::path list = fs::temp_directory_path(ec) / ("dalvesto-" + name + "." + tag + ".lst");
+  const fs::path temp = folder / (stem + ".tmp" + ext);
+  const fs::path list = backup_list_path(stem);
   fs::remove(temp, ec);
   const platform::command add = platform::add_command(kind, temp, members, list);
   view.archiver_started("Adatok mentése");

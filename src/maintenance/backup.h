@@ -46,7 +46,7 @@ std::optional<std::string> archive_name(char mode, const std::string& code, int 
 // of the program folder and every sub-folder except the top-level sample folders "minta"
 // and "minta15" (and "minta11" for the legacy backup). Data-set files are "penzab.*",
 // "*.dbf", "*.fpt" and "*.cdx" (without "*.cdx" for the legacy backup), letter case ignored.
-// Symbolic links are not followed.
+// Symbolic links are not followed; the program's own work files (is_work_file) are left out.
 std::vector<std::string> backup_members(char mode, const fs::path& program, const fs::path& client_year,
                                         bool legacy = false);
 
@@ -86,6 +86,10 @@ backup_result run_backup(xbase::session& tables, const backup_request& r, archiv
 // Whether a file name is one of a data set's: "penzab.*", "*.dbf", "*.fpt", "*.cdx" (the
 // legacy backup leaves out "*.cdx"), letter case ignored.
 bool is_data_set_file(const std::string& name, bool legacy = false);
+
+// Whether a file or folder name is one of the program's own work files, never backed up:
+// hidden names, and the names with ".~" of the files beside a table being replaced.
+bool is_work_file(const std::string& name);
 
 // Stores the folder box and the archiver number in the settings open as "beall" in `tables`
 // (and `meghajt` when given), under the settings' record lock; a lock that cannot be had

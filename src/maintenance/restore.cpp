@@ -13,6 +13,8 @@
 #include "base/client_year.h"
 #include "maintenance/backup.h"
 #include "maintenance/data_hold.h"
+#include "maintenance/listed_folders.h"
+#include "maintenance/restore_moves.h"
 #include "store/cegadat.h"
 #include "store/folders.h"
 #include "xbase/env.h"
@@ -78,16 +80,6 @@ std::vector<fs::path> files_under(const fs::path& root) {
     if (fs::is_regular_file(st)) out.push_back(it->path());
   }
   return out;
-}
-
-// The live file a restored member replaces: an existing name that differs only in letter
-// case (KERD.DBF for kerd.dbf) counts as the same file.
-fs::path live_path(xbase::env& e, const fs::path& program, const std::string& member) {
-  fs::path folder = program;
-  const auto parts = parts_of(member);
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i)
-    folder = xbase::find_case_insensitive(e, folder, parts[i]);
-  return xbase::find_case_insensitive(e, folder, parts.back());
 }
 
 // A member name for a message: a control character (a line break in an ARJ name) shown as
@@ -175,9 +167,10 @@ std::vector<table_set> table_sets(const std::vector<std::string>& files) {
 // `check_root`. Legacy archives carry no index files, and the folders they restore are
 // indexed afresh: their tables are checked without the live index files, which no longer
 // describe them. A memo or index file whose table is nowhere is used by nothing.
-std::optional<std::string> unsound_table(xbase::env& e, const fs::path& program, const fs::path& unpacked,
-                                         const fs::path& check_root, const std::vector<std::string>& files,
-                                         bool legacy) {
+std::optional<std::string> unsound_table(xbase::env& e, folder_names& names, const fs::path& program,
+                                         const fs::path& unpacked, const fs::path& check_root,
+                                         const std::vector<std::string>& files, bool legacy) {
+  listed_folders once(e);  // thousands of tables in one folder: listed once, not per table
   std::size_t n = 0;
   for (const table_set& set : table_sets(files)) {
     const auto ext = set.extensions();
@@ -192,7 +185,7 @@ std::optional<std::string> unsound_table(xbase::env& e, const fs::path& program,
         continue;
       }
       if (role == 2 && legacy) continue;
-      const fs::path live = live_path(e, program, prefix + set.stem + ext[role]);
+      const fs::path live = names.live(program, prefix + set.stem + ext[role]);
       std::error_code ec;
       if (!fs::is_regular_file(fs::symlink_status(live, ec))) continue;
       source[role] = live;
@@ -212,7 +205,11 @@ std::optional<std::string> unsound_table(xbase::env& e, const fs::path& program,
     }
     xbase::status st;
     {
-      auto t = xbase::table::open(table, {xbase::share_mode::exclusive, true}, {}, e);
+      // A table put together in its own check folder is alone there; one checked where it was
+      // unpacked may stand among thousands.
+      const auto table_env = joins_live ? nullptr : once.for_table(table);
+      auto t =
+          xbase::table::open(table, {xbase::share_mode::exclusive, true}, {}, table_env ? *table_env : e);
       st = t ? t.value()->verify() : t.get_status();
     }
     if (joins_live) {
@@ -225,14 +222,6 @@ std::optional<std::string> unsound_table(xbase::env& e, const fs::path& program,
   }
   return std::nullopt;
 }
-
-struct staging {
-  fs::path dir;
-  ~staging() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
-  }
-};
 
 std::string busy_line2(const restore_scope& s) {
   return all_of_everything(s) || s.code == "***" || s.yy == "**"
@@ -311,8 +300,9 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
   (void)tables.close_all(false);
   std::vector<fs::path> held;
   std::set<fs::path> folders;
+  folder_names names(e);
   for (const auto& f : files) {
-    held.push_back(live_path(e, program, f));
+    held.push_back(names.live(program, f));
     const auto parts = parts_of(f);
     if (parts.size() == 2 && folder_fits(parts[0], restore_scope{false, "***", "**", scope.legacy}))
       folders.insert(held.back().parent_path());
@@ -330,19 +320,14 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
     return false;
   }
 
-  // 3. Extraction into a staging folder of our own inside the program folder, so that the
+  // 3. Extraction into a work folder of our own inside the program folder, so that the
   // moves into place are renames within one file system.
-  staging stage;
-  stage.dir = program / (".visszatoltes-" + std::to_string(::getpid()));
-  std::error_code ec;
-  fs::remove_all(stage.dir, ec);
-  const fs::path unpacked = stage.dir / "uj", replaced = stage.dir / "regi";
-  fs::create_directories(unpacked, ec);
-  fs::create_directories(replaced, ec);
-  if (ec) {
+  const auto work = restore_work::begin(e, program);
+  if (!work) {
     m.uzen12("A visszatöltés nem sikerült!", "A program mappájába nem lehet írni.");
     return false;
   }
+  const fs::path unpacked = work->unpacked();
   view.archiver_started("Adatok visszatöltése");
   const platform::run_result run =
       platform::run(*archiver, platform::extract_command(kind, absolute, unpacked), program, {},
@@ -358,45 +343,42 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
     m.uzen12("A visszatöltés nem sikerült!", "A kicsomagolt fájlok nem egyeznek a mentés tartalmával.");
     return false;
   }
-  if (const auto bad = unsound_table(e, program, unpacked, stage.dir / "proba", files, scope.legacy)) {
+  if (const auto bad =
+          unsound_table(e, names, program, unpacked, work->dir() / "proba", files, scope.legacy)) {
     m.uzen12("A visszatöltés nem sikerült!", *bad);
     return false;
   }
 
-  // 5. Into place, the replaced files kept aside until every new one is in.
-  struct move {
-    fs::path live, aside, placed;
-  };
-  std::vector<move> done;
-  bool failed = false;
+  // 5. Into place, the replaced files kept aside until every new one is in, under a journal
+  // that lets the next start put the old ones back when the program is killed meanwhile.
+  std::vector<restore_move> moves;
+  moves.reserve(files.size());
   for (const auto& f : files) {
-    move mv;
-    mv.live = live_path(e, program, f);
+    restore_move mv;
+    mv.member = f;
+    mv.live = names.live(program, f);
     mv.placed = mv.live.parent_path() / parts_of(f).back();
-    fs::create_directories(mv.placed.parent_path(), ec);
-    if (fs::exists(fs::symlink_status(mv.live, ec))) {
-      mv.aside = replaced / f;
-      fs::create_directories(mv.aside.parent_path(), ec);
-      fs::rename(mv.live, mv.aside, ec);
-      if (ec) {
-        failed = true;
-        break;
-      }
-    }
-    fs::rename(unpacked / f, mv.placed, ec);
-    done.push_back(mv);
-    if (ec) {
-      failed = true;
-      break;
-    }
+    moves.push_back(std::move(mv));
   }
-  if (failed) {
+  // The index file that says a client-year's indexes are done goes aside with the moves, so
+  // that no interruption leaves restored tables beside an index counted as done.
+  std::set<fs::path> incoming;
+  for (const auto& mv : moves) incoming.insert(mv.live);
+  for (const auto& folder : folders) {
+    const fs::path kesz = names.find(folder, "kesz.cdx");
     std::error_code ignore;
-    for (auto it = done.rbegin(); it != done.rend(); ++it) {
-      if (fs::exists(fs::symlink_status(it->placed, ignore)) && it->placed != it->aside)
-        fs::remove(it->placed, ignore);
-      if (!it->aside.empty()) fs::rename(it->aside, it->live, ignore);
-    }
+    if (incoming.count(kesz) || !fs::is_regular_file(fs::symlink_status(kesz, ignore))) continue;
+    restore_move mv;
+    mv.member = fs::relative(kesz, program).generic_string();
+    mv.live = kesz;
+    mv.retire = true;
+    moves.push_back(std::move(mv));
+  }
+  view.files_moving(0, moves.size());
+  const bool moved = work->move_into_place(
+      moves, [&view](std::size_t done, std::size_t total) { view.files_moving(done, total); });
+  view.archiver_finished();
+  if (!moved) {
     m.uzen12("A visszatöltés nem sikerült!",
              "A visszatöltött fájlok nem tehetők a helyükre; a korábbi adatok maradtak.");
     return false;

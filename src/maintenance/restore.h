@@ -12,7 +12,8 @@
 // touches passes the engine's verify together with the memo and index files it will be used
 // with, restored or live; then the files are
 // moved into place one by one, the replaced ones kept aside until all are in and put back
-// when a move fails. The live data change only in that last step.
+// when a move fails. The live data change only in that last step, which is written down
+// first (restore_moves.h): a restore killed on the way is put back by the next start or entry.
 
 #include <filesystem>
 #include <optional>

@@ -397,6 +397,9 @@ takeover_result atvesz(xbase::session& main, const takeover_request& r, base::me
     }
     t.current = std::move(opened.value());
   }
+  // What an interrupted take-over left beside the tables goes now: with all 26 held, no other
+  // take-over of this client-year can be running.
+  for (const auto& t : tables) remove_leftovers(e, t);
 
   status st = [&]() -> status {
     sample_reader samples(r.samples, e);

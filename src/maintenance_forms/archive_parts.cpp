@@ -116,6 +116,22 @@ bool form_view::archiver_running() {
   return true;
 }
 
+void form_view::files_moving(std::size_t done, std::size_t total) {
+  if (bar_ == nullptr) {
+    bar_ = new ui::thermometer(QString::fromUtf8(base::program_title), QStringLiteral("Adatok visszatöltése"),
+                               0, owner_);
+    bar_->setWindowModality(Qt::ApplicationModal);
+    bar_->lblTask->setText(QStringLiteral("Fájlok áthelyezése"));
+    last_percent_ = -1;
+  }
+  const int percent = total == 0 ? 100 : int(100.0 * double(done) / double(total));
+  // Thousands of files: the window is drawn again only when its figure changes.
+  if (percent == last_percent_) return;
+  last_percent_ = percent;
+  bar_->set_percentage(percent);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void form_view::archiver_finished() {
   delete bar_;
   bar_ = nullptr;

@@ -71,12 +71,14 @@ class form_view : public maintenance::archive_view {
   void archiver_started(const std::string& title) override;
   bool archiver_running() override;
   void archiver_finished() override;
+  void files_moving(std::size_t done, std::size_t total) override;
 
  private:
   QWidget* owner_;
   backup_context& ctx_;
   ui::thermometer* bar_ = nullptr;
   int ticks_ = 0;
+  int last_percent_ = -1;
 };
 
 }  // namespace maintenance_forms::parts

@@ -2,6 +2,8 @@
 // picker, "Belép" with creation and the tests of an existing folder, the repair, the
 // update-check switch, and the windows that show a rebuild and an upgrade.
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
+
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -20,10 +23,13 @@
 #include "app/menu.h"
 #include "app/program.h"
 #include "app/rebuild_forms.h"
+#include "maintenance/restore_moves.h"
 #include "store/rebuild.h"
 #include "store/upgrade.h"
+#include "support/files.h"
 #include "support/modal_windows.h"
 #include "support/old_data_sets.h"
+#include "support/other_process.h"
 #include "support/picker_choice.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
@@ -159,6 +165,37 @@ class entry_screen_test : public QObject {
   bool stored_figyel() {
     auto b = open_table(dir / "beall.dbf");
     return b && b->logical("figyel");
+  }
+
+  // A restore of 00115 killed after the first of its two files went into place (in a
+  // process of its own, which ends there).
+  void kill_a_restore_of_00115() {
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+      auto work = maintenance::restore_work::begin(xbase::env::posix(), dir);
+      if (!work) ::_exit(2);
+      std::vector<maintenance::restore_move> moves;
+      for (const char* name : {"kerd.dbf", "pszab.dbf"}) {
+        const std::string member = std::string("00115/") + name;
+        fs::create_directories(work->unpacked() / "00115");
+        fs::copy_file(folder("00115") / name, work->unpacked() / member);
+        // The restored table differs in its date of last update.
+        std::string bytes = support::read_file(work->unpacked() / member);
+        if (bytes.size() < 4) ::_exit(3);
+        bytes[1] = bytes[1] == 99 ? 98 : 99;
+        support::write_file(work->unpacked() / member, bytes);
+        moves.push_back({member, folder("00115") / name, folder("00115") / name});
+      }
+      (void)work->move_into_place(moves, [](std::size_t done, std::size_t) {
+        if (done == 1) ::_exit(0);
+      });
+      ::_exit(4);
+    }
+    int st = 0;
+    QCOMPARE(::waitpid(pid, &st, 0), pid);
+    QVERIFY(WIFEXITED(st));
+    QCOMPARE(WEXITSTATUS(st), 0);
   }
 
  private slots:
@@ -569,6 +606,46 @@ class entry_screen_test : public QObject {
     if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     QCOMPARE(header_num(folder("00115"), "belep"), 1.0);
     QVERIFY(store::missing_rebuild_files({dir, dir / "MINTA15", folder("00115")}).empty());
+  }
+
+  // "Belép" after a restore was killed in the middle of its moves: the old files go back
+  // first and the entry goes on; while another user is inside those files, the entry waits.
+  void a_restore_killed_midway_is_put_back_before_the_entry() {
+    QVERIFY(entered_once());
+    const std::string kerd = support::read_file(folder("00115") / "kerd.dbf");
+    const std::string pszab = support::read_file(folder("00115") / "pszab.dbf");
+    kill_a_restore_of_00115();
+    QVERIFY(support::read_file(folder("00115") / "kerd.dbf") != kerd);
+    {
+      // Another user's program has the half-restored table open.
+      support::other_process other([&](const support::other_process::stepper& step) {
+        auto t = xbase::table::open(folder("00115") / "kerd.dbf", {xbase::share_mode::shared});
+        step(t.is_ok() ? 'y' : 'n');
+      });
+      QCOMPARE(other.wait(), 'y');
+      shown.clear();
+      auto w = screen();
+      QVERIFY(w);
+      choose_001(*w, 2015);
+      w->belep->click();
+      QVERIFY(!w->entered());
+      QCOMPARE(shown, QStringList{QString::fromUtf8("uzen12: Egy megszakadt visszatöltés adatait más "
+                                                    "felhasználó használja! | Minden más felhasználó lépjen "
+                                                    "ki a programból!")});
+      QVERIFY(app::main_session().used("ceg"));
+    }
+    shown.clear();
+    auto w = screen();
+    QVERIFY(w);
+    choose_001(*w, 2015);
+    w->belep->click();
+    QVERIFY2(w->entered(), qPrintable(shown.join(QLatin1Char('\n'))));
+    QCOMPARE(shown, QStringList{QString::fromUtf8("uzen12: A legutóbbi visszatöltés megszakadt, a korábbi "
+                                                  "adatok visszakerültek a helyükre. | A visszatöltés "
+                                                  "megismételhető.")});
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
+    QVERIFY(support::read_file(folder("00115") / "kerd.dbf") == kerd);
+    QVERIFY(support::read_file(folder("00115") / "pszab.dbf") == pszab);
   }
 
   void another_user_inside_keeps_the_data_set_and_both_are_counted() {

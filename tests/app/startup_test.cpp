@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +13,7 @@
 
 #include "app/globals.h"
 #include "app/startup.h"
+#include "maintenance/restore_moves.h"
 #include "recorder.h"
 #include "store/layouts.h"
 #include "support/files.h"
@@ -147,6 +151,53 @@ TEST_F(startup_test, first_start_in_an_empty_folder_creates_both_tables_and_runs
   EXPECT_EQ(xbase::rtrim(app::g().pvkod), "");
   EXPECT_DOUBLE_EQ(app::g().nagyitas, 1.0);
   EXPECT_TRUE(s.aliases().empty());
+}
+
+// A restore of all data killed between its moves: the settings table already new, the
+// register still old. The next start puts the old settings table back before it reads it,
+// and says so.
+TEST_F(startup_test, a_restore_killed_while_moving_is_put_back_before_the_settings_are_read) {
+  set_settings("214", false);
+  ASSERT_TRUE(app::createbe(dir));
+  {
+    auto b = open("beall.dbf");
+    ASSERT_TRUE(b && b->go_top() && b->replace("cegkod", "007"));
+  }
+  const std::string old_settings = support::read_file(dir / "beall.dbf");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto work = maintenance::restore_work::begin(xbase::env::posix(), dir);
+    if (!work) ::_exit(2);
+    fs::copy_file(dir / "beall.dbf", work->unpacked() / "beall.dbf");
+    fs::copy_file(dir / "ceg.dbf", work->unpacked() / "ceg.dbf");
+    {
+      auto b = support::open_table(work->unpacked() / "beall.dbf");
+      if (!b || !b->go_top() || !b->replace("cegkod", "042")) ::_exit(3);
+    }
+    std::vector<maintenance::restore_move> moves = {{"beall.dbf", dir / "beall.dbf", dir / "beall.dbf"},
+                                                    {"ceg.dbf", dir / "ceg.dbf", dir / "ceg.dbf"}};
+    // Killed once the first file is in place.
+    (void)work->move_into_place(moves, [](std::size_t done, std::size_t) {
+      if (done == 1) ::_exit(0);
+    });
+    ::_exit(4);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st));
+  ASSERT_EQ(WEXITSTATUS(st), 0);
+  ASSERT_NE(support::read_file(dir / "beall.dbf"), old_settings);
+
+  xbase::session& s = prepare();
+  ASSERT_EQ(app::foprog_start(s, dir, view, messages, services), app::startup_result::run);
+  ASSERT_FALSE(messages.shown.empty());
+  EXPECT_EQ(messages.shown.front(),
+            "uzen12: A legutóbbi visszatöltés megszakadt, a korábbi adatok visszakerültek a helyükre. | A "
+            "visszatöltés megismételhető.");
+  EXPECT_EQ(xbase::rtrim(app::g().pvkod), "007");
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_FALSE(maintenance::is_restore_work_folder(e.path().filename().string())) << e.path();
 }
 
 TEST_F(startup_test, first_start_report_says_only_figyel_was_added) {

@@ -1,14 +1,17 @@
 // The backup over temporary program folders, with the real 7za and with stand-in scripts.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <random>
 #include <regex>
 
 #include "backup_fixture.h"
 #include "maintenance/backup.h"
+#include "maintenance/backup_leftovers.h"
 #include "program_test.h"
 #include "support/files.h"
 #include "support/other_process.h"
@@ -330,6 +333,110 @@ TEST_F(backup_fixture, the_data_stay_held_until_the_archiver_has_finished) {
   EXPECT_EQ(refused, tries);
   // Released afterwards.
   EXPECT_TRUE(xbase::table::open(program / "00115" / "KERD.DBF", {xbase::share_mode::shared}).is_ok());
+}
+
+// What a take-over, a restore, a data-set creation or the table engine leaves while it works
+// (or when it was killed) is no data: it never goes into a backup of either kind.
+TEST_F(backup_fixture, work_files_never_go_into_a_backup) {
+  const strings work_files = {"00115/kerd.~bak.dbf",
+                              "00115/KERD.~tmp.cdx",
+                              "00115/pszab.~old.fpt",
+                              "00115/szszab.~tmp.fpt",
+                              "00115/.rejtett.dbf",
+                              ".visszatoltes-77-0badcafe/regi/00115/kerd.dbf",
+                              ".visszatoltes-77-0badcafe/uj/ceg.dbf",
+                              ".00116.uj-77-0/kerd.dbf"};
+  for (const auto& f : work_files) {
+    fs::create_directories((program / f).parent_path());
+    support::write_file(program / f, "work file");
+  }
+  for (char mode : {'A', 'T'})
+    for (bool legacy : {false, true}) {
+      const strings members = maintenance::backup_members(mode, program, program / "00115", legacy);
+      EXPECT_FALSE(members.empty());
+      for (const auto& f : work_files)
+        EXPECT_EQ(std::find(members.begin(), members.end(), f), members.end()) << mode << " " << f;
+      EXPECT_NE(std::find(members.begin(), members.end(), "00115/KERD.DBF"), members.end()) << mode;
+    }
+}
+
+// Backups killed at random moments while the archiver writes: the next backup into the
+// folder leaves nothing of them there, only the archives.
+TEST_F(backup_fixture, the_next_backup_removes_what_killed_ones_left) {
+  if (!backup_testing::have_7za()) GTEST_SKIP() << "7za missing";
+  const fs::path bin = tmp / "bin";
+  // The real archiver, then a pause with its temporary archive written, as a slow disk has it.
+  backup_testing::write_script(bin, "7za",
+                               backup_testing::seven_zip_program() + " \"$@\" || exit $?; sleep 0.2");
+  fs::create_directories(target);
+  std::mt19937 rng(31);
+  for (int round = 0; round < 8; ++round) {
+    setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      xbase::session s(program);
+      backup_testing::recording_view v;
+      v.answers = {true, true};
+      auto r = request(round % 2 == 0 ? 'A' : 'T');
+      r.now = at(2015, 6, 1, 0, 0, round);
+      ::_exit(maintenance::run_backup(s, r, v).outcome == backup_outcome::written ? 0 : 1);
+    }
+    ::usleep(50000 + rng() % 250000);
+    ::kill(pid, SIGKILL);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+  }
+  setenv("PATH", saved_path.c_str(), 1);
+  view.answers = {true};
+  ASSERT_EQ(maintenance::run_backup(tables, request('A'), view).outcome, backup_outcome::written)
+      << (view.shown.empty() ? "" : view.shown.back());
+  for (const auto& f : files_in(target))
+    EXPECT_TRUE(std::regex_match(f, std::regex(R"(VUVOD_(00115|OSSZM)_\d{6}_\d{6}\.7z)"))) << f;
+}
+
+// Another user's backup that runs right now into the same folder keeps its temporary archive;
+// once that user's program is gone, the next backup removes it.
+TEST(backup_leftovers, a_running_backup_keeps_its_temporary_archive) {
+  support::temp_folder tmp("dalvesto-backup-leftovers");
+  const fs::path folder = tmp.path();
+  const std::string stem = maintenance::backup_temp_stem("VUVOD_00115_150531_101500.7z");
+  {
+    support::other_process other([&](const support::other_process::stepper& step) {
+      auto mark = maintenance::backup_mark::take(folder, stem);
+      support::write_file(folder / (stem + ".tmp.7z"), "half an archive");
+      step(mark ? 'y' : 'n');
+    });
+    ASSERT_EQ(other.wait(), 'y');
+    EXPECT_EQ(maintenance::remove_dead_backup_leftovers(folder), 0);
+    EXPECT_TRUE(fs::exists(folder / (stem + ".tmp.7z")));
+    EXPECT_TRUE(fs::exists(folder / (stem + ".zar")));
+    // The other program ends at its checkpoint without cleaning up, as if killed.
+  }
+  support::write_file(maintenance::backup_list_path(stem), "00115/kerd.dbf\n");
+  EXPECT_EQ(maintenance::remove_dead_backup_leftovers(folder), 2);
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_FALSE(fs::exists(maintenance::backup_list_path(stem)));  // its member list too
+}
+
+TEST(backup_leftovers, only_the_temporary_files_of_backups_count) {
+  support::temp_folder tmp("dalvesto-backup-names");
+  const fs::path folder = tmp.path();
+  struct name_case {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {".VUVOD_00115_150531_101500.7z.b123-0a1b2c3d.tmp.7z", true},
+      {".VUVOD_OSSZM_150531_101500.rar.4711.tmp.rar", true},  // an older version's name
+      {".00115.arj.b9-ffffffff.tmp.arj", true},               // the legacy backup's
+      {".MINDMIND.7z.b9-00000000.zar", true},                 // a mark without its archive
+      {"VUVOD_00115_150531_101500.7z", false},                // a finished backup
+      {".MENTES.PAR.123", false},
+      {".hidden.tmp.txt", false},
+      {"VUVOD_00115_150531_101500.7z.b1-00000000.tmp.7z", false},  // not hidden: not ours
+  };
+  for (const auto& c : cases) support::write_file(folder / c.name, "x");
+  (void)maintenance::remove_dead_backup_leftovers(folder);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
 }
 
 }  // namespace

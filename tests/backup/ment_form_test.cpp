@@ -28,10 +28,39 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/shell.h"
+#include "ui/thermometer.h"
 #include "xbase/session.h"
 #include "xbase/table.h"
 
 namespace fs = std::filesystem;
+
+// The task lines that progress windows showed while it lives, each once; with DALVESTO_SHOTS
+// set, a picture of the window as it showed each too.
+class progress_watch : public QObject {
+ public:
+  QStringList tasks;
+  QList<QImage> pictures;
+  progress_watch() { qApp->installEventFilter(this); }
+  ~progress_watch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint || grabbing_) return false;
+    auto* bar = qobject_cast<ui::thermometer*>(o);
+    if (bar == nullptr || bar->lblTask->text().isEmpty()) return false;
+    if (!tasks.isEmpty() && tasks.last() == bar->lblTask->text() && last_ == bar) return false;
+    last_ = bar;
+    tasks << bar->lblTask->text();
+    if (!qEnvironmentVariableIsEmpty("DALVESTO_SHOTS")) {
+      grabbing_ = true;  // the grab paints the window again
+      pictures << bar->grab().toImage();
+      grabbing_ = false;
+    }
+    return false;
+  }
+
+ private:
+  QObject* last_ = nullptr;
+  bool grabbing_ = false;
+};
 
 class ment_form_test : public QObject {
   Q_OBJECT
@@ -252,8 +281,14 @@ class ment_form_test : public QObject {
       if (form.isVisible()) form.reject();
     });
     answers = {true};
+    progress_watch watch;
     app::open_visszat(forms_->end_program);
     QCOMPARE(shown.last(), QStringLiteral("uzen12: Visszatöltés befejeződött."));
+    // A progress window for the archiver, then one while the files are moved into place.
+    QCOMPARE(watch.tasks,
+             (QStringList{QStringLiteral("Kis türelmet kérek!"), QString::fromUtf8("Fájlok áthelyezése")}));
+    if (const QByteArray shots = qgetenv("DALVESTO_SHOTS"); !shots.isEmpty())
+      watch.pictures.last().save(QString::fromLocal8Bit(shots) + QStringLiteral("/visszat-athelyezes.png"));
     QCOMPARE(ends, 1);
     QCOMPARE(support::read_file(dir / "00115" / "KERD.DBF"), kept);
     dir = dir.parent_path();

@@ -10,8 +10,10 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 
+#include "maintenance/backup.h"
 #include "maintenance/takeover.h"
 #include "store/layouts.h"
 #include "support/files.h"
@@ -635,6 +637,63 @@ TEST_F(takeover_test, a_crash_at_any_rename_leaves_every_table_whole) {
     ASSERT_LT(n, 5000) << "the loop does not end";
   }
   EXPECT_GT(crashes, 26);
+}
+
+// A take-over killed at random moments of its renames leaves its side files (the new tables,
+// the copies of the old ones) in the client-year: a backup made then leaves them out, and the
+// next take-over clears them and ends with every table whole.
+TEST_F(takeover_test, what_a_killed_take_over_leaves_stays_out_of_backups_and_goes_at_the_next) {
+  const fs::path pristine = program / "pristine";
+  fs::copy(current, pristine, fs::copy_options::recursive);
+  auto side_files = [&](const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const auto& n : names)
+      if (n.find(".~") != std::string::npos) out.push_back(n);
+    return out;
+  };
+  std::mt19937 rng(7);
+  int left_some = 0;
+  for (int round = 0; round < 5; ++round) {
+    fs::remove_all(current);
+    fs::copy(pristine, current, fs::copy_options::recursive);
+    const int nth = 1 + static_cast<int>(rng() % 100);
+    const std::string where = "killed at rename " + std::to_string(nth);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      crash_env e(nth);
+      xbase::session s(current, e);
+      recorder r;
+      r.answers = {true, true};
+      (void)maintenance::atvesz(s, request(), r);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    std::vector<std::string> there;
+    for (const auto& e : fs::directory_iterator(current)) there.push_back(e.path().filename().string());
+    if (!side_files(there).empty()) ++left_some;
+    for (const char mode : {'A', 'T'}) {
+      std::vector<std::string> members;
+      for (const auto& m : maintenance::backup_members(mode, program, current))
+        members.push_back(fs::path(m).filename().string());
+      EXPECT_EQ(side_files(members), std::vector<std::string>{}) << where << " mode " << mode;
+    }
+    auto s = main_session();
+    recorder r;
+    r.answers = {true, true};
+    ASSERT_EQ(maintenance::atvesz(*s, request(), r).outcome, takeover_outcome::done) << where;
+    s.reset();
+    there.clear();
+    for (const auto& e : fs::directory_iterator(current)) there.push_back(e.path().filename().string());
+    EXPECT_EQ(side_files(there), std::vector<std::string>{}) << where;
+    for (const auto& name : maintenance::takeover_tables()) {
+      auto t = xbase::table::open(current / (name + ".dbf"), {xbase::share_mode::exclusive, false});
+      ASSERT_TRUE(t) << where << " " << name << ": " << t.get_status().to_string();
+      EXPECT_TRUE(t.value()->verify().is_ok()) << where << " " << name;
+    }
+  }
+  std::printf("rounds whose kill left side files: %d of 5\n", left_some);
 }
 
 }  // namespace

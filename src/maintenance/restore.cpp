@@ -372,6 +372,27 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
     mv.member = fs::relative(kesz, program).generic_string();
     mv.live = kesz;
     mv.retire = true;
+    incoming.insert(kesz);
+    moves.push_back(std::move(mv));
+  }
+  // A table that comes without its index file (legacy archives never carry one) must not
+  // stay beside the live index of the rows it replaces: that index would hide the restored
+  // rows from every lookup. Without it the next start or entry indexes the table afresh.
+  std::set<std::string> restored_lower;
+  for (const auto& f : files) restored_lower.insert(lower(f));
+  for (const auto& f : files) {
+    const fs::path member = f;
+    if (lower(member.extension().string()) != ".dbf") continue;
+    const std::string index = (member.parent_path() / (member.stem().string() + ".cdx")).generic_string();
+    if (restored_lower.count(lower(index))) continue;
+    const fs::path live = names.live(program, index);
+    std::error_code ignore;
+    if (incoming.count(live) || !fs::is_regular_file(fs::symlink_status(live, ignore))) continue;
+    restore_move mv;
+    mv.member = fs::relative(live, program).generic_string();
+    mv.live = live;
+    mv.retire = true;
+    incoming.insert(live);
     moves.push_back(std::move(mv));
   }
   view.files_moving(0, moves.size());

@@ -747,6 +747,42 @@ TEST_F(legacy_fixture, a_lone_file_that_fits_its_live_table_is_restored) {
   EXPECT_EQ(support::read_file(program / "00115" / "pszab.fpt"), memo);
 }
 
+// Legacy archives carry no index files: the live index of a table they replace describes the
+// old rows, and left in place it would hide the restored clients from every lookup.
+TEST_F(legacy_fixture, a_table_restored_without_its_index_is_not_left_beside_the_old_one) {
+  if (!platform::archiver_locator{}.find(platform::archiver_kind::arj)) GTEST_SKIP() << "arj missing";
+  ASSERT_TRUE(fs::exists(program / "ceg.cdx"));
+  const fs::path src = tmp / "arj-src";
+  fs::create_directories(src);
+  fs::copy_file(program / "ceg.dbf", src / "ceg.dbf");
+  fs::copy_file(program / "ceg.cdx", src / "ceg.cdx");
+  {
+    auto c = xbase::table::open(src / "ceg.dbf", {xbase::share_mode::exclusive});
+    ASSERT_TRUE(c.is_ok());
+    ASSERT_TRUE((*c)->append_blank());
+    ASSERT_TRUE((*c)->replace("vkod", "002"));
+    ASSERT_TRUE((*c)->replace("vnev", "Visszatöltött Kft."));
+    ASSERT_TRUE((*c)->close());
+  }
+  ASSERT_EQ(support::run_process({"/usr/bin/env", "-C", src.string(), "arj", "a", "-y", "--",
+                                  (backups / "MINDMIND.arj").string(), "ceg.dbf"})
+                .exit_code,
+            0);
+  support::write_file(backups / "MENTES.PAR", "*****PK2015 5 9");
+  view.answers = {true};
+  ASSERT_EQ(maintenance::run_legacy_restore(tables, restore_request(1), view), restore_outcome::restored)
+      << view.shown.back();
+  // Either the index is gone (the next start makes it again) or it finds the restored client.
+  if (fs::exists(program / "ceg.cdx")) {
+    auto c = xbase::table::open(program / "ceg.dbf", {xbase::share_mode::shared});
+    ASSERT_TRUE(c.is_ok());
+    ASSERT_TRUE((*c)->set_order("vkod"));
+    auto found = (*c)->seek(xbase::value("002"));
+    ASSERT_TRUE(found.is_ok());
+    EXPECT_TRUE(found.value()) << "the old index hides the restored client";
+  }
+}
+
 // Backups copied from FAT media often carry their names in capitals.
 TEST_F(legacy_fixture, the_archive_is_found_in_any_letter_case) {
   if (!platform::archiver_locator{}.find(platform::archiver_kind::arj)) GTEST_SKIP() << "arj missing";

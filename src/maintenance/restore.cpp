@@ -360,40 +360,32 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
     mv.placed = mv.live.parent_path() / parts_of(f).back();
     moves.push_back(std::move(mv));
   }
-  // The index file that says a client-year's indexes are done goes aside with the moves, so
-  // that no interruption leaves restored tables beside an index counted as done.
+  // Live files that go aside with the moves and get no restored file in their place.
   std::set<fs::path> incoming;
   for (const auto& mv : moves) incoming.insert(mv.live);
-  for (const auto& folder : folders) {
-    const fs::path kesz = names.find(folder, "kesz.cdx");
+  const auto retire = [&](const fs::path& live) {
     std::error_code ignore;
-    if (incoming.count(kesz) || !fs::is_regular_file(fs::symlink_status(kesz, ignore))) continue;
-    restore_move mv;
-    mv.member = fs::relative(kesz, program).generic_string();
-    mv.live = kesz;
-    mv.retire = true;
-    incoming.insert(kesz);
-    moves.push_back(std::move(mv));
-  }
-  // A table that comes without its index file (legacy archives never carry one) must not
-  // stay beside the live index of the rows it replaces: that index would hide the restored
-  // rows from every lookup. Without it the next start or entry indexes the table afresh.
-  std::set<std::string> restored_lower;
-  for (const auto& f : files) restored_lower.insert(lower(f));
-  for (const auto& f : files) {
-    const fs::path member = f;
-    if (lower(member.extension().string()) != ".dbf") continue;
-    const std::string index = (member.parent_path() / (member.stem().string() + ".cdx")).generic_string();
-    if (restored_lower.count(lower(index))) continue;
-    const fs::path live = names.live(program, index);
-    std::error_code ignore;
-    if (incoming.count(live) || !fs::is_regular_file(fs::symlink_status(live, ignore))) continue;
+    if (incoming.count(live) || !fs::is_regular_file(fs::symlink_status(live, ignore))) return;
     restore_move mv;
     mv.member = fs::relative(live, program).generic_string();
     mv.live = live;
     mv.retire = true;
     incoming.insert(live);
     moves.push_back(std::move(mv));
+  };
+  // The index file that says a client-year's indexes are done, so that no interruption leaves
+  // restored tables beside an index counted as done.
+  for (const auto& folder : folders) retire(names.find(folder, "kesz.cdx"));
+  // The live index of a table that comes without its own (legacy archives never carry one):
+  // it describes the rows replaced and would hide the restored rows from every lookup.
+  // Without it the next start or entry indexes the table afresh.
+  std::set<std::string> restored_lower;
+  for (const auto& f : files) restored_lower.insert(lower(f));
+  for (const auto& f : files) {
+    const fs::path member = f;
+    if (lower(member.extension().string()) != ".dbf") continue;
+    const std::string index = (member.parent_path() / (member.stem().string() + ".cdx")).generic_string();
+    if (!restored_lower.count(lower(index))) retire(names.live(program, index));
   }
   view.files_moving(0, moves.size());
   const bool moved = work->move_into_place(

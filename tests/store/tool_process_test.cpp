@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,11 +12,10 @@
 
 #include "store/createab.h"
 #include "store/layouts.h"
+#include "support/files.h"
 #include "test_support.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
-
-extern char** environ;
 
 namespace {
 
@@ -53,20 +51,6 @@ std::string state_of(const fs::path& folder) {
   return "complete";
 }
 
-pid_t start(const std::vector<std::string>& argv) {
-  std::vector<char*> av;
-  for (const auto& a : argv) av.push_back(const_cast<char*>(a.c_str()));
-  av.push_back(nullptr);
-  pid_t pid = 0;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  const int rc = ::posix_spawn(&pid, av[0], &fa, nullptr, av.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : -1;
-}
-
 // The creation killed at random moments, from its start to past its end (every other one
 // late, where the finished set is moved into place): the client-year folder is either
 // missing (or without data-set files) or holds the whole data set, never a part of one; and
@@ -95,7 +79,7 @@ TEST(ToolCreateKilled, LeavesNoFolderOrTheWholeDataSet) {
         std::chrono::microseconds(from + static_cast<long>(rng() % static_cast<unsigned long>(span - from)));
     const std::string where = "seed " + std::to_string(seed) + " round " + std::to_string(round) +
                               ", killed after " + std::to_string(delay.count()) + " µs";
-    const pid_t pid = start(argv);
+    const pid_t pid = support::start_quiet(argv);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(delay);
     ::kill(pid, SIGKILL);

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +24,6 @@
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
-
-extern char** environ;
 
 namespace {
 
@@ -130,20 +127,6 @@ struct killed_rebuild : ::testing::Test {
   }
 };
 
-pid_t start(const std::vector<std::string>& argv) {
-  std::vector<char*> av;
-  for (const auto& a : argv) av.push_back(const_cast<char*>(a.c_str()));
-  av.push_back(nullptr);
-  pid_t pid = 0;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  const int rc = ::posix_spawn(&pid, av[0], &fa, nullptr, av.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : -1;
-}
-
 // The support command's rebuild killed at random moments over its whole run: the files are
 // the old ones or the new ones, and the next entry enters without a word about other users,
 // after which every table, the container and the register verify.
@@ -163,7 +146,7 @@ TEST_F(killed_rebuild, a_kill_leaves_old_or_new_files_and_the_next_entry_enters)
     const auto delay = std::chrono::microseconds(static_cast<long>(rng() % static_cast<unsigned long>(span)));
     const std::string where = "seed " + std::to_string(seed) + " round " + std::to_string(round) +
                               ", killed after " + std::to_string(delay.count()) + " µs";
-    const pid_t pid = start(argv);
+    const pid_t pid = support::start_quiet(argv);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(delay);
     ::kill(pid, SIGKILL);

@@ -29,6 +29,10 @@ enum class gather { standard_output, output_and_errors };
 // slash is looked up on PATH.
 process_result run_process(const std::vector<std::string>& argv, gather what = gather::output_and_errors);
 
+// Starts a program (a path, no shell) with its output thrown away and returns at once: its
+// process id, or -1 when it could not be started. For tests that kill it at some moment.
+int start_quiet(const std::vector<std::string>& argv);
+
 // Whether `path` is a program this process may run.
 bool have_program(const std::string& path);
 

@@ -32,7 +32,28 @@ int run(const std::vector<std::string>& args, const fs::path& home) {
   return support::run_with_home(args, home);
 }
 
-class WordInLibreOffice : public chapters_test::data_set {};
+class WordInLibreOffice : public chapters_test::data_set {
+ protected:
+  // The policy as the Word writer makes it from the shipped template, in `out_dir` as
+  // policy.docx, and that document as LibreOffice prints it, policy.pdf beside it.
+  void write_as_pdf(const fs::path& out_dir, const fs::path& home) {
+    fs::create_directories(out_dir);
+    fs::create_directories(home);
+    output::word::policy_request r;
+    r.program = program_;
+    r.client_year = folder_;
+    r.code = "001";
+    r.word_template = program_ / "MINTA15" / "pszab.dotx";
+    r.target = out_dir / "policy.docx";
+    r.year = 2015;
+    ASSERT_EQ(output::word::write_policy(r).k, output::word::outcome::kind::written);
+    ASSERT_EQ(
+        run({"soffice", "--headless", "--convert-to", "pdf", "--outdir", out_dir.string(), r.target.string()},
+            home),
+        0);
+    ASSERT_TRUE(fs::exists(out_dir / "policy.pdf"));
+  }
+};
 
 TEST_F(WordInLibreOffice, PdfShowsTheCoverAndEveryChapterInOrder) {
   if (!on_path("soffice") || !on_path("pdftotext") || !on_path("pdftoppm"))
@@ -62,25 +83,9 @@ TEST_F(WordInLibreOffice, PdfShowsTheCoverAndEveryChapterInOrder) {
       {{"szszam", txt("117730051234567812345678")}, {"kartyasz", txt("4111")}, {"nev", txt("Kiss Éva")}});
   s_.reset();
 
-  const fs::path out_dir = tmp_.path() / "out";
-  fs::create_directories(out_dir);
-  output::word::policy_request r;
-  r.program = program_;
-  r.client_year = folder_;
-  r.code = "001";
-  r.word_template = program_ / "MINTA15" / "pszab.dotx";
-  r.target = out_dir / "policy.docx";
-  r.year = 2015;
-  ASSERT_EQ(output::word::write_policy(r).k, output::word::outcome::kind::written);
-
-  const fs::path home = tmp_.path() / "home";
-  fs::create_directories(home);
-  ASSERT_EQ(
-      run({"soffice", "--headless", "--convert-to", "pdf", "--outdir", out_dir.string(), r.target.string()},
-          home),
-      0);
+  const fs::path out_dir = tmp_.path() / "out", home = tmp_.path() / "home";
   const fs::path pdf = out_dir / "policy.pdf";
-  ASSERT_TRUE(fs::exists(pdf));
+  ASSERT_NO_FATAL_FAILURE(write_as_pdf(out_dir, home));
   ASSERT_EQ(run({"pdftotext", pdf.string(), (out_dir / "all.txt").string()}, home), 0);
   const std::string plain = squeeze(read_file(out_dir / "all.txt"));
   const std::vector<std::string_view> in_order = {"Minta Kereskedelmi Kft.",
@@ -130,23 +135,9 @@ TEST_F(WordInLibreOffice, TheCoverFillsPageOneAloneAndLaterPagesAreNumbered) {
   set_cover_details();
   s_.reset();
 
-  const fs::path out_dir = tmp_.path() / "out";
-  fs::create_directories(out_dir);
-  output::word::policy_request r;
-  r.program = program_;
-  r.client_year = folder_;
-  r.code = "001";
-  r.word_template = program_ / "MINTA15" / "pszab.dotx";
-  r.target = out_dir / "policy.docx";
-  r.year = 2015;
-  ASSERT_EQ(output::word::write_policy(r).k, output::word::outcome::kind::written);
-  const fs::path home = tmp_.path() / "home";
-  fs::create_directories(home);
-  ASSERT_EQ(
-      run({"soffice", "--headless", "--convert-to", "pdf", "--outdir", out_dir.string(), r.target.string()},
-          home),
-      0);
+  const fs::path out_dir = tmp_.path() / "out", home = tmp_.path() / "home";
   const fs::path pdf = out_dir / "policy.pdf";
+  ASSERT_NO_FATAL_FAILURE(write_as_pdf(out_dir, home));
   ASSERT_EQ(run({"pdftotext", "-layout", pdf.string(), (out_dir / "all.txt").string()}, home), 0);
 
   // Pages split at form feeds, each as its non-empty lines without the blanks around them.

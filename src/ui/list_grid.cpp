@@ -487,6 +487,15 @@ bool list_grid::handle_key(int key, bool at_start) {
   return false;
 }
 
+bool list_grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // The item view opens the editor of a clicked current cell only after the double-click
+  // interval, and hands the keys typed meanwhile to its keyboard search: they are lost, and a
+  // row starting with the first letter becomes current, so the rest of the typing overwrites
+  // that row. A double click opens the same editor, so nothing is gained by waiting.
+  if (trigger == SelectedClicked) trigger = AllEditTriggers;
+  return QTableView::edit(index, trigger, event);
+}
+
 void list_grid::keyPressEvent(QKeyEvent* e) {
   const int key = e->key();
   if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&

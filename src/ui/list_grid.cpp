@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -494,6 +495,23 @@ bool list_grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
   // that row. A double click opens the same editor, so nothing is gained by waiting.
   if (trigger == SelectedClicked) trigger = AllEditTriggers;
   return QTableView::edit(index, trigger, event);
+}
+
+void list_grid::inputMethodEvent(QInputMethodEvent* e) {
+  // The item view opens the cell's editor for a composed character but does not hand the
+  // character on to it, so the first letter of the cell would be lost. (A composition that is
+  // still being shown, with no character yet, stays the view's.)
+  const QModelIndex cur = currentIndex();
+  if (state() != EditingState && !e->commitString().isEmpty() && e->preeditString().isEmpty() &&
+      cur.isValid() && (model_->flags(cur) & Qt::ItemIsEditable)) {
+    edit(cur);
+    QWidget* editor = QApplication::focusWidget();
+    if (state() == EditingState && editor != nullptr && editor != this && isAncestorOf(editor)) {
+      QApplication::sendEvent(editor, e);
+      return;
+    }
+  }
+  QTableView::inputMethodEvent(e);
 }
 
 void list_grid::keyPressEvent(QKeyEvent* e) {

@@ -12,7 +12,8 @@
 // last and the first they leave the grid, never wrapping round onto another row.
 //
 // A click on the current cell opens its editor at once, so what is typed right after the click
-// goes into that cell.
+// goes into that cell; a character composed from a dead key and a letter opens the current
+// cell's editor the way a typed letter does, and is its first character.
 //
 // A cell refuses a character its mask or rule does not take and keeps what it showed.
 // Every committed cell, appended row and dropped row is written through to the table's file
@@ -140,6 +141,7 @@ class list_grid : public QTableView, public binding {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
 
  private:
   friend class list_model;

@@ -69,7 +69,8 @@ void type_char(QWidget* to, QChar ch) {
 
 // Presses the keys as the keyboard does, each to the widget that has the focus then:
 // "{Down}", "{Up}", "{Enter}", "{Tab}", "{Backtab}", "{Click}" (the mouse on the current cell of
-// the grid that has the focus), and any other character as typed.
+// the grid that has the focus), "{Compose:é}" (a letter an input method composed, from a dead
+// key and a letter), and any other character as typed.
 void press(const QString& keys) {
   for (qsizetype i = 0; i < keys.size(); ++i) {
     QWidget* to = QApplication::focusWidget();
@@ -83,6 +84,11 @@ void press(const QString& keys) {
       if (name == QLatin1String("Enter")) QTest::keyClick(to, Qt::Key_Return);
       if (name == QLatin1String("Tab")) QTest::keyClick(to, Qt::Key_Tab);
       if (name == QLatin1String("Backtab")) QTest::keyClick(to, Qt::Key_Backtab, Qt::ShiftModifier);
+      if (name.startsWith(QLatin1String("Compose:"))) {
+        QInputMethodEvent composed;
+        composed.setCommitString(name.mid(8));
+        QApplication::sendEvent(to, &composed);
+      }
       if (name == QLatin1String("Click")) {
         ui::list_grid* g = nullptr;
         for (QWidget* p = to; p != nullptr && g == nullptr; p = p->parentWidget())
@@ -166,6 +172,8 @@ void one_till(const data_set& ds) {
   ds.set("fuvbolt", "psz", 2.0);
   add_row(ds, "valtop", {{"penztar", std::string("Főpénztár")}, {"ossz", 1000.0}});
 }
+
+void no_currency(const data_set& ds) { ds.set("kerd", "valutap", 2.0); }
 
 void currencies(const data_set& ds) {
   ds.set("kerd", "valutap", 2.0);
@@ -409,6 +417,19 @@ class grids_test : public QObject {
         {"valtop: an amount into an appended row",
          {"p04fb", 9, "valtop", {"penztar", "ossz"}, one_till, 0, 1, QStringLiteral("{Down}25000{Tab}"),
           {{"Főpénztár", "1000"}, {"", "25000"}}, QStringLiteral("!grid:valtop")}},
+        // A letter composed from a dead key and a letter, as the input method hands it on.
+        {"bankkulf: a composed first letter into an appended row",
+         {"p01bevez", 3, "bankkulf", bank_fields, one_foreign_bank, 0, 0, QStringLiteral("{Down}{Compose:É}rdi Bank{Enter}"),
+          {{"Auslandsbank", "AT61 1904"}, {"Érdi Bank", ""}}, QStringLiteral("grid:bankkulf"), 1, 1}},
+        {"bankok: a composed first letter replaces a filled name",
+         {"p01bevez", 3, "bankok", bank_fields, two_banks, 0, 0, QStringLiteral("{Compose:Ó}budai Bank{Enter}"),
+          {{"Óbudai Bank", banks[0][1]}, banks[1]}, QStringLiteral("grid:bankok"), 0, 1}},
+        {"valutap: a composed first letter into the fresh grid",
+         {"p01bevez", 4, "valutap", currency_fields, no_currency, 0, 1, QStringLiteral("{Compose:ő}r utca 1.{Enter}"),
+          {{"", "őr utca 1."}, {"", ""}}, QStringLiteral("grid:valutap"), 1, 0}},
+        {"bankkulf: a composed first letter after a click",
+         {"p01bevez", 3, "bankkulf", bank_fields, one_foreign_bank, 0, 0, QStringLiteral("{Click}{Compose:Á}llami Bank{Enter}"),
+          {{"Állami Bank", "AT61 1904"}}, QStringLiteral("grid:bankkulf"), 0, 1}},
         // A click on the current cell, then typing at once: every key goes into that cell.
         {"bankkulf: typed at once after a click on the fresh row's name",
          {"p01bevez", 3, "bankkulf", bank_fields, no_rows, 0, 0, QStringLiteral("{Click}Auslandsbank{Enter}"),

@@ -43,33 +43,15 @@ QString masked(const QString& digits, const QString& mask) {
 
 bool is_enter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-// A cell's line edit. A character its mask or validator refuses leaves the cell as it was:
-// the line edit itself would already have dropped the selected text (the whole cell, as an
-// editor opens) before it found the character refused.
+// A cell's line edit. A character its mask or validator refuses leaves the cell as it was.
 class cell_editor final : public QLineEdit {
  public:
-  explicit cell_editor(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::inputRejected, this, [this] { rejected_ = true; });
-  }
+  explicit cell_editor(QWidget* parent) : QLineEdit(parent) {}
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
-    const QString before = text();
-    const int at = cursorPosition();
-    const int from = selectionStart();
-    const int length = static_cast<int>(selectedText().size());
-    rejected_ = false;
-    QLineEdit::keyPressEvent(e);
-    if (!rejected_ || text() == before) return;
-    setText(before);
-    if (from >= 0)
-      setSelection(from, length);
-    else
-      setCursorPosition(at);
+    keep_text_on_refusal(*this, [&] { QLineEdit::keyPressEvent(e); });
   }
-
- private:
-  bool rejected_ = false;
 };
 
 // The cell editors: a line edit per column kind. The grid's keys are taken before the

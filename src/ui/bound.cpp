@@ -558,6 +558,24 @@ bool text_block::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+void keep_text_on_refusal(QLineEdit& edit, const std::function<void()>& press) {
+  const QString before = edit.text();
+  const int at = edit.cursorPosition();
+  const int from = edit.selectionStart();
+  const int length = static_cast<int>(edit.selectedText().size());
+  bool rejected = false;
+  const QMetaObject::Connection seen =
+      QObject::connect(&edit, &QLineEdit::inputRejected, [&rejected] { rejected = true; });
+  press();
+  QObject::disconnect(seen);
+  if (!rejected || edit.text() == before) return;
+  edit.setText(before);
+  if (from >= 0)
+    edit.setSelection(from, length);
+  else
+    edit.setCursorPosition(at);
+}
+
 // ---- field_box ----
 
 field_box::field_box(bindings& owner, QWidget* parent, field_ref field, box_kind kind, const QString& mask)
@@ -729,7 +747,7 @@ void field_box::keyPressEvent(QKeyEvent* e) {
     focusNextChild();  // leaving checks and writes
     return;
   }
-  QLineEdit::keyPressEvent(e);
+  keep_text_on_refusal(*this, [&] { QLineEdit::keyPressEvent(e); });
 }
 
 // ---- check_box ----

@@ -282,6 +282,12 @@ class text_block : public QObject, public binding {
   std::function<QWidget*()> enter_;
 };
 
+// Runs `press`, a line edit's own handling of a key, and keeps what the line edit showed when
+// its mask or validator refused the typed character: the line edit would already have dropped
+// the selected text (all of it, in a box that selects its content on entry) before it found
+// the character refused. The selection or the cursor is put back too.
+void keep_text_on_refusal(QLineEdit& edit, const std::function<void()>& press);
+
 // What a field box edits.
 enum class box_kind {
   text,    // a character field, at most its width

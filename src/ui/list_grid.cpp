@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -42,33 +43,15 @@ QString masked(const QString& digits, const QString& mask) {
 
 bool is_enter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-// A cell's line edit. A character its mask or validator refuses leaves the cell as it was:
-// the line edit itself would already have dropped the selected text (the whole cell, as an
-// editor opens) before it found the character refused.
+// A cell's line edit. A character its mask or validator refuses leaves the cell as it was.
 class cell_editor final : public QLineEdit {
  public:
-  explicit cell_editor(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::inputRejected, this, [this] { rejected_ = true; });
-  }
+  explicit cell_editor(QWidget* parent) : QLineEdit(parent) {}
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
-    const QString before = text();
-    const int at = cursorPosition();
-    const int from = selectionStart();
-    const int length = static_cast<int>(selectedText().size());
-    rejected_ = false;
-    QLineEdit::keyPressEvent(e);
-    if (!rejected_ || text() == before) return;
-    setText(before);
-    if (from >= 0)
-      setSelection(from, length);
-    else
-      setCursorPosition(at);
+    keep_text_on_refusal(*this, [&] { QLineEdit::keyPressEvent(e); });
   }
-
- private:
-  bool rejected_ = false;
 };
 
 // The cell editors: a line edit per column kind. The grid's keys are taken before the
@@ -485,6 +468,32 @@ bool list_grid::handle_key(int key, bool at_start) {
     return true;
   }
   return false;
+}
+
+bool list_grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // The item view opens the editor of a clicked current cell only after the double-click
+  // interval, and hands the keys typed meanwhile to its keyboard search: they are lost, and a
+  // row starting with the first letter becomes current, so the rest of the typing overwrites
+  // that row. A double click opens the same editor, so nothing is gained by waiting.
+  if (trigger == SelectedClicked) trigger = AllEditTriggers;
+  return QTableView::edit(index, trigger, event);
+}
+
+void list_grid::inputMethodEvent(QInputMethodEvent* e) {
+  // The item view opens the cell's editor for a composed character but does not hand the
+  // character on to it, so the first letter of the cell would be lost. (A composition that is
+  // still being shown, with no character yet, stays the view's.)
+  const QModelIndex cur = currentIndex();
+  if (state() != EditingState && !e->commitString().isEmpty() && e->preeditString().isEmpty() &&
+      cur.isValid() && (model_->flags(cur) & Qt::ItemIsEditable)) {
+    edit(cur);
+    QWidget* editor = QApplication::focusWidget();
+    if (state() == EditingState && editor != nullptr && editor != this && isAncestorOf(editor)) {
+      QApplication::sendEvent(editor, e);
+      return;
+    }
+  }
+  QTableView::inputMethodEvent(e);
 }
 
 void list_grid::keyPressEvent(QKeyEvent* e) {

@@ -11,6 +11,10 @@
 // Shift+Tab in a cell move to the next and the previous cell the user can change; from the
 // last and the first they leave the grid, never wrapping round onto another row.
 //
+// A click on the current cell opens its editor at once, so what is typed right after the click
+// goes into that cell; a character composed from a dead key and a letter opens the current
+// cell's editor the way a typed letter does, and is its first character.
+//
 // A cell refuses a character its mask or rule does not take and keeps what it showed.
 // Every committed cell, appended row and dropped row is written through to the table's file
 // at once (the list tables are open exclusively, where the engine would hold them in memory),
@@ -132,9 +136,12 @@ class list_grid : public QTableView, public binding {
   // Tab (`forward`) or Shift+Tab from the current cell: the next or previous cell the user
   // can change, its editor opened; from the last or the first the grid is left.
   void tab(bool forward);
+  using QTableView::edit;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
 
  private:
   friend class list_model;

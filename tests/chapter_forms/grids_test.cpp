@@ -52,8 +52,25 @@ ui::list_grid* grid_over(chapter_form* f, int page, const char* alias) {
   return nullptr;
 }
 
+// One character as the keyboard sends it: a capital with Shift held down before it and let go
+// after it, a letter beyond ASCII ("ő") with its own key code, each event to the widget that
+// has the focus then.
+void type_char(QWidget* to, QChar ch) {
+  const bool shifted = ch.isUpper();
+  const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
+  const Qt::KeyboardModifiers mods = shifted ? Qt::ShiftModifier : Qt::NoModifier;
+  if (shifted) QTest::sendKeyEvent(QTest::Press, to, Qt::Key_Shift, QString(), Qt::ShiftModifier);
+  QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), key, QString(ch), mods);
+  QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), key, QString(ch), mods);
+  if (shifted)
+    QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_Shift, QString(),
+                        Qt::NoModifier);
+}
+
 // Presses the keys as the keyboard does, each to the widget that has the focus then:
-// "{Down}", "{Up}", "{Enter}", "{Tab}", "{Backtab}", and any other character as typed.
+// "{Down}", "{Up}", "{Enter}", "{Tab}", "{Backtab}", "{Click}" (the mouse on the current cell of
+// the grid that has the focus), "{Compose:é}" (a letter an input method composed, from a dead
+// key and a letter), and any other character as typed.
 void press(const QString& keys) {
   for (qsizetype i = 0; i < keys.size(); ++i) {
     QWidget* to = QApplication::focusWidget();
@@ -67,9 +84,21 @@ void press(const QString& keys) {
       if (name == QLatin1String("Enter")) QTest::keyClick(to, Qt::Key_Return);
       if (name == QLatin1String("Tab")) QTest::keyClick(to, Qt::Key_Tab);
       if (name == QLatin1String("Backtab")) QTest::keyClick(to, Qt::Key_Backtab, Qt::ShiftModifier);
+      if (name.startsWith(QLatin1String("Compose:"))) {
+        QInputMethodEvent composed;
+        composed.setCommitString(name.mid(8));
+        QApplication::sendEvent(to, &composed);
+      }
+      if (name == QLatin1String("Click")) {
+        ui::list_grid* g = nullptr;
+        for (QWidget* p = to; p != nullptr && g == nullptr; p = p->parentWidget())
+          g = qobject_cast<ui::list_grid*>(p);
+        QVERIFY(g != nullptr);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->currentIndex()).center());
+      }
       continue;
     }
-    QTest::keyClick(to, keys[i].toLatin1());
+    type_char(to, keys[i]);
   }
 }
 
@@ -132,9 +161,19 @@ void two_banks(const data_set& ds) {
           {{"nev", std::string("Második Bank")}, {"szszam", std::string("444444445555555566666666")}});
 }
 
+void no_rows(const data_set&) {}
+
 void one_foreign_bank(const data_set& ds) {
   add_row(ds, "bankkulf", {{"nev", std::string("Auslandsbank")}, {"szszam", std::string("AT61 1904")}});
 }
+
+void one_till(const data_set& ds) {
+  ds.set("kerd", "boltip", 2.0);
+  ds.set("fuvbolt", "psz", 2.0);
+  add_row(ds, "valtop", {{"penztar", std::string("Főpénztár")}, {"ossz", 1000.0}});
+}
+
+void no_currency(const data_set& ds) { ds.set("kerd", "valutap", 2.0); }
 
 void currencies(const data_set& ds) {
   ds.set("kerd", "valutap", 2.0);
@@ -363,6 +402,53 @@ class grids_test : public QObject {
         {"telhely: Up typed in the first amount goes to max1",
          {"p04fb", 5, "telhely", site_fields, sub_desks, 0, 1, QStringLiteral("1{Up}"),
           {{"Pápa", "1"}, {"Tata", "70000"}}, QStringLiteral("field:max1")}},
+        {"bankkulf: a capital into the fresh grid's first cell",
+         {"p01bevez", 3, "bankkulf", bank_fields, no_rows, 0, 0, QStringLiteral("Auslandsbank{Enter}"),
+          {{"Auslandsbank", ""}}, QStringLiteral("grid:bankkulf"), 0, 1}},
+        {"bankkulf: accented capital into an appended row",
+         {"p01bevez", 3, "bankkulf", bank_fields, one_foreign_bank, 0, 0, QStringLiteral("{Down}Őrségi Bank{Enter}"),
+          {{"Auslandsbank", "AT61 1904"}, {"Őrségi Bank", ""}}, QStringLiteral("grid:bankkulf"), 1, 1}},
+        {"bankkulf: accented letter replaces a filled name",
+         {"p01bevez", 3, "bankkulf", bank_fields, one_foreign_bank, 0, 0, QStringLiteral("ű bank{Enter}"),
+          {{"ű bank", "AT61 1904"}}, QStringLiteral("grid:bankkulf"), 0, 1}},
+        {"bankkulf: capital IBAN into an appended row",
+         {"p01bevez", 3, "bankkulf", {"iban", "szszam"}, one_foreign_bank, 0, 1, QStringLiteral("{Down}AT61{Enter}"),
+          {{"", "AT61 1904"}, {"AT61", ""}}, QStringLiteral("grid:bankkulf"), 1, 2}},
+        {"valtop: an amount into an appended row",
+         {"p04fb", 9, "valtop", {"penztar", "ossz"}, one_till, 0, 1, QStringLiteral("{Down}25000{Tab}"),
+          {{"Főpénztár", "1000"}, {"", "25000"}}, QStringLiteral("!grid:valtop")}},
+        // A letter composed from a dead key and a letter, as the input method hands it on.
+        {"bankkulf: a composed first letter into an appended row",
+         {"p01bevez", 3, "bankkulf", bank_fields, one_foreign_bank, 0, 0, QStringLiteral("{Down}{Compose:É}rdi Bank{Enter}"),
+          {{"Auslandsbank", "AT61 1904"}, {"Érdi Bank", ""}}, QStringLiteral("grid:bankkulf"), 1, 1}},
+        {"bankok: a composed first letter replaces a filled name",
+         {"p01bevez", 3, "bankok", bank_fields, two_banks, 0, 0, QStringLiteral("{Compose:Ó}budai Bank{Enter}"),
+          {{"Óbudai Bank", banks[0][1]}, banks[1]}, QStringLiteral("grid:bankok"), 0, 1}},
+        {"valutap: a composed first letter into the fresh grid",
+         {"p01bevez", 4, "valutap", currency_fields, no_currency, 0, 1, QStringLiteral("{Compose:ő}r utca 1.{Enter}"),
+          {{"", "őr utca 1."}, {"", ""}}, QStringLiteral("grid:valutap"), 1, 0}},
+        {"bankkulf: a composed first letter after a click",
+         {"p01bevez", 3, "bankkulf", bank_fields, one_foreign_bank, 0, 0, QStringLiteral("{Click}{Compose:Á}llami Bank{Enter}"),
+          {{"Állami Bank", "AT61 1904"}}, QStringLiteral("grid:bankkulf"), 0, 1}},
+        // A click on the current cell, then typing at once: every key goes into that cell.
+        {"bankkulf: typed at once after a click on the fresh row's name",
+         {"p01bevez", 3, "bankkulf", bank_fields, no_rows, 0, 0, QStringLiteral("{Click}Auslandsbank{Enter}"),
+          {{"Auslandsbank", ""}}, QStringLiteral("grid:bankkulf"), 0, 1}},
+        {"bankkulf: typed at once after a click stays in the appended row",
+         {"p01bevez", 3, "bankkulf", bank_fields, one_foreign_bank, 0, 0, QStringLiteral("{Down}{Click}Auslandsbank{Enter}"),
+          {{"Auslandsbank", "AT61 1904"}, {"Auslandsbank", ""}}, QStringLiteral("grid:bankkulf"), 1, 1}},
+        {"bankkulf: an accented capital at once after a click on a filled name",
+         {"p01bevez", 3, "bankkulf", bank_fields, one_foreign_bank, 0, 0, QStringLiteral("{Click}Űr Bank{Enter}"),
+          {{"Űr Bank", "AT61 1904"}}, QStringLiteral("grid:bankkulf"), 0, 1}},
+        {"bankkulf: an IBAN at once after a click",
+         {"p01bevez", 3, "bankkulf", {"iban", "szszam"}, one_foreign_bank, 0, 1, QStringLiteral("{Click}de89{Enter}"),
+          {{"DE89", "AT61 1904"}}, QStringLiteral("grid:bankkulf"), 0, 2}},
+        {"bankok: an account at once after a click",
+         {"p01bevez", 3, "bankok", bank_fields, two_banks, 1, 2, QStringLiteral("{Click}12{Tab}"),
+          {banks[0], {"Második Bank", "12"}}, QStringLiteral("grid:bankkulf")}},
+        {"telhely: an amount at once after a click",
+         {"p04fb", 5, "telhely", site_fields, sub_desks, 0, 1, QStringLiteral("{Click}45000{Enter}"),
+          {{"Pápa", "45000"}, {"Tata", "70000"}}, QStringLiteral("grid:telhely"), 1, 1}},
     };
     // clang-format on
     return all;

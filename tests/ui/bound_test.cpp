@@ -333,6 +333,45 @@ class bound_test : public QObject {
     }
   }
 
+  // A letter typed over the selected content of a filled box is refused and the box keeps what
+  // it showed: the line edit would drop the selection before it finds the letter refused, and
+  // leaving the box would store the blank.
+  void a_refused_letter_keeps_a_filled_box_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("shown");
+    using K = ui::box_kind;
+    QTest::newRow("account digits") << int(K::digits) << "szszam"
+                                    << "11773016-11111111-00000000";
+    QTest::newRow("date") << int(K::date) << "nap"
+                          << "2015.03.31";
+    QTest::newRow("amount") << int(K::amount) << "ertek"
+                            << "12.345";
+  }
+
+  void a_refused_letter_keeps_a_filled_box() {
+    QFETCH(int, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, shown);
+    need(t().replace("szszam", "117730161111111100000000"));
+    need(t().replace("nap", xbase::date{2015, 3, 31}));
+    need(t().replace("ertek", 12345.0));
+    const std::string name = field.toStdString();
+    const std::string before = t().str(name);
+    auto* box = new ui::field_box(*b_, w_.get(), ui::field_ref{s_.get(), "adat", name}, ui::box_kind(kind));
+    ui::put(box, 10, 10, 200, 21);
+    show();
+    box->setFocus();
+    QTest::qWait(1);  // amount and digits boxes select their content on entry
+    box->selectAll();
+    type(box, QStringLiteral("a"));
+    QCOMPARE(box->displayText(), shown);
+    QCOMPARE(box->selectedText(), box->text());  // still selected: the next digit replaces it
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(q(t().str(name)), q(before));
+    QVERIFY(msg_.warnings.empty());
+  }
+
   // Tab from a refused box reaches the next box before the focus is taken back: that box was
   // not left by the user and runs no leave rule (an option pair's refusal the same).
   void a_refusal_runs_no_leave_rule_of_the_next_box() {

@@ -75,9 +75,10 @@ void quit_program() {
 
 namespace {
 
-// The printer dialog's texts that Qt's Hungarian file leaves in English: its double-sided
-// options, its page-list choice with its hint and the advanced page of its properties.
-class printer_dialog_texts final : public QTranslator {
+// The standard dialogs' texts that Qt's Hungarian file leaves in English: the printer dialog's
+// double-sided options, its page-list choice with its hint and the advanced page of its
+// properties, and the kind of a folder or drive in the file dialogs' lists.
+class standard_dialog_texts final : public QTranslator {
  public:
   using QTranslator::QTranslator;
 
@@ -104,6 +105,9 @@ class printer_dialog_texts final : public QTranslator {
          "Adja meg az oldalakat vagy tartományokat vesszővel elválasztva. A tartomány két, kötőjellel "
          "elválasztott szám. Pl.: 3,5-7,9 a 3., 5., 6., 7. és 9. oldalt nyomtatja."},
         {"QPrintPropertiesWidget", "Advanced", "Speciális"},
+        {"QAbstractFileIconProvider", "Folder", "Mappa"},
+        {"QAbstractFileIconProvider", "Drive", "Meghajtó"},
+        {"QAbstractFileIconProvider", "Unknown", "Ismeretlen"},
     };
     if (context == nullptr || source == nullptr) return {};
     for (const text& t : texts)
@@ -128,7 +132,7 @@ bool load_qt_translations() {
   }
   loaded = t;
   // It answers only for texts that the file above leaves in English.
-  QCoreApplication::installTranslator(new printer_dialog_texts(QCoreApplication::instance()));
+  QCoreApplication::installTranslator(new standard_dialog_texts(QCoreApplication::instance()));
   return true;
 }
 

@@ -2,11 +2,14 @@
 // answers in the globals, and the window-size form over a settings table in a temporary
 // program folder.
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -412,6 +415,8 @@ class window_test : public QObject {
     auto* pages = print.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
     QVERIFY(pages != nullptr);
     QVERIFY2(!pages->toolTip().startsWith(QStringLiteral("Specify")), qPrintable(pages->toolTip()));
+    // The kind of a folder in the file dialogs' lists.
+    QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Mappa"));
     // What the Hungarian file holds stays as it says.
     QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Print all"),
              QStringLiteral("Összes nyomtatása"));

@@ -73,6 +73,52 @@ void quit_program() {
   });
 }
 
+namespace {
+
+// The standard dialogs' texts that Qt's Hungarian file leaves in English: the printer dialog's
+// double-sided options, its page-list choice with its hint and the advanced page of its
+// properties, and the kind of a folder or drive in the file dialogs' lists.
+class standard_dialog_texts final : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+
+  bool isEmpty() const override { return false; }
+
+  QString translate(const char* context, const char* source, const char* disambiguation,
+                    int n) const override {
+    (void)disambiguation;
+    (void)n;
+    struct text {
+      const char* context;
+      const char* source;
+      const char* hungarian;
+    };
+    static const text texts[] = {
+        {"QPrintSettingsOutput", "Double Sided Printing", "Kétoldalas nyomtatás"},
+        {"QPrintSettingsOutput", "Off", "Ki"},
+        {"QPrintSettingsOutput", "Long side binding", "Kötés a hosszú oldalon"},
+        {"QPrintSettingsOutput", "Short side binding", "Kötés a rövid oldalon"},
+        {"QPrintSettingsOutput", "Pages", "Oldalak"},
+        {"QPrintSettingsOutput",
+         "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a "
+         "hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+         "Adja meg az oldalakat vagy tartományokat vesszővel elválasztva. A tartomány két, kötőjellel "
+         "elválasztott szám. Pl.: 3,5-7,9 a 3., 5., 6., 7. és 9. oldalt nyomtatja."},
+        {"QPrintPropertiesWidget", "Advanced", "Speciális"},
+        {"QAbstractFileIconProvider", "Folder", "Mappa"},
+        {"QAbstractFileIconProvider", "Drive", "Meghajtó"},
+        {"QAbstractFileIconProvider", "Unknown", "Ismeretlen"},
+    };
+    if (context == nullptr || source == nullptr) return {};
+    for (const text& t : texts)
+      if (qstrcmp(context, t.context) == 0 && qstrcmp(source, t.source) == 0)
+        return QString::fromUtf8(t.hungarian);
+    return {};
+  }
+};
+
+}  // namespace
+
 bool load_qt_translations() {
   // Goes with the application that owns it.
   static QPointer<QTranslator> loaded;
@@ -85,6 +131,8 @@ bool load_qt_translations() {
     return false;
   }
   loaded = t;
+  // It answers only for texts that the file above leaves in English.
+  QCoreApplication::installTranslator(new standard_dialog_texts(QCoreApplication::instance()));
   return true;
 }
 

@@ -487,12 +487,15 @@ bool chapter_form::rebuild_print_as_left() {
   }
   leave();
   const bool built = rebuild_print();
-  // Every row the leave step removed comes back as it was.
-  for (auto& [table, records] : live)
+  // Every row the leave step removed comes back as it was, in the file too: the leave step
+  // wrote its deletions through, and a program killed after the preview must not lose them.
+  for (auto& [table, records] : live) {
     for (std::uint32_t r : records)
       if (table->go(r).is_ok() && table->deleted())
         if (xbase::status st = table->recall(); !st)
           report_failure(ctx_, "Egy sor nem állítható vissza:", st);
+    if (xbase::status st = table->flush(); !st) report_failure(ctx_, "Az adat módosítása nem sikerült:", st);
+  }
   for (const place& at : places) {
     if (!at.grid) continue;
     at.grid->list()->reload();

@@ -2,11 +2,15 @@
 // answers in the globals, and the window-size form over a settings table in a temporary
 // program folder.
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -14,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
@@ -394,6 +400,26 @@ class window_test : public QObject {
     QVERIFY(QCoreApplication::translate("QFileDialog", replace) != QLatin1String(replace));
     const char* pdf = "Print to File (PDF)";
     QVERIFY(QCoreApplication::translate("QPrintDialog", pdf) != QLatin1String(pdf));
+    // The printer dialog's options, which Qt's Hungarian file leaves in English.
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    const QStringList english{QStringLiteral("Pages"), QStringLiteral("Double Sided Printing"),
+                              QStringLiteral("Off"), QStringLiteral("Long side binding"),
+                              QStringLiteral("Short side binding")};
+    QStringList shown;
+    for (QAbstractButton* b : print.findChildren<QAbstractButton*>()) shown << b->text();
+    for (QGroupBox* g : print.findChildren<QGroupBox*>()) shown << g->title();
+    QVERIFY(shown.contains(QStringLiteral("Összes nyomtatása")));
+    for (const QString& e : english) QVERIFY2(!shown.contains(e), qPrintable(e));
+    QVERIFY(shown.contains(QStringLiteral("Kétoldalas nyomtatás")));
+    auto* pages = print.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+    QVERIFY(pages != nullptr);
+    QVERIFY2(!pages->toolTip().startsWith(QStringLiteral("Specify")), qPrintable(pages->toolTip()));
+    // The kind of a folder in the file dialogs' lists.
+    QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Mappa"));
+    // What the Hungarian file holds stays as it says.
+    QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Print all"),
+             QStringLiteral("Összes nyomtatása"));
   }
 };
 

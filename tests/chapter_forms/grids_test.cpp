@@ -310,6 +310,26 @@ class grids_test : public QObject {
     close_form(f);
   }
 
+  // "Nyomt.kép" sets aside the rows the page would drop and puts them back: back in the
+  // file as well, so another program reads them and a program killed after the preview
+  // keeps them.
+  void the_print_preview_puts_the_rows_back_into_the_file() {
+    QPointer<chapter_form> f = open("p01bevez");
+    QVERIFY(f);
+    f->show_page(3);
+    ui::list_grid* g = grid_over(f, 3, "bankkulf");
+    QVERIFY(g != nullptr);
+    g->setFocus(Qt::MouseFocusReason);
+    g->setCurrentIndex(g->list()->index(0, 0));
+    press(QStringLiteral("Auslandsbank{Enter}"));
+    QCOMPARE(read_by_other_program(*ds_, "bankkulf", "nev"), QStringLiteral("Auslandsbank\n"));
+    f->print_button()->click();
+    QCOMPARE(ds_->previews, 1);
+    QCOMPARE(rows_in(f, "bankkulf", {"nev"}), (rows_t{{"Auslandsbank"}}));
+    QCOMPARE(read_by_other_program(*ds_, "bankkulf", "nev"), QStringLiteral("Auslandsbank\n"));
+    close_form(f);
+  }
+
   // A program killed with the form open keeps every row the user had committed.
   void a_killed_program_keeps_the_committed_rows() {
     // The typist is this process forked, window system and all; only the offscreen platform

@@ -3,8 +3,12 @@
 // a cancelled dialog, a table held at another desk, the final message and the opening of the
 // file, and the two annex buttons.
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +18,7 @@
 #include "store/createab.h"
 #include "store/layouts.h"
 #include "support/files.h"
+#include "support/modal_windows.h"
 #include "support/output_program.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
@@ -183,6 +188,46 @@ class RtfnyomTest : public QObject {
       QCOMPARE(messages_.shown[0].line2, std::string("Fájlnév: ") + c.saved);
       QCOMPARE(shell_.calls().size(), std::size_t(1));
       QCOMPARE(shell_.calls()[0].target, QString::fromStdString(saved.string()));
+    }
+  }
+
+  // In the save dialog itself: a name typed without the type is asked about with the type
+  // when that file exists, also a name with a point inside, whose last part the dialog would
+  // otherwise take for a type of its own. "Nem" writes nothing.
+  void theSaveDialogAsksBeforeReplacingTheFileWithTheType() {
+    for (const char* typed : {"proba", "Kiss Bt. 2015"}) {
+      const fs::path existing = program_ / "RTF_DOK" / (std::string(typed) + ".rtf");
+      fs::create_directories(existing.parent_path());
+      { std::ofstream(existing) << "old"; }
+      output_forms::output_context c = context();
+      c.choose_file = nullptr;  // the program's own save dialog
+      output_forms::rtfnyom form(c);
+      QStringList questions;
+      QPointer<QFileDialog> files;
+      support::when_shown<QFileDialog> save([&](QFileDialog& d) {
+        files = &d;
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setText(QString::fromUtf8(typed));
+        QTest::keyClick(name, Qt::Key_Return);
+      });
+      support::dialog_answers answers([&](QDialog& d) {
+        auto* box = qobject_cast<QMessageBox*>(&d);
+        if (box == nullptr) return;
+        questions << box->text();
+        box->button(QMessageBox::No)->click();
+        // Back in the file dialog, the user gives up.
+        QTimer::singleShot(0, [&files] {
+          if (files) files->reject();
+        });
+      });
+      messages_.shown.clear();
+      form.docfile();
+      QCOMPARE(questions.size(), 1);
+      QVERIFY2(questions[0].contains(QString::fromUtf8(typed) + QStringLiteral(".rtf")),
+               qPrintable(questions[0]));
+      QCOMPARE(read_file(existing), std::string("old"));
+      QVERIFY(messages_.shown.empty());
     }
   }
 

@@ -1,6 +1,9 @@
 #include "output/forms/rtfnyom.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 
 #include "output/rtf/document.h"
 #include "platform/shell.h"
@@ -16,10 +19,31 @@ QString folder_text(const fs::path& folder) {
   return f;
 }
 
-// The save dialog: the proposed name with the type, and the type added to a name typed
-// without one, so that the overwrite question is asked about the file really written.
+// The save dialog of the document. A name typed without ".rtf" gets it before the dialog
+// looks at the name, so that its overwrite question is asked about the file really written,
+// also for a name with a point inside ("Kiss Bt. 2015"), whose last part the dialog would take
+// for a type of its own. A typed folder name still opens the folder.
+class rtf_save_dialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+ protected:
+  void accept() override {
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      const QString typed = name->text().trimmed();
+      if (!typed.isEmpty() && !typed.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive) &&
+          !QFileInfo(directory(), typed).isDir())
+        name->setText(typed + QStringLiteral(".rtf"));
+    }
+    QFileDialog::accept();
+  }
+};
+
+// The save dialog, offering the proposed name with the type.
 QString ask_save_name(QWidget* parent, const QString& prompt, const QString& proposed) {
-  QFileDialog dialog(parent, prompt, proposed + QStringLiteral(".rtf"), QStringLiteral("RTF (*.rtf)"));
+  rtf_save_dialog dialog(parent, prompt, proposed + QStringLiteral(".rtf"), QStringLiteral("RTF (*.rtf)"));
+  // The dialog's own name box is where the type is added.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("rtf"));

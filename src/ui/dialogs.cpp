@@ -1,6 +1,8 @@
 #include "ui/dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +216,46 @@ void hibas_adat(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Hibás adat!"), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("hibas_adat"));
   box.exec();
+}
+
+namespace {
+
+class typed_save_dialog final : public QFileDialog {
+ public:
+  typed_save_dialog(QWidget* parent, const QString& prompt, const QString& proposed, const QString& type,
+                    const QString& filter)
+      : QFileDialog(parent, prompt, proposed, filter), type_(type) {}
+
+ protected:
+  void accept() override {
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      const QString typed = name->text().trimmed();
+      if (!typed.isEmpty() && !QFileInfo(directory(), typed).isDir()) name->setText(with_type(typed, type_));
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  QString type_;
+};
+
+}  // namespace
+
+QString ask_save_name(QWidget* parent, const QString& prompt, const QString& proposed, const QString& type,
+                      const QString& filter) {
+  typed_save_dialog dialog(parent, prompt, proposed, type, filter);
+  // The dialog's own name box is where the type is added.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(type);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
+QString with_type(const QString& path, const QString& type) {
+  const QString ending = QLatin1Char('.') + type;
+  return path.endsWith(ending, Qt::CaseInsensitive) ? path : path + ending;
 }
 
 }  // namespace ui

@@ -63,6 +63,18 @@ bool uzen3(const QString& line);
 // The field checks' warning box: an icon, the title "Hibás adat!" and the text.
 void hibas_adat(QWidget* parent, const QString& text);
 
+// The save dialog of a document of one type (`type` without the point, "rtf"), offering
+// `proposed` (a path with the type) and filtering by `filter`; empty when cancelled. A name
+// typed without the type gets it before the dialog looks at the name, so that its overwrite
+// question is asked about the file really written, also for a name with a point inside
+// ("Kiss Bt. 2015"), whose last part the dialog would take for a type of its own. A typed
+// folder name still opens the folder.
+QString ask_save_name(QWidget* parent, const QString& prompt, const QString& proposed, const QString& type,
+                      const QString& filter);
+
+// `path` as a document of `type`: a name that does not end in ".type" gets it.
+QString with_type(const QString& path, const QString& type);
+
 // The messenger of the modal dialogs, zoomed by `shell`'s factor. dialogs() is one with the
 // defaults; the program builds its own with its services.
 class dialog_messenger : public messenger {

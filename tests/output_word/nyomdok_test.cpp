@@ -2,10 +2,14 @@
 // dialog: captions and names, the proposed save path, automatic saving on and off, a
 // cancelled "...", the annex buttons, a missing template and the menu lock.
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 
@@ -15,6 +19,7 @@
 #include "store/createab.h"
 #include "store/layouts.h"
 #include "support/files.h"
+#include "support/modal_windows.h"
 #include "support/output_program.h"
 #include "support/samples.h"
 #include "support/temp_folder.h"
@@ -188,6 +193,46 @@ class NyomdokTest : public QObject {
     QCOMPARE(shell_.calls().size(), std::size_t(1));
     QCOMPARE(shell_.calls()[0].what, platform::recording_shell::call::verb::open);
     QCOMPARE(shell_.calls()[0].target, path(program_ / "MINTA15" / "mellm.dotx"));
+  }
+
+  // A name typed without the type, also one with a point inside, gets ".docx" before the
+  // save dialog's overwrite question, so an existing document is not replaced unasked.
+  void theSaveDialogAsksBeforeReplacingTheFileWithTheType() {
+    for (const char* typed : {"proba", "Kiss Bt. 2015"}) {
+      output_forms::output_context c = context();
+      c.choose_file = nullptr;  // the program's own save dialog
+      output_forms::nyomdok form(c, "Minta Kft.");
+      form.show();
+      form.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+      const fs::path folder = fs::path(form.hova().toStdString()).parent_path();
+      const fs::path existing = folder / (std::string(typed) + ".docx");
+      fs::create_directories(folder);
+      support::write_file(existing, "old");
+      QStringList questions;
+      QPointer<QFileDialog> files;
+      support::when_shown<QFileDialog> save([&](QFileDialog& d) {
+        files = &d;
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setText(QString::fromUtf8(typed));
+        QTest::keyClick(name, Qt::Key_Return);
+      });
+      support::dialog_answers answers([&](QDialog& d) {
+        auto* box = qobject_cast<QMessageBox*>(&d);
+        if (box == nullptr) return;
+        questions << box->text();
+        box->button(QMessageBox::No)->click();
+        // Back in the file dialog, the user gives up.
+        QTimer::singleShot(0, [&files] {
+          if (files) files->reject();
+        });
+      });
+      form.choose_location();
+      QCOMPARE(questions.size(), 1);
+      QVERIFY2(questions[0].contains(QString::fromUtf8(typed) + QStringLiteral(".docx")),
+               qPrintable(questions[0]));
+      QCOMPARE(support::read_file(existing), std::string("old"));
+    }
   }
 
   void cancelledDotsEmptiesThePathAndTheNextDocumentAsksForIt() {

@@ -1,10 +1,9 @@
 #include "output/forms/nyomdok.h"
 
-#include <QFileDialog>
-
 #include "output/rtf/document.h"
 #include "output/word/document.h"
 #include "platform/shell.h"
+#include "ui/dialogs.h"
 #include "ui/place.h"
 
 namespace output_forms {
@@ -69,10 +68,11 @@ void nyomdok::show_location(bool on) {
 }
 
 void nyomdok::choose_location() {
-  QString answer = ctx_.choose_file
-                       ? ctx_.choose_file(QStringLiteral("Mentés helye:"), hova_, QStringLiteral("docx"))
-                       : QFileDialog::getSaveFileName(this, QStringLiteral("Mentés helye:"), hova_,
-                                                      QStringLiteral("Word dokumentum (*.docx)"));
+  QString answer =
+      ctx_.choose_file
+          ? ctx_.choose_file(QStringLiteral("Mentés helye:"), hova_, QStringLiteral("docx"))
+          : ui::ask_save_name(this, QStringLiteral("Mentés helye:"), hova_, QStringLiteral("docx"),
+                              QStringLiteral("Word dokumentum (*.docx)"));
   // A cancelled dialog leaves the place empty, and the next document asks for it.
   hova_ = answer;
   location_box->setText(hova_);
@@ -86,9 +86,7 @@ bool nyomdok::location_given() {
 }
 
 fs::path nyomdok::save_target() const {
-  QString path = hova_.trimmed();
-  if (!path.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive)) path += QStringLiteral(".docx");
-  return fs::path(path.toStdString());
+  return fs::path(ui::with_type(hova_.trimmed(), QStringLiteral("docx")).toStdString());
 }
 
 void nyomdok::docfile() {

@@ -1,12 +1,11 @@
 #include "output/forms/rtfnyom.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include "output/rtf/document.h"
 #include "platform/shell.h"
+#include "ui/dialogs.h"
 #include "ui/place.h"
 
 namespace output_forms {
@@ -17,45 +16,6 @@ QString folder_text(const fs::path& folder) {
   QString f = QString::fromStdString(folder.string());
   if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
   return f;
-}
-
-// The save dialog of the document. A name typed without ".rtf" gets it before the dialog
-// looks at the name, so that its overwrite question is asked about the file really written,
-// also for a name with a point inside ("Kiss Bt. 2015"), whose last part the dialog would take
-// for a type of its own. A typed folder name still opens the folder.
-class rtf_save_dialog final : public QFileDialog {
- public:
-  using QFileDialog::QFileDialog;
-
- protected:
-  void accept() override {
-    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-      const QString typed = name->text().trimmed();
-      if (!typed.isEmpty() && !typed.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive) &&
-          !QFileInfo(directory(), typed).isDir())
-        name->setText(typed + QStringLiteral(".rtf"));
-    }
-    QFileDialog::accept();
-  }
-};
-
-// The save dialog, offering the proposed name with the type.
-QString ask_save_name(QWidget* parent, const QString& prompt, const QString& proposed) {
-  rtf_save_dialog dialog(parent, prompt, proposed + QStringLiteral(".rtf"), QStringLiteral("RTF (*.rtf)"));
-  // The dialog's own name box is where the type is added.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("rtf"));
-  if (dialog.exec() != QDialog::Accepted) return {};
-  return dialog.selectedFiles().value(0);
-}
-
-// The document is an RTF file whatever name was typed: a name that does not end in ".rtf"
-// (also one with a point inside, "Teszt Bt. és Tsa 2015") gets the type.
-QString with_rtf_type(const QString& path) {
-  if (path.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive)) return path;
-  return path + QStringLiteral(".rtf");
 }
 
 }  // namespace
@@ -129,11 +89,14 @@ void rtfnyom::docfile() {
   }
   QString proposed =
       QString::fromStdString(output::rtf::proposed_name(hova_.toStdString(), name.value(), ctx_.pev));
-  QString path = ctx_.choose_file
-                     ? ctx_.choose_file(QStringLiteral("Mentett fájl neve:"), proposed, QStringLiteral("rtf"))
-                     : ask_save_name(this, QStringLiteral("Mentett fájl neve:"), proposed);
+  QString path =
+      ctx_.choose_file
+          ? ctx_.choose_file(QStringLiteral("Mentett fájl neve:"), proposed, QStringLiteral("rtf"))
+          : ui::ask_save_name(this, QStringLiteral("Mentett fájl neve:"), proposed + QStringLiteral(".rtf"),
+                              QStringLiteral("rtf"), QStringLiteral("RTF (*.rtf)"));
   if (path.trimmed().isEmpty()) return;
-  path = with_rtf_type(path.trimmed());
+  // The document is an RTF file whatever name was typed.
+  path = ui::with_type(path.trimmed(), QStringLiteral("rtf"));
   output::rtf::document_request r;
   r.program = ctx_.program;
   r.client_year = ctx_.client_year;

@@ -240,6 +240,11 @@ std::optional<std::string> unfit_member(const std::vector<platform::member>& mem
     if (m.kind == platform::member_kind::folder && !path.empty() && path.back() == '/') path.pop_back();
     if (!platform::plain_member_name(path)) return m.path;
     const auto parts = parts_of(path);
+    // A backup never holds the program's own work files and folders (hidden names, a table's
+    // NAME.~tmp.* beside it): under such a name a member would land where the next start or
+    // the next open of its table moves it over the live files, past every check made here.
+    if (std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return is_work_file(p); }))
+      return m.path;
     if (m.kind == platform::member_kind::folder) {
       if (everything ? sample_folder(parts[0], scope.legacy)
                      : (parts.size() != 1 || !folder_fits(parts[0], scope)))

@@ -644,6 +644,18 @@ TEST_F(legacy_fixture, hostile_archives_through_both_restores_change_nothing) {
          return arj_of(source({{"00115/pszab.fpt", cut_memo}}), {"00115/pszab.fpt"});
        },
        "A visszatöltés után sérült lenne a tábla: 00115/pszab.dbf"},
+      // The program's own work names are never data: a member under a hidden restore work
+      // folder would be moved over the live files by the next start, unchecked.
+      {"a member inside a hidden restore work folder of an all-data archive", current, false,
+       [&] {
+         return archive_of(t, {{".visszatoltes-1-aaaaaaaa/regi/00115/pszab.fpt", cut_memo}});
+       },
+       "nem oda való elemet tartalmaz: .visszatoltes-1-aaaaaaaa/regi/00115/pszab.fpt"},
+      {"a member named as a work file beside a table", current, false,
+       [&] {
+         return archive_of(a, {{"00115/pszab.~tmp.fpt", cut_memo}});
+       },
+       "nem oda való elemet tartalmaz: 00115/pszab.~tmp.fpt"},
       {"a lone damaged register index in an all-data archive", current, false,
        [&] {
          const fs::path src = source({{"ceg.cdx", std::string(2048, 'x')}});

@@ -209,24 +209,7 @@ class NyomdokTest : public QObject {
       fs::create_directories(folder);
       support::write_file(existing, "old");
       QStringList questions;
-      QPointer<QFileDialog> files;
-      support::when_shown<QFileDialog> save([&](QFileDialog& d) {
-        files = &d;
-        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name != nullptr);
-        name->setText(QString::fromUtf8(typed));
-        QTest::keyClick(name, Qt::Key_Return);
-      });
-      support::dialog_answers answers([&](QDialog& d) {
-        auto* box = qobject_cast<QMessageBox*>(&d);
-        if (box == nullptr) return;
-        questions << box->text();
-        box->button(QMessageBox::No)->click();
-        // Back in the file dialog, the user gives up.
-        QTimer::singleShot(0, [&files] {
-          if (files) files->reject();
-        });
-      });
+      support::save_dialog_typist user(QString::fromUtf8(typed), questions);
       form.choose_location();
       QCOMPARE(questions.size(), 1);
       QVERIFY2(questions[0].contains(QString::fromUtf8(typed) + QStringLiteral(".docx")),

@@ -11,9 +11,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
+#include <QtTest>
 #include <functional>
 #include <utility>
 
@@ -65,6 +69,35 @@ class dialog_answers : public when_shown<QDialog> {
     return qobject_cast<const ui::message_dialog*>(&d) != nullptr ||
            qobject_cast<const QMessageBox*>(&d) != nullptr;
   }
+};
+
+// The program's own save dialog answered as a user would: `typed` goes into its name box and
+// Return is pressed; an overwrite question that follows is recorded in `questions` and
+// answered "No", and then the user gives up the dialog.
+class save_dialog_typist {
+ public:
+  save_dialog_typist(const QString& typed, QStringList& questions)
+      : save_([this, typed](QFileDialog& d) {
+          files_ = &d;
+          auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          QVERIFY(name != nullptr);
+          name->setText(typed);
+          QTest::keyClick(name, Qt::Key_Return);
+        }),
+        answers_([this, &questions](QDialog& d) {
+          auto* box = qobject_cast<QMessageBox*>(&d);
+          if (box == nullptr) return;
+          questions << box->text();
+          box->button(QMessageBox::No)->click();
+          QTimer::singleShot(0, [files = files_] {
+            if (files) files->reject();
+          });
+        }) {}
+
+ private:
+  QPointer<QFileDialog> files_;
+  when_shown<QFileDialog> save_;
+  dialog_answers answers_;
 };
 
 }  // namespace support

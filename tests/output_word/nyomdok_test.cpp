@@ -2,14 +2,10 @@
 // dialog: captions and names, the proposed save path, automatic saving on and off, a
 // cancelled "...", the annex buttons, a missing template and the menu lock.
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 

@@ -3,12 +3,8 @@
 // a cancelled dialog, a table held at another desk, the final message and the opening of the
 // file, and the two annex buttons.
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>

@@ -184,13 +184,20 @@ TEST(ReportClientYear, BadArgumentsAreRefused) {
   }
 }
 
-TEST(ReportTool, WritesThePdfOfAClientYear) {
+// The support command run as a process over a program folder with client 001's 2015 data.
+class ReportTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto built = report_test::build_program_folder(root);
+    ASSERT_TRUE(built) << built.get_status().message();
+    if (!QFile::exists(tool)) GTEST_SKIP() << "dalvesto-tool not built";
+  }
   QTemporaryDir dir;
   const std::filesystem::path root = dir.path().toStdString();
-  auto built = report_test::build_program_folder(root);
-  ASSERT_TRUE(built) << built.get_status().message();
   const QString tool = QStringLiteral(DALVESTO_BINARY_DIR "/bin/dalvesto-tool");
-  if (!QFile::exists(tool)) GTEST_SKIP() << "dalvesto-tool not built";
+};
+
+TEST_F(ReportTool, WritesThePdfOfAClientYear) {
   const QString pdf = dir.filePath("out.pdf");
   QProcess p;
   p.start(tool,
@@ -204,13 +211,7 @@ TEST(ReportTool, WritesThePdfOfAClientYear) {
   EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("három számjegy"));
 }
 
-TEST(ReportTool, PrintsTheChangeNotesAsTheProgramDoes) {
-  QTemporaryDir dir;
-  const std::filesystem::path root = dir.path().toStdString();
-  auto built = report_test::build_program_folder(root);
-  ASSERT_TRUE(built) << built.get_status().message();
-  const QString tool = QStringLiteral(DALVESTO_BINARY_DIR "/bin/dalvesto-tool");
-  if (!QFile::exists(tool)) GTEST_SKIP() << "dalvesto-tool not built";
+TEST_F(ReportTool, PrintsTheChangeNotesAsTheProgramDoes) {
   const QString pdf = dir.filePath("notes.pdf");
   const QStringList args = {
       "report", QString::fromStdString(root.string()), "001", "2015", "bevezet", "--pdf", pdf};

@@ -211,7 +211,7 @@ bool write_archive(xbase::env& e, const fs::path& program_folder, const std::vec
   // What killed backups left in the folder goes first; a running one keeps its mark locked.
   (void)remove_dead_backup_leftovers(folder);
   const std::string stem = backup_temp_stem(name);
-  const auto mark = backup_mark::take(folder, stem);
+  const auto mark = take_backup_mark(folder, stem);
   if (!mark) {
     m.uzen12("A mentés nem sikerült!", "A mentés helyére nem lehet írni: " + folder.string());
     return false;

@@ -13,25 +13,15 @@
 #include <optional>
 #include <string>
 
+#include "maintenance/held_mark.h"
+
 namespace maintenance {
 
 namespace fs = std::filesystem;
 
-// The held mark of one running backup; the mark file is removed when it ends.
-class backup_mark {
- public:
-  // Makes and locks ".`stem`.zar" in `folder`; nothing when that cannot be done.
-  static std::optional<backup_mark> take(const fs::path& folder, const std::string& stem);
-  backup_mark(backup_mark&& o) noexcept : path_(std::move(o.path_)), fd_(o.fd_) { o.fd_ = -1; }
-  backup_mark& operator=(backup_mark&&) = delete;
-  backup_mark(const backup_mark&) = delete;
-  ~backup_mark();
-
- private:
-  backup_mark(fs::path p, int fd) : path_(std::move(p)), fd_(fd) {}
-  fs::path path_;
-  int fd_ = -1;
-};
+// The held mark of one running backup, ".`stem`.zar" beside its temporary archive in
+// `folder`; nothing when it cannot be made.
+std::optional<held_mark> take_backup_mark(const fs::path& folder, const std::string& stem);
 
 // The hidden name part that a backup's temporary files of archive `name` share:
 // ".NAME.TAG" with a tag of this program's own.

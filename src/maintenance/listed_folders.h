@@ -8,13 +8,12 @@
 // the folder be listed again; changes made by others meanwhile are not seen, so it serves
 // one pass over a folder that only its user changes (the restored files before they move).
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "xbase/ascii.h"
 #include "xbase/env.h"
 
 namespace maintenance {
@@ -30,9 +29,7 @@ class listed_folders {
 
  private:
   static std::string key_of(const std::string& name) {
-    std::string k = name.substr(0, name.find('.'));
-    std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return k;
+    return xbase::detail::lower_ascii(std::string_view(name).substr(0, name.find('.')));
   }
 
   using by_key = std::map<std::string, std::vector<xbase::fs::path>>;

@@ -384,14 +384,9 @@ bool restore_archive(xbase::session& tables, const fs::path& program, const fs::
   // The live index of a table that comes without its own (legacy archives never carry one):
   // it describes the rows replaced and would hide the restored rows from every lookup.
   // Without it the next start or entry indexes the table afresh.
-  std::set<std::string> restored_lower;
-  for (const auto& f : files) restored_lower.insert(lower(f));
-  for (const auto& f : files) {
-    const fs::path member = f;
-    if (lower(member.extension().string()) != ".dbf") continue;
-    const std::string index = (member.parent_path() / (member.stem().string() + ".cdx")).generic_string();
-    if (!restored_lower.count(lower(index))) retire(names.live(program, index));
-  }
+  for (const table_set& set : table_sets(files))
+    if (!set.container && !set.restored[0].empty() && set.restored[2].empty())
+      retire(names.live(program, (set.folder.empty() ? "" : set.folder + "/") + set.stem + ".cdx"));
   view.files_moving(0, moves.size());
   const bool moved = work->move_into_place(
       moves, [&view](std::size_t done, std::size_t total) { view.files_moving(done, total); });

@@ -1,18 +1,14 @@
 #include "maintenance/restore_moves.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "maintenance/data_hold.h"
+#include "maintenance/held_mark.h"
+#include "xbase/ascii.h"
 
 namespace maintenance {
 
@@ -25,11 +21,6 @@ constexpr const char* journal_name = "naplo";
 constexpr const char* journal_temp_name = "naplo.uj";
 constexpr const char* finished_name = "befejezve";
 constexpr const char* journal_head = "dalvesto visszatoltes 1";
-
-std::string lower(std::string t) {
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return t;
-}
 
 bool exists_here(const fs::path& p) {
   std::error_code ec;
@@ -51,48 +42,9 @@ std::unique_ptr<xbase::file> lock_file(xbase::env& e, const fs::path& p, bool cr
   }
 }
 
-// The program folder's short-lived lock over the work folders: a file that exists only while
-// somebody holds it. Whoever locks it checks that the name still leads to the file it
-// locked, since the holder before may have removed it meanwhile.
-class work_guard {
- public:
-  static std::unique_ptr<work_guard> take(const fs::path& program, int retry_ms) {
-    const fs::path p = program / guard_name;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(retry_ms);
-    while (true) {
-      const int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-      if (fd < 0) return nullptr;
-      struct flock fl {};
-      fl.l_type = F_WRLCK;
-      fl.l_whence = SEEK_SET;
-      fl.l_len = 1;
-      if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
-        struct stat a {
-        }, b{};
-        if (::fstat(fd, &a) == 0 && ::stat(p.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-            a.st_ino == b.st_ino)
-          return std::unique_ptr<work_guard>(new work_guard(p, fd));
-      }
-      ::close(fd);
-      if (std::chrono::steady_clock::now() >= until) return nullptr;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ~work_guard() {
-    ::unlink(path_.c_str());
-    ::close(fd_);
-  }
-  work_guard(const work_guard&) = delete;
-  work_guard& operator=(const work_guard&) = delete;
-
- private:
-  work_guard(fs::path p, int fd) : path_(std::move(p)), fd_(fd) {}
-  fs::path path_;
-  int fd_;
-};
-
-std::unique_ptr<work_guard> take_guard(xbase::env&, const fs::path& program, int retry_ms) {
-  return work_guard::take(program, retry_ms);
+// The program folder's short-lived lock over making, settling and removing work folders.
+std::optional<held_mark> take_guard(const fs::path& program, int retry_ms) {
+  return held_mark::take(program / guard_name, retry_ms);
 }
 
 std::string relative_text(const fs::path& p, const fs::path& program) {
@@ -237,13 +189,6 @@ void remove_work_folder(const fs::path& dir) {
   fs::remove_all(dir, ec);
 }
 
-std::string work_tag() {
-  std::random_device rd;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%ld-%08x", static_cast<long>(::getpid()), static_cast<unsigned>(rd()));
-  return buf;
-}
-
 }  // namespace
 
 bool is_restore_work_folder(const std::string& name) { return name.rfind(work_prefix, 0) == 0; }
@@ -255,12 +200,13 @@ fs::path folder_names::find(const fs::path& folder, const std::string& name) {
     if (auto entries = env_.list(folder.empty() ? fs::path(".") : folder)) {
       // An exact name wins over one that differs only in case.
       for (const auto& p : entries.value()) names.emplace("=" + p.filename().string(), p.filename());
-      for (const auto& p : entries.value()) names.emplace(lower(p.filename().string()), p.filename());
+      for (const auto& p : entries.value())
+        names.emplace(xbase::detail::lower_ascii(p.filename().string()), p.filename());
     }
     it = listed_.emplace(folder, std::move(names)).first;
   }
   auto hit = it->second.find("=" + name);
-  if (hit == it->second.end()) hit = it->second.find(lower(name));
+  if (hit == it->second.end()) hit = it->second.find(xbase::detail::lower_ascii(name));
   return hit == it->second.end() ? folder / name : folder / hit->second;
 }
 
@@ -281,12 +227,12 @@ restore_work::restore_work(xbase::env& e, fs::path program, fs::path dir, std::u
     : env_(e), program_(std::move(program)), dir_(std::move(dir)), lock_(std::move(lock)) {}
 
 std::unique_ptr<restore_work> restore_work::begin(xbase::env& e, const fs::path& program) {
-  const auto guard = take_guard(e, program, 5000);
+  const auto guard = take_guard(program, 5000);
   if (!guard) return nullptr;
   fs::path dir;
   std::error_code ec;
   for (int i = 0; i < 10 && dir.empty(); ++i) {
-    const fs::path d = program / (work_prefix + work_tag());
+    const fs::path d = program / (work_prefix + unique_tag());
     if (fs::create_directory(d, ec) && !ec) dir = d;
   }
   if (dir.empty()) return nullptr;
@@ -304,7 +250,7 @@ restore_work::~restore_work() {
   // While the journal is there the live data are not known to be whole: the folder stays
   // for the next start to settle (that happens only when a put-back itself failed).
   if (exists_here(dir_ / journal_name)) return;
-  const auto guard = take_guard(env_, program_, 5000);
+  const auto guard = take_guard(program_, 5000);
   if (!guard) return;  // settled later, by a start that finds it without its lock
   remove_work_folder(dir_);
 }
@@ -366,8 +312,6 @@ bool restore_work::move_into_place(const std::vector<restore_move>& moves,
 
 restore_recovery recover_interrupted_restores(xbase::env& e, const fs::path& program, int retry_ms) {
   restore_recovery out;
-  auto listed = e.list(program);
-  if (!listed) return out;
   auto work_folders = [&] {
     std::vector<fs::path> found;
     if (auto l = e.list(program))
@@ -379,10 +323,12 @@ restore_recovery recover_interrupted_restores(xbase::env& e, const fs::path& pro
     std::sort(found.begin(), found.end());
     return found;
   };
-  if (work_folders().empty()) return out;
-  const auto guard = take_guard(e, program, retry_ms);
+  // Every start and entry comes here: one listing when there is nothing to settle.
+  const auto seen = work_folders();
+  if (seen.empty()) return out;
+  const auto guard = take_guard(program, retry_ms);
   if (!guard) {
-    out.waiting = static_cast<int>(work_folders().size());
+    out.waiting = static_cast<int>(seen.size());
     return out;
   }
   for (const auto& dir : work_folders()) {

@@ -402,7 +402,7 @@ TEST(backup_leftovers, a_running_backup_keeps_its_temporary_archive) {
   const std::string stem = maintenance::backup_temp_stem("VUVOD_00115_150531_101500.7z");
   {
     support::other_process other([&](const support::other_process::stepper& step) {
-      auto mark = maintenance::backup_mark::take(folder, stem);
+      auto mark = maintenance::take_backup_mark(folder, stem);
       support::write_file(folder / (stem + ".tmp.7z"), "half an archive");
       step(mark ? 'y' : 'n');
     });

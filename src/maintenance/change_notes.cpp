@@ -1,5 +1,6 @@
 #include "maintenance/change_notes.h"
 
+#include "base/change_notes.h"
 #include "maintenance/update_check.h"
 #include "report/report.h"
 #include "store/settings.h"
@@ -37,7 +38,7 @@ xbase::result<report::document> bevezet_document(xbase::session& s, const fs::pa
   report::request r;
   r.layout = "bevezet";
   r.vars = report::default_globals(pvkod, pev);
-  r.vars["modszov"] = xbase::value(modos_print_text());
+  r.vars["modszov"] = xbase::value(base::modos_print_text());
   auto doc = report::run(s, r);
   (void)s.close(store::settings::alias);
   return doc;

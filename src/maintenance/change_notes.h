@@ -1,7 +1,7 @@
 #pragma once
-// The change notes `modos` as window-free logic: the list of the program's changes by
-// version, the text the dialog shows, clearing the setting that shows them at start-up, and
-// the printout through the layout `bevezet`.
+// The change notes `modos` as window-free logic: clearing the setting that shows them at
+// start-up, and the printout through the layout `bevezet`. The list of the program's changes
+// by version and the text the dialog shows are base::change_list and base::modos_text.
 //
 // The settings table is opened shared for each step and closed again, and `modkell` is
 // written under the record lock, so the open dialog keeps no other user from starting.
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/change_notes.h"
 #include "base/messenger.h"
 #include "report/document.h"
 #include "xbase/status.h"
@@ -22,13 +21,6 @@ class session;
 namespace maintenance {
 
 namespace fs = std::filesystem;
-
-// The list and its texts live in base, where the support tool's printout reaches them too.
-using base::change_list;
-using base::change_notes_heading;
-using base::modos_print_text;
-using base::modos_text;
-using base::version_changes;
 
 // Whether the settings table can be opened now (the dialog opens only then); the
 // open-error message otherwise. The table is closed again.

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "base/change_notes.h"
 #include "maintenance/change_notes.h"
 #include "report/report.h"
 #include "report_windows/send.h"
@@ -22,7 +23,7 @@ modos::modos(const services_context& ctx, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
-  szoveg = QString::fromStdString(maintenance::modos_text());
+  szoveg = QString::fromStdString(base::modos_text());
 
   Edit1 = ui::place<QPlainTextEdit>(this, "Edit1", 12, 12, 816, 340);
   QFont mono(QStringLiteral("DejaVu Sans Mono"));

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "base/change_notes.h"
 #include "maintenance/change_notes.h"
 #include "report/render.h"
 #include "support.h"
@@ -38,7 +39,7 @@ std::string visible(const std::string& text) {
 
 TEST(change_notes, the_text_equals_the_golden_text) {
   const fs::path golden = fs::path(DALVESTO_SOURCE_DIR) / "tests/maintenance/golden/modos.txt";
-  const std::string text = maintenance::modos_text();
+  const std::string text = base::modos_text();
   if (std::getenv("DALVESTO_UPDATE_GOLDEN") != nullptr) support::write_file(golden, visible(text));
   EXPECT_EQ(visible(text), support::read_file(golden));
   // Every line ends with CR LF, and nothing else does.
@@ -54,12 +55,12 @@ TEST(change_notes, the_text_equals_the_golden_text) {
 }
 
 TEST(change_notes, the_form_of_the_text_follows_the_list) {
-  const std::vector<maintenance::version_changes> list = {{"9.1", "2030.01.02", {"egy", "kettő"}},
-                                                          {"9.0", "2029.12.31", {}}};
+  const std::vector<base::version_changes> list = {{"9.1", "2030.01.02", {"egy", "kettő"}},
+                                                   {"9.0", "2029.12.31", {}}};
   EXPECT_EQ(
-      maintenance::modos_text(list),
+      base::modos_text(list),
       "Programmódosítások: \r\n9.1 (2030.01.02) \r\n\t\tegy\r\n\t\tkettő\r\n9.0 (2029.12.31) \r\n\r\n\r\n");
-  const auto& shipped = maintenance::change_list();
+  const auto& shipped = base::change_list();
   ASSERT_FALSE(shipped.empty());
   EXPECT_EQ(shipped.front().version, "2015.05");
   EXPECT_EQ(shipped.back().version, "2.03.");

@@ -17,6 +17,7 @@
 #include "app/program.h"
 #include "app/services_wiring.h"
 #include "app/startup.h"
+#include "base/change_notes.h"
 #include "maintenance/about.h"
 #include "maintenance/change_notes.h"
 #include "maintenance_forms/letolt.h"
@@ -233,7 +234,7 @@ class forms_test : public QObject {
     QCOMPARE(m.windowTitle(), QStringLiteral("Figyelem!"));
     QVERIFY(!(m.windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(m.windowFlags() & Qt::WindowMinMaxButtonsHint));
-    QCOMPARE(m.szoveg.toStdString(), maintenance::modos_text());
+    QCOMPARE(m.szoveg.toStdString(), base::modos_text());
     QCOMPARE(m.Edit1->toPlainText() + QLatin1Char('\n'),
              QString(m.szoveg).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QLatin1Char('\n'));
     QCOMPARE(m.Command1->text(), QStringLiteral("Szöveg törlése"));

@@ -839,6 +839,12 @@ result<index_file::seek_result> index_file::seek_key(std::string_view tag, std::
   return p_->seek_bytes(*tr.value(), key_bytes, false);
 }
 
+status index_file::verify_tags_listed(bool flagged) const {
+  if (!flagged || !tags().empty()) return status::ok();
+  return status::error(error_kind::damaged, path().filename().string() +
+                                                ": the table has a structural index, but it lists no tag");
+}
+
 status index_file::verify() {
   impl::guard g;
   if (auto st = p_->begin(false); !st) return st;

@@ -83,6 +83,9 @@ class index_file {
   // verify() and more: every usable tag must hold exactly the keys its expression gives for
   // the records its FOR condition admits (`damaged` names the first record that differs).
   status verify(const record_walker& walk);
+  // `damaged` when the table's header flags this structural index (`flagged`) but the index
+  // lists no tag: the tags were lost.
+  status verify_tags_listed(bool flagged) const;
   // Every entry of a tag in tag order (keys as stored), for tools and checks.
   struct entry {
     std::string key;

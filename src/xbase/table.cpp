@@ -1586,10 +1586,7 @@ status table::verify() {
   }
   if (o.idx_broken) return o.idx_status;
   if (!o.idx) return status::ok();
-  // The header says the table has a structural index: one that lists no tag has lost them.
-  if ((o.h.info.flags & 0x01) != 0 && o.idx->tags().empty())
-    return status::error(error_kind::damaged, o.cdx_path.filename().string() +
-                                                  ": the table has a structural index, but it lists no tag");
+  if (auto st = o.idx->verify_tags_listed((o.h.info.flags & 0x01) != 0); !st) return st;
   // Every tag must be usable and hold each record the table has exactly once, with the key
   // its expression gives, and nothing past the count.
   for (const auto& t : o.idx->tags())

@@ -29,10 +29,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << st.to_string() << "\n";
     return 1;
   }
-  // The table's header says it has a structural index: one that lists no tag has lost them.
-  if ((idx.header.info.flags & 0x01) != 0 && idx.index->tags().empty()) {
-    err << idx.index->path().filename().string()
-        << ": the table has a structural index, but it lists no tag\n";
+  if (auto st = idx.index->verify_tags_listed((idx.header.info.flags & 0x01) != 0); !st) {
+    err << st.message() << "\n";
     return 1;
   }
   // A tag the engine cannot keep is as good as a damaged one for the program using it.

@@ -513,16 +513,14 @@ QByteArray document_xml(const document& doc) {
   // The word processors want a paragraph after a table at the end of the body.
   if (last_was_table || doc.body.empty()) write_paragraph(w, paragraph{});
   w.start("sectPr");
-  if (doc.page_numbers) {
+  const auto footer_reference = [&](const char* type, const char* id) {
     w.empty("footerReference");
-    w.attr("type", QStringLiteral("default"));
-    w.raw().writeAttribute(QString::fromLatin1(ns_r), QStringLiteral("id"), QString::fromLatin1(footer_id));
-    if (doc.title_page) {
-      w.empty("footerReference");
-      w.attr("type", QStringLiteral("first"));
-      w.raw().writeAttribute(QString::fromLatin1(ns_r), QStringLiteral("id"),
-                             QString::fromLatin1(first_footer_id));
-    }
+    w.attr("type", QString::fromLatin1(type));
+    w.raw().writeAttribute(QString::fromLatin1(ns_r), QStringLiteral("id"), QString::fromLatin1(id));
+  };
+  if (doc.page_numbers) {
+    footer_reference("default", footer_id);
+    if (doc.title_page) footer_reference("first", first_footer_id);
   }
   w.empty("pgSz");
   w.attr("w", doc.page.width);

@@ -8,6 +8,7 @@
 #include "store/messages.h"
 #include "support/files.h"
 #include "support/old_data_sets.h"
+#include "support/sample_entry.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
@@ -41,10 +42,7 @@ struct entry_fixture : ::testing::Test {
 
   void SetUp() override {
     make_program_folder(tmp.path());
-    r.program = tmp.path();
-    r.samples = tmp.path() / "MINTA15";
-    r.code = "001";
-    r.year = 2015;
+    r = support::request_001_in_2015(tmp.path());
     s.settings().lock_retry_ms = 200;
     s.set_current_folder(tmp.path());
     ASSERT_TRUE(s.use((tmp.path() / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));

@@ -14,6 +14,7 @@
 #include "support/failing_writes.h"
 #include "support/files.h"
 #include "support/old_data_sets.h"
+#include "support/sample_entry.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
@@ -183,11 +184,7 @@ TEST_F(fault_loop, entry_completes_or_refuses_with_a_message) {
     {
       xbase::session s(work(), e);
       s.settings().lock_retry_ms = 100;
-      store::entry_request r;
-      r.program = work();
-      r.samples = work() / "MINTA15";
-      r.code = "001";
-      r.year = 2015;
+      const store::entry_request r = support::request_001_in_2015(work());
       ASSERT_TRUE(s.use((work() / "ceg.dbf").string(), xbase::share_mode::shared, "ceg"));
       res = store::belep(s, r, ui);
       if (res.outcome == store::entry_outcome::entered) {

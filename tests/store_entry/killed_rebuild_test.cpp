@@ -21,6 +21,7 @@
 #include "support/files.h"
 #include "support/old_data_sets.h"
 #include "support/other_process.h"
+#include "support/sample_entry.h"
 #include "support/temp_folder.h"
 #include "xbase/database.h"
 #include "xbase/table.h"
@@ -65,14 +66,7 @@ struct killed_rebuild : ::testing::Test {
   temp_folder tmp;
   store::data_folders f{tmp.path(), tmp.path() / "MINTA15", tmp.path() / "00115"};
 
-  store::entry_request request() const {
-    store::entry_request r;
-    r.program = tmp.path();
-    r.samples = tmp.path() / "MINTA15";
-    r.code = "001";
-    r.year = 2015;
-    return r;
-  }
+  store::entry_request request() const { return support::request_001_in_2015(tmp.path()); }
 
   // Enters the client-year as the entry screen does and leaves it again by the menu's exit.
   store::entry_outcome enter_and_leave(base::recorder& ui) const {

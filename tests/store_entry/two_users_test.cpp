@@ -11,6 +11,7 @@
 #include "support/files.h"
 #include "support/old_data_sets.h"
 #include "support/other_process.h"
+#include "support/sample_entry.h"
 #include "support/temp_folder.h"
 #include "xbase/table.h"
 
@@ -35,14 +36,7 @@ struct two_users : ::testing::Test {
   temp_folder tmp;
   store::data_folders f{tmp.path(), tmp.path() / "MINTA15", tmp.path() / "00115"};
 
-  store::entry_request request() const {
-    store::entry_request r;
-    r.program = tmp.path();
-    r.samples = tmp.path() / "MINTA15";
-    r.code = "001";
-    r.year = 2015;
-    return r;
-  }
+  store::entry_request request() const { return support::request_001_in_2015(tmp.path()); }
 
   // Enters the client-year in `s` as the entry screen does; the outcome.
   store::entry_outcome enter(xbase::session& s, base::messenger& ui) const {

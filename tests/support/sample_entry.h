@@ -9,6 +9,9 @@
 
 namespace support {
 
+// The request of the entry screen for client 001 in 2015 in `program`, its samples in MINTA15.
+store::entry_request request_001_in_2015(const std::filesystem::path& program);
+
 // The register of `program` opened shared in code order as "ceg" of `s`, then store::belep
 // for 001 in 2015 answering "Igen" to every question (the creation of a missing data set),
 // its messages unseen. The outcome is `refused` when the register cannot be opened.

@@ -78,20 +78,13 @@ class menu_forms_test : public QObject {
   QMdiArea* area() const { return window->screen_area(); }
 
   void enter() {
-    xbase::session& s = app::main_session();
-    if (!s.close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
     // A counter left raised by an earlier bar is not an unclean end here.
     if (auto h = xbase::table::open(dir / "00115" / "cegall.dbf", {xbase::share_mode::shared}); h.is_ok()) {
       (void)(*h)->go_top();
       (void)(*h)->replace("belep", 0);
     }
-    store::entry_result res = support::enter_001_in_2015(s, dir);
-    QCOMPARE(int(res.outcome), int(store::entry_outcome::entered));
-    app::g().pkonyv = res.folder;
-    app::g().pvkod = "001";
-    app::g().pev = 2015;
-    app::set_chapter_marks(res.marks);
-    app::unlock_menu();
+    QCOMPARE(int(support::enter_001_in_2015_in_the_program(dir)), int(store::entry_outcome::entered));
   }
 
   static QString focus_name(QWidget* window) {

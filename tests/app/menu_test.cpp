@@ -115,15 +115,8 @@ class menu_test : public QObject {
   // Enters client 001 in 2015 as the entry screen does: the data set is created when missing,
   // the globals and the marks are set and the menu is unlocked.
   void enter() {
-    xbase::session& s = app::main_session();
-    if (!s.close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
-    store::entry_result res = support::enter_001_in_2015(s, dir);
-    QCOMPARE(int(res.outcome), int(store::entry_outcome::entered));
-    app::g().pkonyv = res.folder;
-    app::g().pvkod = "001";
-    app::g().pev = 2015;
-    app::set_chapter_marks(res.marks);
-    app::unlock_menu();
+    if (!app::main_session().close_all(false)) QTest::qFail("closing lost a write", __FILE__, __LINE__);
+    QCOMPARE(int(support::enter_001_in_2015_in_the_program(dir)), int(store::entry_outcome::entered));
   }
 
   void set_done(std::initializer_list<const char*> pages) {

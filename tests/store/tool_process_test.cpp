@@ -1,14 +1,10 @@
 // `dalvesto-tool` as a process: a creation killed at any moment, and the two executables
 // the tool is made of (the data commands without Qt, the document commands beside them).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <random>
-#include <thread>
 
 #include "store/createab.h"
 #include "store/layouts.h"
@@ -79,12 +75,7 @@ TEST(ToolCreateKilled, LeavesNoFolderOrTheWholeDataSet) {
         std::chrono::microseconds(from + static_cast<long>(rng() % static_cast<unsigned long>(span - from)));
     const std::string where = "seed " + std::to_string(seed) + " round " + std::to_string(round) +
                               ", killed after " + std::to_string(delay.count()) + " µs";
-    const pid_t pid = support::start_quiet(argv);
-    ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(delay);
-    ::kill(pid, SIGKILL);
-    int st = 0;
-    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(support::run_killed_after(argv, delay)) << where;
     const std::string s = state_of(folder);
     ASSERT_TRUE(s.empty() || s == "complete") << where << ": " << s;
     (s.empty() ? none : whole) += 1;

@@ -3,16 +3,12 @@
 // (or, between the container's renames, no container, which every entry rebuilds), never a
 // register index with one of its two tags or a container with a part of its members; and the
 // next entry mends whatever it finds and enters without blaming another user.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <random>
-#include <thread>
 
 #include "base/messenger.h"
 #include "store/entry.h"
@@ -140,12 +136,7 @@ TEST_F(killed_rebuild, a_kill_leaves_old_or_new_files_and_the_next_entry_enters)
     const auto delay = std::chrono::microseconds(static_cast<long>(rng() % static_cast<unsigned long>(span)));
     const std::string where = "seed " + std::to_string(seed) + " round " + std::to_string(round) +
                               ", killed after " + std::to_string(delay.count()) + " µs";
-    const pid_t pid = support::start_quiet(argv);
-    ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(delay);
-    ::kill(pid, SIGKILL);
-    int st = 0;
-    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(support::run_killed_after(argv, delay)) << where;
     ASSERT_EQ(state(true), "") << where;
     if (!fs::exists(f.client_year / "penzab.dbc")) ++without_container;
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -26,7 +28,7 @@ void write_file(const fs::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-int start_quiet(const std::vector<std::string>& argv) {
+bool run_killed_after(const std::vector<std::string>& argv, std::chrono::microseconds delay) {
   std::vector<char*> av;
   for (const auto& a : argv) av.push_back(const_cast<char*>(a.c_str()));
   av.push_back(nullptr);
@@ -37,7 +39,11 @@ int start_quiet(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   const int rc = ::posix_spawn(&pid, av[0], &fa, nullptr, av.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : -1;
+  if (rc != 0) return false;
+  std::this_thread::sleep_for(delay);
+  ::kill(pid, SIGKILL);
+  int st = 0;
+  return ::waitpid(pid, &st, 0) == pid;
 }
 
 process_result run_process(const std::vector<std::string>& argv, gather what) {

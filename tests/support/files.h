@@ -1,6 +1,7 @@
 #pragma once
 // Small file and process utilities of the tests.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,9 +30,10 @@ enum class gather { standard_output, output_and_errors };
 // slash is looked up on PATH.
 process_result run_process(const std::vector<std::string>& argv, gather what = gather::output_and_errors);
 
-// Starts a program (a path, no shell) with its output thrown away and returns at once: its
-// process id, or -1 when it could not be started. For tests that kill it at some moment.
-int start_quiet(const std::vector<std::string>& argv);
+// Starts a program (a path, no shell) with its output thrown away, kills it with SIGKILL
+// after `delay` (wherever it is then, or after it ended) and waits for it. False when it
+// could not be started.
+bool run_killed_after(const std::vector<std::string>& argv, std::chrono::microseconds delay);
 
 // Whether `path` is a program this process may run.
 bool have_program(const std::string& path);
